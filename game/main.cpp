@@ -1,0 +1,4 @@
+// Entry point of the game.
+#include "game/gameapp.h"
+
+int main() { return MainProgram(); }

@@ -1,0 +1,55 @@
+// The current player's name and settings record, MENU.CFG, and the game's shared variables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/libstr.h"
+
+// The per-player settings record: 568 bytes in files, fields packed little-endian.
+struct TUserSettings {
+    static constexpr size_t ByteSize = 568;
+
+    FixedString<8> ExerciseName[2];
+    uint16_t GameKind = 1;
+    uint16_t TargetCase = 1;
+    uint16_t AnswerCase = 1;
+    uint16_t KeySet = 1;
+    uint16_t ShotsChoice = 2;
+    uint8_t RecordResults = 0;
+    uint8_t TopTenOn = 1;
+    uint8_t BalloonSway = 1;
+    uint8_t HideWord = 0;
+    uint8_t KeyClickOn = 0;
+    uint8_t MusicOn = 1;
+    uint8_t EffectsOn = 1;
+    uint8_t VoiceOn = 1;
+    uint16_t InputMode = 1;
+    uint16_t SwitchIndex = 1;
+    FixedString<255> SwitchDriver;
+    FixedString<255> SwitchParams;
+    int32_t BalloonWait = 5;
+    int32_t WordTime = 50;
+    int32_t WordPause = 2;
+    int32_t ScanTime = 10;
+
+    // The exercise name of game kind 1 or 2.
+    FixedString<8>& Exercise(int kind) { return ExerciseName[kind == 2 ? 1 : 0]; }
+
+    std::array<uint8_t, ByteSize> ToBytes() const;
+    void FromBytes(const uint8_t* bytes);
+};
+
+// MENU.CFG: the player's name (a string of capacity 20) followed by the settings record.
+constexpr size_t MenuCfgSize = 21 + TUserSettings::ByteSize;
+static_assert(MenuCfgSize == 589);
+
+extern FixedString<20> UserName;
+extern TUserSettings Settings;
+extern ShortString UserFileBase;
+extern const ShortString ExerciseExt[3]; // indexed by game kind 1 and 2
+extern uint8_t DemoMode;
+
+void ReadCfg(const ShortString& name);
+void WriteCfg(const ShortString& name);
+void LoadMenuCfg();

@@ -1,0 +1,114 @@
+#include "platform/libapp.h"
+
+#include "platform/liberror.h"
+#include "platform/libevent.h"
+#include "platform/librandom.h"
+#include "platform/libsdl.h"
+#include "platform/libtimer.h"
+#include "platform/libutils.h"
+
+TMsgSection* AppStrings = nullptr;
+TBitmapFont* CurrentFont = nullptr;
+uint8_t FullScreenOpen = 0;
+uint8_t SoundOn = 0;
+uint8_t MouseAvail = 0;
+uint8_t VideoMode = 0;
+uint8_t ScaleMode = 0;
+uint16_t ScaleXNum = 1, ScaleYNum = 1, ScaleDen = 1;
+const TGraphRect ScreenRect{0, 0, 319, 199};
+ShortString ProgDir;
+uint16_t FrameStyleBit = 0, FrameStyleMask = 0;
+
+TAppBase::TAppBase(uint8_t mode) { Start(mode); }
+
+void TAppBase::Start(uint8_t mode) {
+    GetProgramDir(ProgDir);
+    PlatformInit();
+    FlushKeys();
+    RandomizeFromClock();
+    ResetTimer();
+    InitVideo(mode);
+    InitEvents();
+}
+
+TAppBase::~TAppBase() { Stop(); }
+
+void TAppBase::Stop() {
+    if (Stopped) return;
+    Stopped = true;
+    DoneEvents();
+    DoneVideo();
+    FlushKeys();
+    PlatformDone();
+}
+
+void TAppBase::InitVideo(uint8_t mode) {
+    SetVideoMode(mode);
+    if (ScaleMode == 1 || ScaleMode == 2) {
+        const ShortString name = ProgDir + (ScaleMode == 1 ? "bold" : "adobe");
+        uint16_t code = Screen->LoadFont(name, CurrentFont);
+        if (code != 0) FatalErrorMsg(name + ".fon", code);
+    }
+    Screen->SetFont(CurrentFont);
+}
+
+void TAppBase::DoneVideo() {
+    if (CurrentFont != SystemFont) Screen->FreeFont(CurrentFont);
+    CurrentFont = nullptr;
+    DisposeScreen();
+}
+
+void TAppBase::ChangeVideoMode(uint8_t mode) {
+    HideMouse();
+    DoneEvents();
+    ReopenVideo(*this, mode);
+    InitEvents();
+    ShowMouse();
+}
+
+void SetVideoMode(uint8_t mode) {
+    VideoMode = mode;
+    if (mode == 4) {
+        Screen = TGraphScreen640::InitCleared();
+        ScaleMode = 2;
+        ScaleXNum = 10;
+        ScaleYNum = 12;
+        ScaleDen = 5;
+    } else {
+        Screen = TGraphScreen320::InitCleared();
+        ScaleMode = 1;
+        ScaleXNum = ScaleYNum = ScaleDen = 1;
+        FrameStyleBit = 0;
+        FrameStyleMask = 0;
+    }
+    CurrentFont = SystemFont;
+    Screen->SetDefaultPalette();
+}
+
+void DisposeScreen() {
+    TGraphScreen* s = Screen;
+    Screen = nullptr;
+    delete s;
+}
+
+void ReopenVideo(TAppBase& app, uint8_t mode) {
+    app.DoneVideo();
+    app.InitVideo(mode);
+}
+
+TApp::TApp(const ShortString& strFile, uint8_t mode) {
+    if (!strFile.Empty()) InitErrors(strFile);
+    Start(mode);
+    if (!strFile.Empty()) {
+        AppStrings = MsgFile->OpenSection("APP");
+        SetCaptionAndIcon(AppStrings->Entry(200), AppStrings->Entry(201), AppStrings->Entry(202));
+    }
+}
+
+TApp::~TApp() { Shutdown(); }
+
+void TApp::Shutdown() {
+    delete AppStrings;
+    AppStrings = nullptr;
+    Stop();
+}

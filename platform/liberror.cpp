@@ -1,0 +1,71 @@
+#include "platform/liberror.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/librandom.h"
+
+TMsgFile* MsgFile = nullptr;
+TMsgSection* ErrorMsgs = nullptr;
+
+namespace {
+ExitProc CurrentExit = nullptr;
+ShortString ErrorText;
+} // namespace
+
+ExitProc SetExitProc(ExitProc p) {
+    ExitProc old = CurrentExit;
+    CurrentExit = p;
+    return old;
+}
+
+ExitProc GetExitProc() { return CurrentExit; }
+
+void RunExitChain() {
+    // Each handler restores the one before it; a handler that does not is dropped so the
+    // loop always ends.
+    while (CurrentExit) {
+        ExitProc p = CurrentExit;
+        p();
+        if (CurrentExit == p) CurrentExit = nullptr;
+    }
+}
+
+void InitErrors(const ShortString& fileName) {
+    RandomizeFromClock();
+    MsgFile = NewMsgFile(fileName);
+    ErrorMsgs = MsgFile->OpenSection("ERRORS");
+}
+
+const ShortString& LastErrorText() { return ErrorText; }
+
+void ExitProgram(int code) {
+    RunExitChain();
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+void FatalError(uint16_t code) {
+    std::fprintf(stderr, "zefowin: fatal error, exit code %u\n", code);
+    ExitProgram(code);
+}
+
+void FatalErrorMsg(const ShortString& text, uint16_t code) {
+    ErrorText = text;
+    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u\n", text.CStr(), code);
+    ExitProgram(code);
+}
+
+void ExitWithMessage(const ShortString& text) {
+    ErrorText = text;
+    std::fprintf(stderr, "zefowin: %s\n", text.CStr());
+    ExitProgram(0);
+}
+
+void IoErrorExit(const ShortString& fileName, const char* what) {
+    std::fprintf(stderr, "zefowin: input/output error on %s (%s), exit code 1\n", fileName.CStr(),
+                 what);
+    ExitProgram(1);
+}

@@ -1,0 +1,39 @@
+// Fatal errors and the exit-handler chain.
+//
+// There is one current exit handler; registering one remembers the handler before it, and each
+// handler first makes the remembered one current again. Every end of the program (normal end,
+// fatal error, window closed, an unhandled input/output error) runs the current handler.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/libstr.h"
+#include "platform/objects.h"
+
+using ExitProc = void (*)();
+
+// Makes P the current exit handler; returns the one that was current.
+ExitProc SetExitProc(ExitProc p);
+ExitProc GetExitProc();
+// Runs the exit handlers, newest first, until none is left.
+void RunExitChain();
+
+// The program's message file and its "ERRORS" section.
+extern TMsgFile* MsgFile;
+extern TMsgSection* ErrorMsgs;
+
+// Seeds the random generator from the clock and opens the message file and "ERRORS".
+void InitErrors(const ShortString& fileName);
+
+// Each of these writes one line naming the cause and the code to standard error, runs the
+// exit chain and ends the process with the code. Nothing is shown on the screen.
+[[noreturn]] void FatalError(uint16_t code);
+[[noreturn]] void FatalErrorMsg(const ShortString& text, uint16_t code);
+[[noreturn]] void ExitWithMessage(const ShortString& text);
+// An input/output error that no operation handles: exit code 1 after the error report.
+[[noreturn]] void IoErrorExit(const ShortString& fileName, const char* what);
+// The normal end of the program (exit code 0), running the exit chain.
+[[noreturn]] void ExitProgram(int code);
+
+// The last error text recorded by FatalErrorMsg.
+const ShortString& LastErrorText();

@@ -1,0 +1,153 @@
+#include "platform/libfile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int LastError = 0;
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LoCaseChar(a[i]) != LoCaseChar(b[i])) return false;
+    return true;
+}
+
+// The entry of Folder whose name equals Name without regard to ASCII case, or Name itself.
+std::string MatchEntry(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return name;
+    std::string found = name;
+    while (dirent* e = readdir(dir)) {
+        if (SameNoCase(e->d_name, name)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
+std::string ResolvePath(const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path.empty() || Exists(path)) return path;
+
+    // Walk the components, matching each one that does not exist as written.
+    std::string result;
+    size_t pos = 0;
+    if (path[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    bool missing = false;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(pos, next - pos);
+        if (!part.empty()) {
+            std::string folder = result;
+            std::string candidate = folder + part;
+            if (!missing && part != "." && part != ".." && !Exists(candidate)) {
+                std::string matched = MatchEntry(folder, part);
+                candidate = folder + matched;
+                if (!Exists(candidate)) missing = true;
+            }
+            result = candidate;
+            if (next < path.size()) result += '/';
+        } else if (next < path.size() && !result.empty() && result.back() != '/') {
+            result += '/';
+        }
+        pos = next + 1;
+    }
+    return result;
+}
+
+FILE* OpenResolved(const ShortString& name, const char* mode) {
+    FILE* f = std::fopen(ResolvePath(name.Str()).c_str(), mode);
+    LastError = f ? 0 : errno;
+    return f;
+}
+
+int LastFileError() { return LastError; }
+
+bool MatchMask(const std::string& name, const std::string& mask) {
+    // Classic wildcard match with backtracking on the last "*".
+    size_t n = 0, m = 0, starM = std::string::npos, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || LoCaseChar(mask[m]) == LoCaseChar(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starN = n;
+        } else if (starM != std::string::npos) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+std::vector<std::string> ListFiles(const ShortString& folder, const ShortString& mask) {
+    std::vector<std::string> names;
+    std::string dirPath = folder.Empty() ? std::string(".") : ResolvePath(folder.Str());
+    DIR* dir = opendir(dirPath.c_str());
+    if (!dir) return names;
+    while (dirent* e = readdir(dir)) {
+        std::string full = dirPath + "/" + e->d_name;
+        struct stat st;
+        if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (e->d_name[0] == '.') continue; // hidden files are left out
+        if (MatchMask(e->d_name, mask.Str())) names.push_back(e->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
+int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
+    std::string target = ResolvePath(name.Str());
+    std::string temp = target + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return LastError = errno;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) {
+            int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return LastError = err;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return LastError = err;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return LastError = err;
+    }
+    return 0;
+}

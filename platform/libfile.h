@@ -1,0 +1,30 @@
+// The Linux file layer: every file name of the program passes through ResolvePath before it
+// reaches the operating system. Names are written as on the original platform ("\" separators,
+// any letter case); here "\" becomes "/" and, when the exact path does not exist, each
+// component is matched against its folder's entries without regard to ASCII letter case. So
+// existence tests, opens, renames and erases of "ZEFO.HIT" and "zefo.hit" reach one file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/libstr.h"
+
+// The operating-system path for a program file name. Components that exist in some letter
+// case take that case; the rest (a file about to be created) keep the name as written.
+std::string ResolvePath(const std::string& name);
+
+// Opens a file through the resolver with fopen's modes; nullptr and errno set on failure.
+FILE* OpenResolved(const ShortString& name, const char* mode);
+// errno of the last failed call of this layer (2 = no such file).
+int LastFileError();
+
+// Regular files of a folder whose names match Mask ("*" and "?", letter case ignored), in the
+// order the system returns them. Folder is a program file name (may be empty: current folder).
+std::vector<std::string> ListFiles(const ShortString& folder, const ShortString& mask);
+bool MatchMask(const std::string& name, const std::string& mask);
+
+// Writes Data to Name through a temporary file in the same folder, flushed and renamed over the
+// old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value.
+int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);

@@ -1,0 +1,288 @@
+#include "platform/libsdl.h"
+
+#include <SDL_mixer.h>
+#include <deque>
+#include <vector>
+
+#include "platform/keyb_it.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/libgraph.h"
+#include "platform/libtimer.h"
+#include "platform/libutils.h"
+
+uint8_t PlatformStarted = 0;
+uint8_t AudioOpen = 0;
+uint16_t KbFlags = 0;
+uint16_t RepeatKey = 0;
+uint8_t RepeatFirst = 0;
+int32_t RepeatTime = 0;
+uint16_t RawMouseX = 0, RawMouseY = 0;
+uint8_t RawMouseLeft = 0, RawMouseRight = 0;
+
+int32_t MouseX = 0, MouseY = 0;
+uint8_t MouseLeft = 0, MouseRight = 0;
+
+namespace {
+
+ExitProc OldPlatformExit = nullptr;
+TEventHook EventHook = nullptr;
+std::deque<uint16_t> KeyQueue;
+
+bool MouseWindowSet = false;
+int32_t MouseWinX1 = 0, MouseWinY1 = 0, MouseWinX2 = 0, MouseWinY2 = 0;
+
+bool IniKeyOn(const char* key, const char* def) {
+    ShortString value;
+    GetIniString("config.ini", "GLOBAL", key, def, value);
+    return value == ShortString("1");
+}
+
+void PlatformExitHandler() { PlatformDone(); }
+
+} // namespace
+
+void PlatformInit() {
+    if (PlatformStarted) return;
+    Uint32 flags = SDL_INIT_VIDEO;
+    if (IniKeyOn("FULLSCREEN", "1")) VideoFlags |= SDL_FULLSCREEN;
+    else VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+    if (IniKeyOn("AUDIO", "1")) {
+        flags |= SDL_INIT_AUDIO;
+        AudioOpen = 1;
+    }
+    if (IniKeyOn("JOYSTICK", "1")) flags |= SDL_INIT_JOYSTICK;
+    if (IniKeyOn("STRETCH", "0")) Stretch = 1;
+    if (IniKeyOn("NATIVE", "1")) Native320 = 1;
+
+    if (SDL_Init(flags) >= 0) {
+        OldPlatformExit = SetExitProc(PlatformExitHandler);
+        KeyQueue.clear();
+        PlatformStarted = 1;
+    }
+    SDL_EnableUNICODE(1);
+    SDL_ShowCursor(0);
+    if (AudioOpen) {
+        if (Mix_OpenAudio(11025, AUDIO_U8, 1, 512) == 0) Mix_VolumeMusic(25);
+        else AudioOpen = 0;
+    }
+}
+
+void PlatformDone() {
+    if (!PlatformStarted) return;
+    if (AudioOpen) Mix_CloseAudio();
+    SDL_EnableUNICODE(0);
+    SetExitProc(OldPlatformExit);
+    OldPlatformExit = nullptr;
+    FreeKeyQueue();
+    SDL_Quit();
+    PlatformStarted = 0;
+}
+
+void PushKey(uint16_t code) {
+    if (code == 0) return;
+    RepeatKey = code;
+    RepeatTime = GetTicks();
+    KeyQueue.push_back(code);
+}
+
+size_t KeyQueueLength() { return KeyQueue.size(); }
+
+bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down) {
+    if (sym < 300 || sym > 313) {
+        if (sym == SDLK_INSERT && down == 1) KbFlags ^= kbInsert;
+        return false;
+    }
+    KbFlags = static_cast<uint16_t>((KbFlags & ~(kbNumLock | kbCapsLock)) |
+                                    ((mod & KMOD_NUM) ? kbNumLock : 0) |
+                                    ((mod & KMOD_CAPS) ? kbCapsLock : 0));
+    uint16_t bits = 0;
+    switch (sym) {
+    case SDLK_RSHIFT: bits = kbRightShift; break;
+    case SDLK_LSHIFT: bits = kbLeftShift; break;
+    case SDLK_RCTRL: bits = kbCtrl; break;
+    case SDLK_LCTRL: bits = kbCtrl | kbLeftCtrl; break;
+    case SDLK_LALT: bits = kbAlt | kbLeftAlt; break;
+    case SDLK_MODE: bits = kbAlt; break;
+    default: break;
+    }
+    if (down) KbFlags |= bits;
+    else KbFlags &= static_cast<uint16_t>(~bits);
+    return true;
+}
+
+uint16_t TranslateKey(const SDL_keysym& keysym) {
+    uint16_t ch = keysym.unicode != 0 ? keysym.unicode : static_cast<uint16_t>(keysym.sym);
+    if (ch >= 'a' && ch <= 'z') {
+        if (KbFlags & kbAlt) return static_cast<uint16_t>(keysym.scancode * 256);
+        if (KbFlags & kbCtrl) return static_cast<uint16_t>(ch - 0x60);
+        bool shift = (KbFlags & (kbRightShift | kbLeftShift)) != 0;
+        bool caps = (KbFlags & kbCapsLock) != 0;
+        if (shift != caps) return static_cast<uint16_t>(ch - 0x20);
+        return ch;
+    }
+    if (keysym.unicode != 0) return keysym.unicode;
+    uint16_t sym = static_cast<uint16_t>(keysym.sym);
+    const TKeyRow* row = FindKeyRow(sym);
+    if (!row) return sym;
+    bool keypad = sym >= 256 && sym <= 266;
+    bool numLock = (KbFlags & kbNumLock) != 0;
+    if ((KbFlags & (kbAlt | kbLeftAlt)) == kbAlt) return row->AltGr;
+    if (KbFlags & kbAlt) return row->Alt;
+    if (KbFlags & kbCtrl) return row->Ctrl;
+    if (KbFlags & (kbRightShift | kbLeftShift)) return (keypad && numLock) ? row->Normal : row->Shift;
+    return (keypad && numLock) ? row->Shift : row->Normal;
+}
+
+void PumpEvents() {
+    if (RepeatKey != 0) {
+        if (RepeatFirst && TicksElapsed(RepeatTime, 25)) {
+            PushKey(RepeatKey);
+            RepeatFirst = 0;
+        } else if (!RepeatFirst && TicksElapsed(RepeatTime, 5)) {
+            PushKey(RepeatKey);
+        }
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (EventHook) EventHook(event);
+        switch (event.type) {
+        case SDL_ACTIVEEVENT:
+            if ((event.active.state & SDL_APPINPUTFOCUS) && event.active.gain && Screen) {
+                Screen->RefreshPalette();
+                Screen->RefreshRect(0, 0, MaxX, MaxY);
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!UpdateShiftState(static_cast<uint16_t>(event.key.keysym.sym),
+                                  static_cast<uint16_t>(event.key.keysym.mod), 1)) {
+                PushKey(TranslateKey(event.key.keysym));
+                RepeatFirst = 1;
+            }
+            break;
+        case SDL_KEYUP:
+            RepeatKey = 0;
+            UpdateShiftState(static_cast<uint16_t>(event.key.keysym.sym),
+                             static_cast<uint16_t>(event.key.keysym.mod), 0);
+            break;
+        case SDL_MOUSEMOTION: {
+            // The scaled modes report window pixels; the program works in picture pixels.
+            int32_t x = event.motion.x, y = event.motion.y;
+            if (Screen) Screen->WindowToPicture(x, y);
+            RawMouseX = static_cast<uint16_t>(x);
+            RawMouseY = static_cast<uint16_t>(y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) RawMouseLeft = 1;
+            else if (event.button.button == SDL_BUTTON_RIGHT) RawMouseRight = 1;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            RawMouseLeft = 0;
+            RawMouseRight = 0;
+            break;
+        case SDL_QUIT: ExitProgram(0);
+        default: break;
+        }
+    }
+}
+
+uint16_t ReadKeyNoWait() {
+    PumpEvents();
+    if (KeyQueue.empty()) return 0;
+    uint16_t code = KeyQueue.front();
+    KeyQueue.pop_front();
+    return code;
+}
+
+TEventHook SetEventHook(TEventHook hook) {
+    TEventHook old = EventHook;
+    EventHook = hook;
+    return old;
+}
+
+void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right) {
+    PumpEvents();
+    x = RawMouseX;
+    y = RawMouseY;
+    left = RawMouseLeft;
+    right = RawMouseRight;
+}
+
+void FreeKeyQueue() { KeyQueue.clear(); }
+
+bool AudioAvailable() { return AudioOpen != 0; }
+
+void SetMouseWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    MouseWinX1 = x1;
+    MouseWinY1 = y1;
+    MouseWinX2 = x2;
+    MouseWinY2 = y2;
+    MouseWindowSet = true;
+}
+
+void UpdateMouse() {
+    GetRawMouse(MouseX, MouseY, MouseLeft, MouseRight);
+    if (!MouseWindowSet) return;
+    if (MouseX < MouseWinX1) MouseX = MouseWinX1;
+    else if (MouseX > MouseWinX2) MouseX = MouseWinX2;
+    if (MouseY < MouseWinY1) MouseY = MouseWinY1;
+    else if (MouseY > MouseWinY2) MouseY = MouseWinY2;
+}
+
+uint16_t ReadKey() { return ReadKeyNoWait(); }
+
+void FlushKeys() {
+    while (ReadKey() != 0) {
+    }
+}
+
+bool GetAltChar(uint16_t key, char& ch) {
+    ch = 0;
+    if ((key & 0xFF) != 0) return false;
+    uint8_t s = static_cast<uint8_t>(key >> 8);
+    if (s >= 0x78 && s <= 0x80) {
+        ch = static_cast<char>(0x31 + s - 0x78);
+        return true;
+    }
+    if (s == 0x81) {
+        ch = '0';
+        return true;
+    }
+    for (int i = 0; i < 26; ++i) {
+        if (AltLetterScan[i] == s) {
+            ch = static_cast<char>(0x40 + i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
+                       const ShortString& iconFile) {
+    SDL_WM_SetCaption(title.CStr(), iconTitle.CStr());
+    // An icon that cannot be used is a broken installation: the program ends with a non-zero
+    // code naming the file (2 when it is missing, 1 when it is not a usable bitmap).
+    std::string path = ResolvePath(LowerStr(iconFile).Str());
+    SDL_Surface* icon = iconFile.Empty() ? nullptr : SDL_LoadBMP(path.c_str());
+    if (!icon) FatalErrorMsg(iconFile.Empty() ? ShortString("icon") : iconFile,
+                             FileExist(LowerStr(iconFile)) ? 1 : 2);
+    if (icon->w % 8 != 0 || !icon->format->palette || icon->format->BytesPerPixel != 1)
+        FatalErrorMsg(iconFile, 1);
+    if (SDL_LockSurface(icon) != 0) FatalErrorMsg(iconFile, 1);
+    const auto* pixels = static_cast<const uint8_t*>(icon->pixels);
+    uint8_t transparent = pixels[0];
+    SDL_UnlockSurface(icon);
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, transparent);
+    std::vector<uint8_t> mask(static_cast<size_t>(icon->w * icon->h / 8), 0);
+    SDL_LockSurface(icon);
+    pixels = static_cast<const uint8_t*>(icon->pixels);
+    for (int y = 0; y < icon->h; ++y)
+        for (int x = 0; x < icon->w; ++x) {
+            int i = y * icon->w + x;
+            if (pixels[y * icon->pitch + x] != transparent)
+                mask[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(0x80 >> (i % 8));
+        }
+    SDL_UnlockSurface(icon);
+    SDL_WM_SetIcon(icon, mask.data());
+}

@@ -1,0 +1,62 @@
+// The SDL layer: start and stop, the event pump with keyboard emulation in PC-BIOS key codes,
+// typematic repeat, shift state and the raw mouse.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+#include "platform/libstr.h"
+
+// Shift-state bits of KbFlags.
+constexpr uint16_t kbRightShift = 0x0001;
+constexpr uint16_t kbLeftShift = 0x0002;
+constexpr uint16_t kbCtrl = 0x0004;
+constexpr uint16_t kbAlt = 0x0008;
+constexpr uint16_t kbNumLock = 0x0020;
+constexpr uint16_t kbCapsLock = 0x0040;
+constexpr uint16_t kbInsert = 0x0080;
+constexpr uint16_t kbLeftCtrl = 0x0100;
+constexpr uint16_t kbLeftAlt = 0x0200;
+
+extern uint8_t PlatformStarted;
+extern uint8_t AudioOpen;
+extern uint16_t KbFlags;
+extern uint16_t RepeatKey;
+extern uint8_t RepeatFirst;
+extern int32_t RepeatTime;
+extern uint16_t RawMouseX, RawMouseY;
+extern uint8_t RawMouseLeft, RawMouseRight;
+
+using TEventHook = void (*)(const SDL_Event& event);
+
+void PlatformInit();
+void PlatformDone();
+void PumpEvents();
+uint16_t ReadKeyNoWait();
+TEventHook SetEventHook(TEventHook hook);
+void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right);
+void FreeKeyQueue();
+bool AudioAvailable();
+uint16_t TranslateKey(const SDL_keysym& keysym);
+bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down);
+void PushKey(uint16_t code);
+// Number of codes waiting in the key queue.
+size_t KeyQueueLength();
+
+// Window caption, icon title and icon bitmap (a palettised BMP, width a multiple of 8).
+void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
+                       const ShortString& iconFile);
+
+// Mouse module.
+extern int32_t MouseX, MouseY;
+extern uint8_t MouseLeft, MouseRight;
+inline bool MouseInstalled() { return true; }
+void SetMouseWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+void UpdateMouse();
+inline void SetMousePos(int32_t, int32_t) {}
+inline void SetMouseRatio(int32_t, int32_t) {}
+
+// Keyboard module.
+uint16_t ReadKey();
+void FlushKeys();
+bool GetAltChar(uint16_t key, char& ch);

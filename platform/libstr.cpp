@@ -1,0 +1,124 @@
+#include "platform/libstr.h"
+
+#include <climits>
+
+ShortString ShortString::Copy(size_t start, size_t count) const {
+    if (start < 1) start = 1;
+    if (start > S.size()) return ShortString();
+    return ShortString(S.substr(start - 1, count));
+}
+
+char LoCaseChar(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
+
+ShortString UpperStr(const ShortString& s) {
+    std::string r = s.Str();
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+ShortString LowerStr(const ShortString& s) {
+    std::string r = s.Str();
+    for (char& c : r) c = LoCaseChar(c);
+    return r;
+}
+
+int CompareStrNoCase(const ShortString& a, const ShortString& b) {
+    const std::string ua = UpperStr(a).Str();
+    const std::string ub = UpperStr(b).Str();
+    if (ua == ub) return 0;
+    size_t n = ua.size() < ub.size() ? ua.size() : ub.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto ca = static_cast<uint8_t>(ua[i]);
+        auto cb = static_cast<uint8_t>(ub[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return ua.size() < ub.size() ? -1 : 1;
+}
+
+ShortString TrimRightStr(const ShortString& s) {
+    std::string r = s.Str();
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+}
+
+ShortString ReplicateChar(char ch, int n) {
+    if (n <= 0) return ShortString();
+    return std::string(static_cast<size_t>(n > 255 ? 255 : n), ch);
+}
+
+ShortString PadLeftStr(const ShortString& s, int len, char ch) {
+    if (static_cast<int>(s.Length()) >= len) return s;
+    return ReplicateChar(ch, len - static_cast<int>(s.Length())) + s;
+}
+
+ShortString PadRightStr(const ShortString& s, int len, char ch) {
+    if (static_cast<int>(s.Length()) >= len) return s;
+    return s + ReplicateChar(ch, len - static_cast<int>(s.Length()));
+}
+
+ShortString ReplaceFirstStr(const ShortString& sub, const ShortString& s, const ShortString& repl) {
+    if (sub.Empty()) return s;
+    size_t p = s.Str().find(sub.Str());
+    if (p == std::string::npos) return s;
+    return ShortString(s.Str().substr(0, p) + repl.Str() + s.Str().substr(p + sub.Length()));
+}
+
+ShortString ReplaceAllStr(const ShortString& sub, const ShortString& s, const ShortString& repl) {
+    if (sub.Empty()) return s;
+    ShortString r = s;
+    // A replacement that still holds Sub would never end; stop once nothing changes.
+    while (r.Str().find(sub.Str()) != std::string::npos) {
+        ShortString next = ReplaceFirstStr(sub, r, repl);
+        if (next == r) break;
+        r = next;
+    }
+    return r;
+}
+
+ShortString IntToShortStr(int32_t n) { return std::to_string(n); }
+
+int32_t ShortStrToInt(const ShortString& s) {
+    const std::string& t = s.Str();
+    size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < t.size() && t[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < t.size() && (t[i] == 'x' || t[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= t.size()) return 0;
+    int64_t value = 0;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return 0;
+        value = value * base + digit;
+        if (value > static_cast<int64_t>(INT32_MAX) + 1) return 0;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return 0;
+    return static_cast<int32_t>(value);
+}
+
+int PosFrom(const ShortString& sub, const ShortString& s, int start) {
+    if (sub.Empty()) return 0;
+    if (start < 1) start = 1;
+    if (static_cast<size_t>(start) > s.Length()) return 0;
+    size_t q = s.Str().find(sub.Str(), static_cast<size_t>(start - 1));
+    return q == std::string::npos ? 0 : static_cast<int>(q) + 1;
+}

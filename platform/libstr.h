@@ -1,0 +1,99 @@
+// Short strings: 8-bit text of at most 255 characters, and the string helpers.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// A short string. Every operation that builds one cuts the result to 255 characters.
+// Bytes are Latin-1 text; no operation interprets them as UTF-8.
+class ShortString {
+public:
+    static constexpr size_t MaxLength = 255;
+
+    ShortString() = default;
+    ShortString(const char* s) : S(s ? s : "") { Cut(); }
+    ShortString(const std::string& s) : S(s) { Cut(); }
+    ShortString(std::string_view s) : S(s) { Cut(); }
+    ShortString(const char* s, size_t n) : S(s, n) { Cut(); }
+
+    size_t Length() const { return S.size(); }
+    bool Empty() const { return S.empty(); }
+    const std::string& Str() const { return S; }
+    const char* CStr() const { return S.c_str(); }
+    // 0-based byte access.
+    uint8_t At(size_t i) const { return static_cast<uint8_t>(S[i]); }
+    char operator[](size_t i) const { return S[i]; }
+    // 1-based substring in the style of the original text routines: Count characters from
+    // position Start (1 = first); out-of-range parts are left out.
+    ShortString Copy(size_t start, size_t count) const;
+    void SetLength(size_t n) { S.resize(n > MaxLength ? MaxLength : n); }
+
+    ShortString& operator+=(const ShortString& o) {
+        S += o.S;
+        Cut();
+        return *this;
+    }
+    ShortString& operator+=(char c) {
+        if (S.size() < MaxLength) S += c;
+        return *this;
+    }
+    friend ShortString operator+(ShortString a, const ShortString& b) { return a += b; }
+    friend bool operator==(const ShortString& a, const ShortString& b) { return a.S == b.S; }
+    friend bool operator!=(const ShortString& a, const ShortString& b) { return a.S != b.S; }
+
+private:
+    void Cut() {
+        if (S.size() > MaxLength) S.resize(MaxLength);
+    }
+    std::string S;
+};
+
+// A string field of fixed capacity N as it is stored in records: a length byte followed by N
+// bytes. The raw bytes are kept so that a record reads and writes back byte for byte.
+template <size_t N>
+struct FixedString {
+    static_assert(N >= 1 && N <= 255);
+    static constexpr size_t ByteSize = N + 1;
+    uint8_t Bytes[N + 1] = {};
+
+    FixedString() = default;
+    FixedString(const ShortString& s) { Set(s); }
+    // The text; a length byte above the capacity counts as the capacity.
+    ShortString Get() const {
+        size_t len = Bytes[0] > N ? N : Bytes[0];
+        return ShortString(reinterpret_cast<const char*>(Bytes + 1), len);
+    }
+    // Stores the first N characters of S.
+    void Set(const ShortString& s) {
+        size_t len = s.Length() > N ? N : s.Length();
+        Bytes[0] = static_cast<uint8_t>(len);
+        std::memcpy(Bytes + 1, s.CStr(), len);
+    }
+    FixedString& operator=(const ShortString& s) {
+        Set(s);
+        return *this;
+    }
+    operator ShortString() const { return Get(); }
+    size_t Length() const { return Get().Length(); }
+    void Load(const uint8_t* src) { std::memcpy(Bytes, src, N + 1); }
+    void Store(uint8_t* dst) const { std::memcpy(dst, Bytes, N + 1); }
+};
+
+char LoCaseChar(char ch);
+ShortString UpperStr(const ShortString& s);
+ShortString LowerStr(const ShortString& s);
+int CompareStrNoCase(const ShortString& a, const ShortString& b);
+ShortString TrimRightStr(const ShortString& s);
+ShortString ReplicateChar(char ch, int n);
+ShortString PadLeftStr(const ShortString& s, int len, char ch);
+ShortString PadRightStr(const ShortString& s, int len, char ch);
+ShortString ReplaceFirstStr(const ShortString& sub, const ShortString& s, const ShortString& repl);
+ShortString ReplaceAllStr(const ShortString& sub, const ShortString& s, const ShortString& repl);
+ShortString IntToShortStr(int32_t n);
+int32_t ShortStrToInt(const ShortString& s);
+// 1-based position of Sub in S at Start or later; 0 when none.
+int PosFrom(const ShortString& sub, const ShortString& s, int start);
+// 1-based position of Sub in S; 0 when none (Pos of the original text routines).
+inline int Pos(const ShortString& sub, const ShortString& s) { return PosFrom(sub, s, 1); }

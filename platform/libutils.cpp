@@ -1,0 +1,124 @@
+#include "platform/libutils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/libdos.h"
+#include "platform/libfile.h"
+
+bool PathExists(const ShortString& name) {
+    struct stat st;
+    return stat(ResolvePath(name.Str()).c_str(), &st) == 0;
+}
+
+void GetProgramDir(ShortString& s) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) {
+        s = ShortString();
+        return;
+    }
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    s = dir.empty() ? ShortString() : ShortString(dir + "/");
+}
+
+bool FileExist(const ShortString& name) {
+    struct stat st;
+    return stat(ResolvePath(name.Str()).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void EraseFile(const ShortString& name) { ::unlink(ResolvePath(name.Str()).c_str()); }
+
+void RenameFileTo(const ShortString& oldName, const ShortString& newName) {
+    std::rename(ResolvePath(oldName.Str()).c_str(), ResolvePath(newName.Str()).c_str());
+}
+
+void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
+    int in = ::open(ResolvePath(src.Str()).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    int out = ::open(ResolvePath(dst.Str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return;
+    }
+    char buf[8192];
+    ssize_t n;
+    while ((n = ::read(in, buf, sizeof buf)) > 0)
+        if (::write(out, buf, static_cast<size_t>(n)) != n) break;
+    ::close(in);
+    ::close(out);
+}
+
+int MakeFolder(const ShortString& name) {
+    return ::mkdir(ResolvePath(name.Str()).c_str(), 0755) == 0 ? 0 : errno;
+}
+
+namespace {
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    return CompareStrNoCase(a, b) == 0;
+}
+
+// Reads one text line; only its first 255 characters are kept. False at the end of the file.
+bool ReadIniLine(FILE* f, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') continue;
+        if (line.size() < 255) line += static_cast<char>(c);
+    }
+    return any;
+}
+
+} // namespace
+
+int ReadIniValue(const ShortString& fileName, const ShortString& section, const ShortString& key,
+                 ShortString& value, int maxLen) {
+    FILE* f = OpenResolved(fileName, "rb");
+    if (!f) {
+        int code = LastFileError();
+        return code == ENOENT ? 0 : -1;
+    }
+    bool inSection = section.Empty();
+    int result = 0;
+    std::string line;
+    while (true) {
+        errno = 0;
+        if (!ReadIniLine(f, line)) {
+            if (std::ferror(f)) result = -1;
+            break;
+        }
+        if (line.empty()) continue;
+        if (line.front() == '[' && line.back() == ']') {
+            if (inSection) break;
+            if (SameNoCase(line.substr(1, line.size() - 2), section.Str())) inSection = true;
+            continue;
+        }
+        if (!inSection) continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        if (SameNoCase(line.substr(0, eq), key.Str())) {
+            std::string v = line.substr(eq + 1);
+            if (maxLen >= 0 && v.size() > static_cast<size_t>(maxLen)) v.resize(maxLen);
+            value = v;
+            result = 1;
+            break;
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
+void GetIniString(const ShortString& fileName, const ShortString& section, const ShortString& key,
+                  const ShortString& def, ShortString& value) {
+    ShortString found;
+    value = ReadIniValue(fileName, section, key, found, 255) == 1 ? found : def;
+}

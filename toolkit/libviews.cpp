@@ -1,0 +1,2 @@
+// The view model of the interface toolkit.
+#include "platform/libapp.h"
