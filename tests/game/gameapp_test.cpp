@@ -1,0 +1,100 @@
+#include <SDL.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "game/gameapp.h"
+#include "game/zefodata.h"
+#include "platform/libgraph.h"
+#include "support/app_fixture.h"
+
+namespace {
+// Runs Body in a child process after the start-up files are written; the child's exit code
+// tells the outcome.
+template <class F>
+void StartAndRun(F body, int code, const char* stderrPattern = "") {
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(code), stderrPattern);
+}
+} // namespace
+
+TEST(GameApp, StartsUpAndShutsDownInOrder) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    StartAndRun(
+        [] {
+            auto* app = new TGameApp();
+            char *title = nullptr, *icon = nullptr;
+            SDL_WM_GetCaption(&title, &icon);
+            bool ok = std::string(title) == "Zefo di prova" && std::string(icon) == "Zefo";
+            ok = ok && std::filesystem::is_directory("ESERCIZI");
+            ok = ok && Screen && Screen->WindowSurface && Screen->WindowSurface->h == 400;
+            ok = ok && CurrentFont && CurrentFont != SystemFont && CurrentFont->Height() == 8;
+            ok = ok && AppStrings && AppStrings->Entry(201) == ShortString("Zefo");
+            delete app;
+            ok = ok && Screen == nullptr && std::filesystem::file_size("MENU.CFG") == 589;
+            std::exit(ok ? 0 : 5);
+        },
+        0);
+}
+
+TEST(GameApp, PlainFileNamedEserciziCountsAsPresent) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    TempFolder::Write("ESERCIZI", "x");
+    StartAndRun(
+        [] {
+            delete new TGameApp();
+            std::exit(std::filesystem::is_regular_file("ESERCIZI") ? 0 : 5);
+        },
+        0);
+}
+
+TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
+    // The icon is part of the installation: a missing or unusable one ends the start with a
+    // non-zero code naming it, instead of a silent code 0.
+    struct Case {
+        const char* what;
+        int width, bpp;
+        bool write;
+        int code;
+    } cases[] = {{"missing", 32, 8, false, 2}, {"20 wide", 20, 8, true, 1}, {"24-bit", 32, 24, true, 1}};
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        WriteStartupFiles("ICONA.BMP");
+        if (c.write) WriteIcon("icona.bmp", c.width, 32, c.bpp);
+        StartAndRun([] { delete new TGameApp(); std::exit(0); }, c.code, "ICONA.BMP");
+    }
+}
+
+TEST(GameApp, NoMessageFileEndsTheStart) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    std::filesystem::remove("zefo.str");
+    StartAndRun([] { delete new TGameApp(); std::exit(0); }, 2, "icon");
+}
+
+TEST(GameApp, ShortMenuCfgEndsTheStartWithCodeOne) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    TempFolder::Write("MENU.CFG", std::string(50, '\0'));
+    StartAndRun([] { delete new TGameApp(); std::exit(0); }, 1, "MENU.CFG");
+    EXPECT_EQ(std::filesystem::file_size("MENU.CFG"), 50u); // left as it was
+}
+
+TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    StartAndRun(
+        [] {
+            auto* app = new TGameApp();
+            UserName = ShortString("Luca");
+            Settings.GameKind = 2;
+            delete app;
+            UserName = ShortString();
+            Settings = TUserSettings();
+            app = new TGameApp();
+            bool ok = UserName.Get() == ShortString("Luca") && Settings.GameKind == 2;
+            delete app;
+            std::exit(ok ? 0 : 5);
+        },
+        0);
+}

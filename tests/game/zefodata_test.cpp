@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "game/zefodata.h"
+#include "platform/libapp.h"
+#include "support/temp_folder.h"
+
+namespace {
+class MenuCfg : public ::testing::Test {
+protected:
+    TempFolder Tmp;
+    void SetUp() override {
+        Settings = TUserSettings();
+        UserName = ShortString();
+    }
+    void TearDown() override { SetUp(); }
+};
+} // namespace
+
+TEST_F(MenuCfg, FirstStartKeepsTheDefaultsAndTheEndWritesTheFile) {
+    LoadMenuCfg();
+    EXPECT_EQ(UserName.Get(), ShortString(""));
+    EXPECT_EQ(Settings.GameKind, 1);
+    EXPECT_EQ(Settings.ShotsChoice, 2);
+    EXPECT_EQ(Settings.TopTenOn + Settings.BalloonSway + Settings.MusicOn + Settings.EffectsOn +
+                  Settings.VoiceOn,
+              5);
+    EXPECT_EQ(Settings.RecordResults + Settings.HideWord + Settings.KeyClickOn, 0);
+    EXPECT_EQ(Settings.InputMode, 1);
+    EXPECT_EQ(Settings.SwitchIndex, 1);
+    EXPECT_EQ(Settings.BalloonWait, 5);
+    EXPECT_EQ(Settings.WordTime, 50);
+    EXPECT_EQ(Settings.WordPause, 2);
+    EXPECT_EQ(Settings.ScanTime, 10);
+    WriteCfg("MENU.CFG");
+    EXPECT_EQ(TempFolder::Read("MENU.CFG").size(), 589u);
+}
+
+TEST_F(MenuCfg, FieldOffsetsAreByteExact) {
+    UserName = ShortString("Giulia");
+    Settings.Exercise(2) = ShortString("COLORI");
+    Settings.GameKind = 2;
+    Settings.KeySet = 0x0102;
+    Settings.VoiceOn = 0;
+    Settings.InputMode = 2;
+    Settings.SwitchDriver = ShortString("SKEY.DRV");
+    Settings.SwitchParams = ShortString("1");
+    Settings.BalloonWait = 60;
+    Settings.ScanTime = 0x01020304;
+    WriteCfg("MENU.CFG");
+    const std::string f = TempFolder::Read("MENU.CFG");
+    ASSERT_EQ(f.size(), 589u);
+    auto at = [&](size_t off) { return static_cast<uint8_t>(f[off]); };
+    EXPECT_EQ(f.substr(0, 7), std::string("\x06Giulia"));
+    EXPECT_EQ(f.substr(21 + 9, 7), std::string("\x06" "COLORI"));
+    EXPECT_EQ(at(21 + 18), 2);
+    EXPECT_EQ(at(21 + 24), 0x02);
+    EXPECT_EQ(at(21 + 25), 0x01);
+    EXPECT_EQ(at(21 + 35), 0);
+    EXPECT_EQ(at(21 + 36), 2);
+    EXPECT_EQ(f.substr(21 + 40, 9), std::string("\x08SKEY.DRV"));
+    EXPECT_EQ(f.substr(21 + 296, 2), std::string("\x01" "1"));
+    EXPECT_EQ(at(21 + 552), 60);
+    EXPECT_EQ(f.substr(21 + 564, 4), std::string("\x04\x03\x02\x01"));
+
+    // Read back into fresh variables: everything returns.
+    SetUp();
+    ReadCfg("MENU.CFG");
+    EXPECT_EQ(UserName.Get(), ShortString("Giulia"));
+    EXPECT_EQ(Settings.Exercise(2).Get(), ShortString("COLORI"));
+    EXPECT_EQ(Settings.ScanTime, 0x01020304);
+    EXPECT_EQ(Settings.SwitchDriver.Get(), ShortString("SKEY.DRV"));
+    EXPECT_EQ(Settings.ToBytes(), TUserSettings(Settings).ToBytes());
+}
+
+TEST_F(MenuCfg, KeyClickSwitchReachesTheToolkit) {
+    Settings.KeyClickOn = 1;
+    WriteCfg("MENU.CFG");
+    SetUp();
+    SoundOn = 0;
+    LoadMenuCfg();
+    EXPECT_EQ(SoundOn, 1);
+    SoundOn = 0;
+}
+
+TEST_F(MenuCfg, LongerFileReadsItsFirst589Bytes) {
+    UserName = ShortString("Marco");
+    WriteCfg("MENU.CFG");
+    TempFolder::Write("MENU.CFG", TempFolder::Read("MENU.CFG") + "extra bytes");
+    SetUp();
+    ReadCfg("menu.cfg");
+    EXPECT_EQ(UserName.Get(), ShortString("Marco"));
+}
+
+TEST_F(MenuCfg, ShortFileEndsTheProgramWithCodeOne) {
+    UserName = ShortString("Anna");
+    WriteCfg("MENU.CFG");
+    TempFolder::Write("MENU.CFG", TempFolder::Read("MENU.CFG").substr(0, 100));
+    SetUp();
+    auto read = [] {
+        ReadCfg("MENU.CFG");
+        std::exit(0);
+    };
+    EXPECT_EXIT(read(), ::testing::ExitedWithCode(1), "MENU.CFG");
+}
+
+TEST_F(MenuCfg, UnwritableFolderKeepsTheOldFile) {
+    UserName = ShortString("Old");
+    WriteCfg("MENU.CFG");
+    UserName = ShortString("New");
+    WriteCfg("missing-folder/MENU.CFG"); // nothing written, nothing reported
+    ReadCfg("MENU.CFG");
+    EXPECT_EQ(UserName.Get(), ShortString("Old"));
+}

@@ -1,0 +1,370 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+#include "platform/libgraph.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+enum class Mode { Native, Doubled, FullScreen, Stretched };
+
+// A 320 by 200 screen in one of the display modes, on SDL's dummy video driver.
+class ScreenTest : public ::testing::Test {
+protected:
+    TempFolder Tmp;
+    std::unique_ptr<TGraphScreen> S;
+
+    void Open(Mode mode) {
+        TempFolder::Write("rom8.fon", TinyFixedFont());
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        Native320 = mode == Mode::Native;
+        Stretch = mode == Mode::Stretched;
+        VideoFlags = mode == Mode::FullScreen ? SDL_FULLSCREEN : 0;
+        S.reset(TGraphScreen320::InitCleared());
+        Screen = S.get();
+        S->SetDefaultPalette();
+        S->Update();
+    }
+    void TearDown() override {
+        S.reset();
+        Screen = nullptr;
+        SDL_Quit();
+        Native320 = Stretch = 0;
+        VideoFlags = 0;
+    }
+    uint8_t WindowPixel(int x, int y) {
+        SDL_Surface* w = S->WindowSurface ? S->WindowSurface : S->Surface;
+        return static_cast<uint8_t*>(w->pixels)[y * w->pitch + x];
+    }
+    // Window rows that hold colour C in window column X.
+    std::set<int> RowsWithColor(int x, uint8_t c) {
+        SDL_Surface* w = S->WindowSurface;
+        std::set<int> rows;
+        for (int y = 0; y < w->h; ++y)
+            if (WindowPixel(x, y) == c) rows.insert(y);
+        return rows;
+    }
+    std::set<std::pair<int, int>> PixelsOf(uint8_t c, int x1 = 0, int y1 = 0, int x2 = 319,
+                                           int y2 = 199) {
+        std::set<std::pair<int, int>> px;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (S->GetPixel(x, y) == c) px.insert({x, y});
+        return px;
+    }
+    TGraphRect Dirty(int n) { return S->DirtyRects[n]; }
+};
+
+} // namespace
+
+TEST_F(ScreenTest, WindowSizesOfTheModes) {
+    struct Case {
+        Mode mode;
+        int w, h;
+        bool window;
+    } cases[] = {{Mode::Native, 320, 200, false},
+                 {Mode::Doubled, 640, 400, true},
+                 {Mode::FullScreen, 640, 480, true},
+                 {Mode::Stretched, 640, 480, true}};
+    for (const auto& c : cases) {
+        Open(c.mode);
+        SDL_Surface* v = SDL_GetVideoSurface();
+        EXPECT_EQ(v->w, c.w);
+        EXPECT_EQ(v->h, c.h);
+        EXPECT_EQ(S->WindowSurface != nullptr, c.window);
+        EXPECT_EQ(MaxX, 319);
+        EXPECT_EQ(MaxY, 199);
+        TearDown();
+    }
+}
+
+TEST_F(ScreenTest, RowMappingOfTheScaledModes) {
+    struct Case {
+        Mode mode;
+        std::set<int> row0, row2, row199;
+    } cases[] = {
+        {Mode::Doubled, {0, 1}, {4, 5}, {398, 399}},
+        {Mode::FullScreen, {40, 41}, {44, 45}, {438, 439}},
+        {Mode::Stretched, {0, 1}, {4, 5, 6}, {477, 478, 479}},
+    };
+    for (const auto& c : cases) {
+        Open(c.mode);
+        S->PutPixel(10, 0, 4);
+        S->PutPixel(10, 2, 5);
+        S->PutPixel(10, 199, 6);
+        S->Update();
+        EXPECT_EQ(RowsWithColor(20, 4), c.row0);
+        EXPECT_EQ(RowsWithColor(21, 4), c.row0); // each pixel is doubled across
+        EXPECT_EQ(RowsWithColor(20, 5), c.row2);
+        EXPECT_EQ(RowsWithColor(20, 6), c.row199);
+        EXPECT_EQ(RowsWithColor(22, 4), std::set<int>{});
+        TearDown();
+    }
+}
+
+TEST_F(ScreenTest, StretchedRowsTable) {
+    const int starts[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21};
+    const int counts[] = {2, 2, 3, 2, 3, 2, 2, 3, 2, 3};
+    for (int y = 0; y < 10; ++y) {
+        EXPECT_EQ(StretchRowStart(y), starts[y]) << y;
+        EXPECT_EQ(StretchRowCount(y), counts[y]) << y;
+    }
+    EXPECT_EQ(StretchRowStart(199) + StretchRowCount(199), 480);
+}
+
+TEST_F(ScreenTest, OnlyDirtyRectanglesArePresented) {
+    Open(Mode::Doubled);
+    // Draw straight into the surface without marking: Update must not present it.
+    *S->PixelAddress(100, 100) = 9;
+    S->PutPixel(5, 5, 7);
+    EXPECT_TRUE(S->IsDirty());
+    S->Update();
+    EXPECT_FALSE(S->IsDirty());
+    EXPECT_EQ(WindowPixel(10, 10), 7);
+    EXPECT_EQ(WindowPixel(200, 200), 0);
+    S->RefreshRect(0, 0, MaxX, MaxY);
+    EXPECT_EQ(WindowPixel(201, 201), 9);
+}
+
+TEST_F(ScreenTest, DirtyRectangleSet) {
+    Open(Mode::Native);
+    S->SetDirtyCount(2);
+    S->SetCurrentDirty(2);
+    S->AddDirtyRect(50, 60, 70, 80);
+    S->SetCurrentDirty(1);
+    S->AddDirtyRect(10, 10, 20, 20);
+    S->SetDirtyCount(1);
+    EXPECT_EQ(S->GetCurrentDirty(), 1);
+    TGraphRect r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(10, 10, 70, 80));
+    // Growing the set empties the new rectangle even when it held an old box.
+    S->SetDirtyCount(2);
+    EXPECT_EQ(Dirty(2).X1, EmptyRectMark);
+    // A mark outside the clip still marks; a box wholly outside presents nothing.
+    S->Update();
+    TGraphRect clip{0, 0, 10, 10};
+    S->SetClip(clip);
+    S->PutPixel(100, 100, 3);
+    EXPECT_TRUE(S->IsDirty());
+    EXPECT_EQ(S->GetPixel(100, 100), 0);
+    S->AddDirtyRect(400, 300, 500, 400);
+    S->Update();
+    EXPECT_FALSE(S->IsDirty());
+}
+
+TEST_F(ScreenTest, Palette) {
+    Open(Mode::Doubled);
+    uint8_t r, g, b;
+    S->GetRGB(255, r, g, b);
+    EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(63, 63, 63));
+    S->SetRGB(100, 10, 20, 30);
+    S->SetDefaultPalette();
+    S->GetRGB(100, r, g, b);
+    EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(10, 20, 30)); // 16..254 untouched
+    EXPECT_EQ(S->WindowSurface->format->palette->colors[100].g, 80);
+    uint8_t pal[768] = {};
+    pal[3 * 7] = 70; // above 63: only the low 8 bits of 70 x 4 reach SDL
+    S->SetPalette(pal);
+    EXPECT_EQ(S->Surface->format->palette->colors[7].r, static_cast<uint8_t>(280));
+}
+
+TEST_F(ScreenTest, Lines) {
+    Open(Mode::Native);
+    S->SetColor(4);
+    S->Line(0, 0, 3, 1);
+    using P = std::set<std::pair<int, int>>;
+    EXPECT_EQ(PixelsOf(4, 0, 0, 10, 10), (P{{0, 0}, {1, 0}, {2, 1}, {3, 1}}));
+    S->ClearScreen(0);
+    S->Line(3, 1, 0, 0);
+    EXPECT_EQ(PixelsOf(4, 0, 0, 10, 10), (P{{0, 0}, {1, 0}, {2, 1}, {3, 1}}));
+    S->Update();
+    S->Line(5, 5, 5, 5);
+    TGraphRect r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(5, 5, 5, 5));
+    EXPECT_EQ(S->GetPixel(5, 5), 4);
+    S->Update();
+    S->Line(30, 20, 10, 25);
+    r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(10, 20, 30, 25));
+}
+
+TEST_F(ScreenTest, Ellipses) {
+    Open(Mode::Native);
+    using P = std::set<std::pair<int, int>>;
+    S->SetColor(2);
+    S->Ellipse(50, 50, 2, 1);
+    EXPECT_EQ(PixelsOf(2), (P{{49, 49}, {51, 49}, {50, 49}, {48, 50}, {52, 50}, {49, 51}, {51, 51},
+                              {50, 51}}));
+    S->ClearScreen(0);
+    S->Ellipse(50, 50, 3, 0);
+    EXPECT_EQ(PixelsOf(2), (P{{50, 50}}));
+    S->ClearScreen(0);
+    S->Ellipse(50, 50, 0, 3);
+    EXPECT_EQ(PixelsOf(2).size(), 7u);
+    S->ClearScreen(0);
+    S->Circle(50, 50, 3); // the aspect makes it Ellipse(3, 2)
+    std::set<std::pair<int, int>> circle = PixelsOf(2);
+    S->ClearScreen(0);
+    S->Ellipse(50, 50, 3, 2);
+    EXPECT_EQ(PixelsOf(2), circle);
+    S->ClearScreen(0);
+    S->FillEllipse(100, 100, 4, 3);
+    auto filled = PixelsOf(2);
+    EXPECT_TRUE(filled.count({100, 100}));
+    EXPECT_TRUE(filled.count({104, 100}));
+    EXPECT_FALSE(filled.count({105, 100}));
+    EXPECT_TRUE(filled.count({100, 97}));
+}
+
+TEST_F(ScreenTest, ImagesAndRasterModes) {
+    Open(Mode::Native);
+    TImageBuffer img(30, 2, 8);
+    S->PutImage(300, 10, img, 0);
+    EXPECT_EQ(S->GetPixel(319, 11), 8);
+    TGraphRect r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(300, 10, 329, 11));
+
+    // Mode 5 keeps the destination where the image holds the transparent colour; mode 6
+    // writes only where the destination holds it.
+    S->ClearScreen(1);
+    S->SetTransparent(13);
+    TImageBuffer spr(3, 1);
+    spr.Pixels = {5, 13, 6};
+    S->PutImage(0, 0, spr, 5);
+    EXPECT_EQ(S->GetPixel(0, 0), 5);
+    EXPECT_EQ(S->GetPixel(1, 0), 1);
+    S->PutPixel(0, 1, 13);
+    S->PutImage(0, 1, spr, 6);
+    EXPECT_EQ(S->GetPixel(0, 1), 5);
+    EXPECT_EQ(S->GetPixel(2, 1), 1);
+
+    struct Case {
+        uint16_t mode;
+        uint8_t dst, src, result;
+    } modes[] = {{0, 0x0F, 0x3C, 0x3C}, {1, 0x0F, 0x3C, 0x33}, {2, 0x0F, 0x3C, 0x3F},
+                 {3, 0x0F, 0x3C, 0x0C}, {4, 0x0F, 0x3C, 0xC3}, {7, 0x0F, 0x3C, 0x0F}};
+    for (const auto& m : modes) {
+        S->PutPixel(200, 100, m.dst);
+        TImageBuffer one(1, 1, m.src);
+        S->PutImage(200, 100, one, m.mode);
+        EXPECT_EQ(S->GetPixel(200, 100), m.result) << m.mode;
+    }
+
+    // GetImage of a box reaching off the screen fills only what lies on the screen.
+    TImageBuffer got(4, 4, 77);
+    S->PutPixel(0, 0, 9);
+    S->GetImage(-2, -2, 1, 1, got);
+    EXPECT_EQ(got.At(2, 2), 9);
+    EXPECT_EQ(got.At(0, 0), 77);
+
+    TImageBuffer mirrored, flipped;
+    spr.Pixels = {1, 2, 3};
+    S->MirrorImage(spr, mirrored);
+    EXPECT_EQ(mirrored.Pixels, (std::vector<uint8_t>{3, 2, 1}));
+    TImageBuffer column(1, 3);
+    column.Pixels = {1, 2, 3};
+    S->FlipImage(column, flipped);
+    EXPECT_EQ(flipped.Pixels, (std::vector<uint8_t>{3, 2, 1}));
+}
+
+TEST_F(ScreenTest, ClippedImages) {
+    Open(Mode::Native);
+    S->Update();
+    TGraphRect clip{100, 100, 149, 149};
+    S->SetClip(clip);
+    TImageBuffer img(10, 10, 4);
+    S->PutImageClipped(200, 200, img, 0);
+    EXPECT_FALSE(S->IsDirty());
+    S->PutImageClipped(95, 145, img, 0);
+    EXPECT_EQ(S->GetPixel(100, 149), 4);
+    EXPECT_EQ(S->GetPixel(99, 149), 0);
+    EXPECT_EQ(S->GetPixel(100, 150), 0);
+    TGraphRect r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(100, 145, 104, 149));
+    // Bars obey the SDL clip that SetClip also sets.
+    S->Bar(0, 0, 319, 199, 3);
+    EXPECT_EQ(S->GetPixel(0, 0), 0);
+    EXPECT_EQ(S->GetPixel(120, 120), 3);
+}
+
+TEST_F(ScreenTest, TextMeasuringJustificationAndClipping) {
+    Open(Mode::Native);
+    EXPECT_EQ(S->TextWidth("AB"), 16);
+    EXPECT_EQ(S->TextWidth(ShortString("A\xC8")), 8); // outside the font: no room
+    EXPECT_EQ(S->TextHeight(), 8);
+    S->SetColor(6);
+    S->Update();
+    S->SetTextJustify(0, 2);
+    S->DrawTextAt(10, 20, "A");
+    TGraphRect r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(10, 20, 17, 27));
+    EXPECT_EQ(S->GetPixel(10, 20), 6);
+    S->Update();
+    S->SetTextJustify(2, 0); // right: the last column is X + 1; bottom: the last row is Y
+    S->DrawTextAt(100, 50, "A");
+    r = Dirty(1);
+    EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(94, 43, 101, 50));
+    S->Update();
+    S->SetTextJustify(1, 1);
+    S->DrawTextAt(100, 100, "AB");
+    EXPECT_EQ(Dirty(1).X1, 100 - 15 / 2);
+    S->Update();
+    S->DrawTextAt(10, 10, "");
+    S->DrawTextAt(10, 10, ShortString("\xC8\xC9"));
+    EXPECT_FALSE(S->IsDirty());
+    // Text crossing the clip is cut, but its whole box is marked.
+    S->SetTextJustify(0, 2);
+    S->ClearScreen(0);
+    S->Update();
+    TGraphRect clip{0, 0, 203, 199};
+    S->SetClip(clip);
+    S->DrawTextAt(200, 150, "A");
+    EXPECT_EQ(S->GetPixel(203, 150), 6);
+    EXPECT_EQ(S->GetPixel(204, 150), 0);
+    EXPECT_EQ(Dirty(1).X2, 207);
+}
+
+TEST_F(ScreenTest, FontLoaderResults) {
+    Open(Mode::Native);
+    TBitmapFont* f = reinterpret_cast<TBitmapFont*>(1);
+    EXPECT_EQ(S->LoadFont("NOFONT", f), 2);
+    EXPECT_EQ(f, nullptr);
+    TempFolder::Write("bad.fon", std::string("\xB5\xF7\x07\x00\x00\x00", 6));
+    EXPECT_EQ(S->LoadFont("BAD", f), 1);
+    auto font = TinyFixedFont();
+    font[6] = 2; // type above 1
+    TempFolder::Write("type.fon", font);
+    EXPECT_EQ(S->LoadFont("type", f), 1);
+    font = TinyFixedFont();
+    font.resize(font.size() - 10); // shorter than its header announces
+    TempFolder::Write("short.fon", font);
+    EXPECT_EQ(S->LoadFont("short", f), 1);
+    TempFolder::Write("Good.fon", TinyFixedFont(6, 9));
+    ASSERT_EQ(S->LoadFont("GOOD", f), 0);
+    EXPECT_EQ(f->Height(), 9);
+    S->FreeFont(f);
+    EXPECT_EQ(f, nullptr);
+}
+
+TEST(ScreenStart, MissingSystemFontOrVideoModeEndTheProgram) {
+    TempFolder tmp;
+    auto open = [] {
+        SDL_Init(SDL_INIT_VIDEO);
+        TGraphScreen320::InitCleared();
+        std::exit(0);
+    };
+    EXPECT_EXIT(open(), ::testing::ExitedWithCode(2), "ROM8.fon");
+    TempFolder::Write("rom8.fon", std::string("junk!!"));
+    EXPECT_EXIT(open(), ::testing::ExitedWithCode(1), "ROM8.fon");
+    TempFolder::Write("rom8.fon", TinyFixedFont());
+    auto refused = [] {
+        // No video driver: the window cannot be made.
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        SDL_Init(SDL_INIT_VIDEO);
+        TGraphScreen320::InitCleared();
+        std::exit(0);
+    };
+    EXPECT_EXIT(refused(), ::testing::ExitedWithCode(258 & 0xFF), "258");
+}

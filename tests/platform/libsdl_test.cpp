@@ -1,0 +1,228 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/keyb_it.h"
+#include "platform/libgraph.h"
+#include "platform/libsdl.h"
+#include "platform/libtimer.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+SDL_keysym Key(int sym, uint16_t unicode = 0, uint8_t scancode = 0) {
+    SDL_keysym k{};
+    k.sym = static_cast<SDLKey>(sym);
+    k.unicode = unicode;
+    k.scancode = scancode;
+    return k;
+}
+
+void PushSdlKey(bool down, int sym, uint16_t unicode = 0, int mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.unicode = unicode;
+    e.key.keysym.mod = static_cast<SDLMod>(mod);
+    SDL_PushEvent(&e);
+}
+
+class SdlLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_NE(SDL_SetVideoMode(320, 200, 8, 0), nullptr);
+        KbFlags = 0;
+        RepeatKey = 0;
+        FreeKeyQueue();
+        ResetTimer();
+    }
+    void TearDown() override {
+        FreeKeyQueue();
+        KbFlags = 0;
+        RepeatKey = 0;
+        SDL_Quit();
+    }
+};
+
+} // namespace
+
+TEST(KeyTable, SixtySevenRowsAscending) {
+    for (int i = 1; i < KeyTableSize; ++i) EXPECT_LT(KeyTable[i - 1].Sym, KeyTable[i].Sym) << i;
+    EXPECT_EQ(KeyTable[KeyTableSize - 1].Sym, SDLK_PRINT);
+    EXPECT_EQ(FindKeyRow(SDLK_F10)->Shift, 0x5D00);
+    EXPECT_EQ(FindKeyRow(SDLK_F1)->Ctrl, 0x5E00);
+    EXPECT_EQ(FindKeyRow(SDLK_a), nullptr);
+}
+
+TEST(TranslateKey, EveryKindOfRow) {
+    struct Case {
+        uint16_t flags;
+        SDL_keysym key;
+        uint16_t code;
+        const char* what;
+    } cases[] = {
+        {0, Key(SDLK_a, 'a'), 'a', "plain letter"},
+        {kbLeftShift, Key(SDLK_a, 'A'), 'A', "shifted letter through unicode"},
+        {kbLeftShift, Key(SDLK_a), 'A', "shift without unicode"},
+        {kbCapsLock, Key(SDLK_a), 'A', "caps lock"},
+        {kbCapsLock | kbRightShift, Key(SDLK_a), 'a', "shift and caps lock"},
+        {kbAlt | kbLeftAlt, Key(SDLK_a, 'a', 0x1E), 0x1E00, "alt letter"},
+        {kbCtrl, Key(SDLK_z, 'z'), 0x1A, "ctrl letter"},
+        {kbAlt | kbLeftAlt, Key(SDLK_1), 0x7800, "alt digit from the table"},
+        {0, Key(SDLK_1, '1'), '1', "digit"},
+        {0, Key(SDLK_WORLD_64, 0xE0), 0xE0, "accented letter as latin-1"},
+        {0, Key(SDLK_WORLD_64), 0x85, "accented letter without unicode"},
+        {kbAlt, Key(SDLK_WORLD_64), 0x0023, "altgr column"},
+        {kbAlt | kbLeftAlt, Key(SDLK_PLUS), 0x1B00, "alt column"},
+        {0, Key(SDLK_KP8), 0x4800, "keypad without num lock"},
+        {kbNumLock, Key(SDLK_KP8), 0x0038, "keypad with num lock"},
+        {kbNumLock | kbLeftShift, Key(SDLK_KP8), 0x4800, "num lock and shift"},
+        {kbLeftShift, Key(SDLK_KP8), 0x0038, "shift without num lock"},
+        {0, Key(SDLK_F10), 0x4400, "function key"},
+        {kbLeftShift, Key(SDLK_TAB), 0x0F00, "shift tab"},
+        {kbCtrl, Key(SDLK_RETURN), 0x000A, "ctrl enter"},
+        {0, Key(SDLK_KP_EQUALS), 0, "no code for this key"},
+        {0, Key(SDLK_SCROLLOCK), SDLK_SCROLLOCK, "not in the table"},
+    };
+    for (const auto& c : cases) {
+        KbFlags = c.flags;
+        EXPECT_EQ(TranslateKey(c.key), c.code) << c.what;
+    }
+    KbFlags = 0;
+}
+
+TEST(ShiftState, KeysGoingUpClearWhatTheyDownSet) {
+    KbFlags = 0;
+    EXPECT_TRUE(UpdateShiftState(SDLK_LCTRL, 0, 1));
+    EXPECT_EQ(KbFlags, kbCtrl | kbLeftCtrl);
+    UpdateShiftState(SDLK_RCTRL, 0, 1);
+    UpdateShiftState(SDLK_RCTRL, 0, 0); // clears 0x0004 although left Ctrl is still held
+    EXPECT_EQ(KbFlags, kbLeftCtrl);
+    UpdateShiftState(SDLK_LALT, KMOD_NUM | KMOD_CAPS, 1);
+    EXPECT_EQ(KbFlags, kbLeftCtrl | kbAlt | kbLeftAlt | kbNumLock | kbCapsLock);
+    UpdateShiftState(SDLK_MODE, 0, 0);
+    EXPECT_EQ(KbFlags, kbLeftCtrl | kbLeftAlt);
+    EXPECT_FALSE(UpdateShiftState(SDLK_INSERT, 0, 1));
+    EXPECT_TRUE(KbFlags & kbInsert);
+    EXPECT_TRUE(UpdateShiftState(SDLK_RALT, 0, 1));
+    EXPECT_FALSE(UpdateShiftState(SDLK_a, 0, 1));
+    KbFlags = 0;
+}
+
+TEST(AltChars, LettersAndDigits) {
+    struct Case {
+        uint16_t key;
+        bool ok;
+        char ch;
+    } cases[] = {{0x1E00, true, 'A'}, {0x2C00, true, 'Z'}, {0x7800, true, '1'},
+                 {0x8000, true, '9'}, {0x8100, true, '0'}, {0x0041, false, 0},
+                 {0x3B00, false, 0}};
+    for (const auto& c : cases) {
+        char ch = 'x';
+        EXPECT_EQ(GetAltChar(c.key, ch), c.ok) << std::hex << c.key;
+        EXPECT_EQ(ch, c.ch);
+    }
+}
+
+TEST_F(SdlLayer, ModifiersQueueNothingAndInsertQueuesItsCode) {
+    PushSdlKey(true, SDLK_LSHIFT);
+    PushSdlKey(false, SDLK_LSHIFT);
+    PushSdlKey(true, SDLK_INSERT);
+    EXPECT_EQ(ReadKey(), 0x5200);
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KbFlags & kbInsert);
+}
+
+TEST_F(SdlLayer, TypematicRepeatAndStop) {
+    PushSdlKey(true, SDLK_a, 'a');
+    EXPECT_EQ(ReadKey(), 'a');
+    SetTicks(GetTicks() + 25);
+    EXPECT_EQ(ReadKey(), 0); // 25 ticks is not yet more than the delay
+    SetTicks(GetTicks() + 1);
+    EXPECT_EQ(ReadKey(), 'a');
+    SetTicks(GetTicks() + 5);
+    EXPECT_EQ(ReadKey(), 0);
+    SetTicks(GetTicks() + 1);
+    EXPECT_EQ(ReadKey(), 'a');
+    // A long pause still gives one repeat per read.
+    SetTicks(GetTicks() + 200);
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    // Any key going up, a modifier too, stops the repeat.
+    PushSdlKey(false, SDLK_LSHIFT);
+    ReadKey();
+    SetTicks(GetTicks() + 100);
+    EXPECT_EQ(ReadKey(), 0);
+}
+
+TEST_F(SdlLayer, MouseButtonsAndClampingWindow) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 500;
+    e.motion.y = 20;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    e.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&e);
+    SetMouseWindow(0, 0, 319, 199);
+    UpdateMouse();
+    EXPECT_EQ(MouseX, 319);
+    EXPECT_EQ(MouseY, 20);
+    EXPECT_EQ(MouseLeft, 1);
+    EXPECT_EQ(MouseRight, 1);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_MIDDLE;
+    SDL_PushEvent(&e);
+    UpdateMouse();
+    EXPECT_EQ(MouseLeft, 1); // the middle button changes nothing...
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    UpdateMouse();
+    EXPECT_EQ(MouseLeft, 0); // ...but its release clears both
+    EXPECT_EQ(MouseRight, 0);
+}
+
+TEST_F(SdlLayer, ClosingTheWindowEndsTheProgramWithCodeZero) {
+    auto closeWindow = [] {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        ReadKey();
+        std::exit(3); // not reached
+    };
+    EXPECT_EXIT(closeWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlatformStart, ConfigIniKeysAndDefaults) {
+    TempFolder tmp;
+    struct Case {
+        const char* ini;
+        bool fullscreen, audio, native, stretch;
+    } cases[] = {
+        {nullptr, true, true, true, false},
+        {"[GLOBAL]\r\nFULLSCREEN=0\r\nAUDIO=0\r\nNATIVE=0\r\nSTRETCH=1\r\n", false, false, false,
+         true},
+        {"[GLOBAL]\r\nFULLSCREEN= 1\r\nAUDIO=1 \r\n", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.ini) TempFolder::Write("config.ini", c.ini);
+        VideoFlags = 0;
+        Native320 = Stretch = AudioOpen = 0;
+        PlatformInit();
+        EXPECT_EQ((VideoFlags & SDL_FULLSCREEN) != 0, c.fullscreen);
+        EXPECT_EQ(Native320 != 0, c.native);
+        EXPECT_EQ(Stretch != 0, c.stretch);
+        EXPECT_TRUE(PlatformStarted);
+        // With the dummy driver the mixer opens whenever audio is asked for.
+        EXPECT_EQ(AudioAvailable(), c.audio);
+        PlatformDone();
+        EXPECT_FALSE(PlatformStarted);
+    }
+    VideoFlags = 0;
+    Native320 = Stretch = 0;
+}

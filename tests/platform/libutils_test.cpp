@@ -1,0 +1,131 @@
+#include <SDL.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/libfile.h"
+#include "platform/libtimer.h"
+#include "platform/libutils.h"
+#include "support/temp_folder.h"
+
+TEST(FileLayer, OneFileWhateverItsLetterCase) {
+    TempFolder tmp;
+    std::filesystem::create_directory("Esercizi");
+    TempFolder::Write("Esercizi/Animali.PAC", "x");
+    // Existence test, open, rename and erase agree on the one file.
+    EXPECT_TRUE(FileExist("ESERCIZI\\ANIMALI.PAC"));
+    EXPECT_TRUE(PathExists("esercizi"));
+    EXPECT_FALSE(FileExist("ESERCIZI"));
+    FILE* f = OpenResolved("esercizi\\animali.pac", "rb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    RenameFileTo("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC");
+    EXPECT_TRUE(std::filesystem::exists("Esercizi/COLORI.PAC"));
+    EXPECT_FALSE(FileExist("esercizi\\animali.pac"));
+    EraseFile("esercizi\\colori.pac");
+    EXPECT_FALSE(std::filesystem::exists("Esercizi/COLORI.PAC"));
+    // A file that does not exist yet is created under the name as built, in the folder found.
+    EXPECT_EQ(ResolvePath("ESERCIZI\\NUOVO.PIA"), "Esercizi/NUOVO.PIA");
+    EXPECT_EQ(OpenResolved("MISSING.TXT", "rb"), nullptr);
+    EXPECT_EQ(LastFileError(), 2);
+}
+
+TEST(FileLayer, ListsRegularFilesMatchingAMaskInAnyCase) {
+    TempFolder tmp;
+    std::filesystem::create_directories("ESERCIZI/Sub.PAC");
+    for (const char* n : {"ESERCIZI/a.PAC", "ESERCIZI/B.pac", "ESERCIZI/c.PIA", "ESERCIZI/d.pacx"})
+        TempFolder::Write(n, "");
+    auto names = ListFiles("esercizi", "*.PAC");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.pac", "a.PAC"}));
+    EXPECT_TRUE(MatchMask("INTRO1.WRD", "intro?.wrd"));
+    EXPECT_FALSE(MatchMask("INTRO12.WRD", "intro?.wrd"));
+}
+
+TEST(FileLayer, ReplacingAFileLeavesNoTemporaryBehind) {
+    TempFolder tmp;
+    TempFolder::Write("menu.cfg", "old");
+    EXPECT_EQ(ReplaceFileAtomically("MENU.CFG", "new!", 4), 0);
+    EXPECT_EQ(TempFolder::Read("menu.cfg"), "new!");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
+    // A folder that cannot be written reports the error and keeps nothing half-written.
+    EXPECT_NE(ReplaceFileAtomically("nofolder/x.cfg", "a", 1), 0);
+}
+
+TEST(FileHelpers, PathExistsAndProgramDir) {
+    TempFolder tmp;
+    TempFolder::Write("ESERCIZI", "plain file named like the folder");
+    EXPECT_TRUE(PathExists("ESERCIZI"));
+    ShortString dir;
+    GetProgramDir(dir);
+    ASSERT_FALSE(dir.Empty());
+    EXPECT_EQ(dir.Str().back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Str()));
+}
+
+class IniReader : public ::testing::Test {
+protected:
+    TempFolder Tmp;
+    int Read(const char* section, const char* key, ShortString& value) {
+        return ReadIniValue("config.ini", section, key, value, 255);
+    }
+};
+
+TEST_F(IniReader, Cases) {
+    TempFolder::Write("config.ini", "top=1\r\n[global]\r\nfullscreen=0\r\nFULLSCREEN=1\r\n"
+                                    "AUDIO = 1\r\nNATIVE=1 \r\n\r\nno key line\r\n"
+                                    "[OTHER] \r\nJOYSTICK=5\r\n[GLOBAL]\r\nSTRETCH=1\r\n");
+    struct Case {
+        const char *section, *key;
+        int result;
+        const char* value;
+    } cases[] = {
+        {"GLOBAL", "FULLSCREEN", 1, "0"}, // small letters match, the first key wins
+        {"GLOBAL", "AUDIO", 0, ""},       // blanks around "=" do not match
+        {"GLOBAL", "NATIVE", 1, "1 "},    // the blank after the value is kept
+        {"GLOBAL", "JOYSTICK", 1, "5"},   // "[OTHER] " is no header: still inside GLOBAL
+        {"GLOBAL", "STRETCH", 0, ""},     // a second section of the same name is not searched
+        {"", "top", 1, "1"},              // keys above the first header need an empty section
+        {"MISSING", "top", 0, ""},
+    };
+    for (const auto& c : cases) {
+        ShortString v;
+        EXPECT_EQ(Read(c.section, c.key, v), c.result) << c.key;
+        EXPECT_EQ(v, ShortString(c.value)) << c.key;
+    }
+    ShortString v = "kept";
+    EXPECT_EQ(ReadIniValue("config.ini", "GLOBAL", "FULLSCREEN", v, 0), 1);
+    EXPECT_EQ(v, ShortString(""));
+}
+
+TEST_F(IniReader, MissingAndUnreadableFilesGiveTheDefault) {
+    ShortString v;
+    EXPECT_EQ(Read("GLOBAL", "AUDIO", v), 0);
+    GetIniString("config.ini", "GLOBAL", "AUDIO", "1", v);
+    EXPECT_EQ(v, ShortString("1"));
+    std::filesystem::create_directory("config.ini"); // exists but cannot be read as a file
+    EXPECT_EQ(Read("GLOBAL", "AUDIO", v), -1);
+    GetIniString("config.ini", "GLOBAL", "AUDIO", "def", v);
+    EXPECT_EQ(v, ShortString("def"));
+}
+
+TEST(Clock, TicksAndTimeOuts) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    ResetTimer();
+    SetTicks(1000);
+    int32_t t = GetTicks();
+    EXPECT_TRUE(t == 1000 || t == 1001);
+    SetTicks(100);
+    EXPECT_FALSE(TicksElapsed(75, 25)); // 25 ticks after 75 is not yet past the limit
+    SetTicks(101);
+    EXPECT_TRUE(TicksElapsed(75, 25));
+    // WaitSince with the time already spent returns at once.
+    SetTicks(207);
+    uint32_t before = SDL_GetTicks();
+    WaitSince(200, 5);
+    EXPECT_LT(SDL_GetTicks() - before, 5u);
+    // WaitTicks waits the whole count.
+    int32_t start = GetTicks();
+    WaitTicks(3);
+    EXPECT_GE(GetTicks() - start, 3);
+    SDL_Quit();
+}
