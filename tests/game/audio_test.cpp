@@ -186,7 +186,7 @@ TEST_F(GameAudioTest, AnEffectCutsAVoiceMessageOutsideTheDemonstration) {
 TEST_F(GameAudioTest, InTheDemonstrationAnEffectNeverCutsAVoiceMessage) {
     StartWithAudioCfg();
     DemoMode = 1;
-    WriteWav("voice/msg002.wav", Seconds(0.3));
+    WriteWav("voice/msg002.wav", Seconds(1));
     WriteWav("effects/eff101.wav", Seconds(2));
     PlayVoice(2);
     PlayEffect(1);
@@ -196,7 +196,7 @@ TEST_F(GameAudioTest, InTheDemonstrationAnEffectNeverCutsAVoiceMessage) {
     EXPECT_EQ(AudioRequests()[1].Kind, arEffect);
     EXPECT_EQ(AudioRequests()[1].Played, 0);
     // The voice plays to its end; then an effect may play.
-    ASSERT_TRUE(WaitFor([] { return WavePlayer.GetStatus() == 0; }, 2000));
+    ASSERT_TRUE(WaitFor([] { return WavePlayer.GetStatus() == 0; }, 4000));
     PlayEffect(1);
     EXPECT_EQ(AudioRequests().back().Played, 1);
     EXPECT_EQ(Mix_Playing(WaveChannel), 1);
@@ -337,6 +337,7 @@ TEST_F(AudioExitChainTest, AudioShutsDownBeforeThePlatformAndRestoresItsHandler)
 }
 
 TEST_F(AudioExitChainTest, AFatalErrorWhileAVoicePlaysEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child keeps this test's folder
     EXPECT_EXIT(
         {
             PlatformInit();

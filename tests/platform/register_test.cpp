@@ -3,6 +3,7 @@
 // orphan log, and the damaged files that end the program.
 #include "platform/libdata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -29,7 +29,7 @@ TEST_F(WavePlayerTest, LoadsTheNameLowerCasedWithWavAddedFromTheCurrentFolder) {
 }
 
 TEST_F(WavePlayerTest, StatusReturnsToZeroWhenTheSoundEnds) {
-    WriteWav("voice/msg001.wav", Seconds(0.1));
+    WriteWav("voice/msg001.wav", Seconds(0.3));
     Player.Play("VOICE\\MSG001");
     EXPECT_EQ(Player.GetStatus(), 2);
     EXPECT_TRUE(WaitFor([&] { return Player.GetStatus() == 0; }));
@@ -58,7 +58,7 @@ TEST_F(WavePlayerTest, StopHaltsAtOnceOnlyWithWaitZero) {
 
 TEST_F(WavePlayerTest, ANewSoundCutsThePreviousOneAndOwnsTheFlag) {
     WriteWav("long.wav", Seconds(3));
-    WriteWav("short.wav", Seconds(0.05));
+    WriteWav("short.wav", Seconds(0.3));
     Player.Play("long");
     Player.Play("short");
     // The end of the cut sound must not count as the end of the new one.
