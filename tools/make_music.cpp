@@ -530,7 +530,7 @@ Pattern Arrange(const Song& song, const Section& section, bool variant) {
 
         switch (song.Kind) {
         case Style::Gentle: {
-            // Rolling eighth-note arpeggios and a bass on beats 1 and 3.
+            // Rolling eighth-note arpeggios; the bass walks root, fifth, root, fifth.
             static const int arp[8] = {0, 1, 2, 1, 3, 1, 2, 1};
             for (int e = 0; e < 8; ++e)
                 Put(p, base + e * 2, 1, ChordTone(chordAt(e * 2), arp[e], 4), Bell,
