@@ -62,7 +62,8 @@ std::vector<uint8_t> BuildFixedFont(uint8_t first, uint8_t height, uint8_t advan
     descriptor.push_back(advance);
     descriptor.push_back(static_cast<uint8_t>(bytesPerRow));
     std::vector<uint8_t> data;
-    for (const TFontGlyph& g : glyphs) PutRows(data, g, height, advance);
+    for (const TFontGlyph& g : glyphs)
+        PutRows(data, g, height, advance);
     return Assemble(descriptor, data);
 }
 

@@ -17,9 +17,13 @@ long ShapeFileSize = 0;
 
 constexpr uint16_t MalformedCode = 1;
 
-[[noreturn]] void Malformed() { FatalErrorMsg(ShapeFileName, MalformedCode); }
+[[noreturn]] void Malformed() {
+    FatalErrorMsg(ShapeFileName, MalformedCode);
+}
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Get32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -90,8 +94,7 @@ std::vector<uint8_t> ReadEntryData(const IndexEntry& e) {
 
 } // namespace
 
-bool UnpackRle(const uint8_t* packed, size_t packedSize, std::vector<uint8_t>& out,
-               size_t maxOut) {
+bool UnpackRle(const uint8_t* packed, size_t packedSize, std::vector<uint8_t>& out, size_t maxOut) {
     size_t i = 0;
     while (true) {
         if (i >= packedSize) return false; // no end mark inside the packed bytes
@@ -127,9 +130,12 @@ void OpenShapeFile(const ShortString& name) {
     uint8_t header[2];
     if (!ReadAt(0, header, 2)) Malformed();
     const uint16_t signature = Get16(header);
-    if (signature == ShapeSignatureV1) ShapeVersion = 1;
-    else if (signature == ShapeSignatureV2) ShapeVersion = 2;
-    else Malformed();
+    if (signature == ShapeSignatureV1)
+        ShapeVersion = 1;
+    else if (signature == ShapeSignatureV2)
+        ShapeVersion = 2;
+    else
+        Malformed();
     if (!ReadAt(2, header, 2)) Malformed(); // reserved word, ignored
 }
 
@@ -140,7 +146,9 @@ void CloseShapeFile() {
     ShapeFileSize = 0;
 }
 
-int ShapeFileVersion() { return ShapeVersion; }
+int ShapeFileVersion() {
+    return ShapeVersion;
+}
 
 void LoadShape(TImageBuffer*& p, uint16_t index) {
     const IndexEntry e = ReadIndexEntry(index);
@@ -167,7 +175,8 @@ void LoadShape(TImageBuffer*& p, uint16_t index) {
     std::vector<uint8_t> data = ReadEntryData(e);
     auto* img = new TImageBuffer;
     uint8_t header[4] = {};
-    for (size_t i = 0; i < 4 && i < data.size(); ++i) header[i] = data[i];
+    for (size_t i = 0; i < 4 && i < data.size(); ++i)
+        header[i] = data[i];
     img->Width = Get16(header);
     img->Height = Get16(header + 2);
     if (data.size() > 4) img->Pixels.assign(data.begin() + 4, data.end());
@@ -193,12 +202,14 @@ void FreeRawShape(std::vector<uint8_t>& p) {
 
 void LoadShapes(const ShortString& name, TImageBuffer** shapes, uint16_t first, uint16_t count) {
     OpenShapeFile(name);
-    for (uint16_t i = 0; i < count; ++i) LoadShape(shapes[i], static_cast<uint16_t>(first + i));
+    for (uint16_t i = 0; i < count; ++i)
+        LoadShape(shapes[i], static_cast<uint16_t>(first + i));
     CloseShapeFile();
 }
 
 void FreeShapes(TImageBuffer** shapes, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) FreeShape(shapes[i]);
+    for (uint16_t i = 0; i < count; ++i)
+        FreeShape(shapes[i]);
 }
 
 std::vector<uint8_t> ShapeBytes(const TImageBuffer& img) {

@@ -25,8 +25,7 @@ constexpr uint16_t ShapeSignatureV2 = 0xABC5;
 // (control - 0x80) times; 0x01..0x7F copies that many following bytes.
 // Unpacks Packed into Out, which must hold at most MaxOut bytes. Returns false when the stream
 // would write more than MaxOut bytes or read past its end (a missing end mark included).
-bool UnpackRle(const uint8_t* packed, size_t packedSize, std::vector<uint8_t>& out,
-               size_t maxOut);
+bool UnpackRle(const uint8_t* packed, size_t packedSize, std::vector<uint8_t>& out, size_t maxOut);
 
 // Closes a file still open, then opens LowerStr(Name + ".SHD") and reads its header.
 void OpenShapeFile(const ShortString& name);

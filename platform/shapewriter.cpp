@@ -21,7 +21,8 @@ std::vector<uint8_t> PackRle(const uint8_t* data, size_t size) {
     };
     while (i < size) {
         size_t run = 1;
-        while (i + run < size && data[i + run] == data[i] && run < 0x7F) ++run;
+        while (i + run < size && data[i + run] == data[i] && run < 0x7F)
+            ++run;
         if (run >= 3) {
             flushLiterals(i);
             out.push_back(static_cast<uint8_t>(0x80 + run));
@@ -110,7 +111,8 @@ std::vector<uint8_t> TShapeWriter::Bytes() const {
         }
         offset += e.Data.size();
     }
-    for (const Entry& e : Entries) out.insert(out.end(), e.Data.begin(), e.Data.end());
+    for (const Entry& e : Entries)
+        out.insert(out.end(), e.Data.begin(), e.Data.end());
     return out;
 }
 

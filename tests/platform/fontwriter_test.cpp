@@ -21,15 +21,20 @@ constexpr uint8_t FontHeight = 8;
 // middle row, so that neighbouring characters differ.
 TFontGlyph TestGlyph(uint8_t ch, uint8_t w) {
     TFontGlyph g(w, FontHeight);
-    for (int x = 0; x < w; ++x) g.Set(x, 0);
-    for (int y = 0; y < FontHeight; ++y) g.Set(0, y);
-    for (int x = 1; x < w && x <= 8; ++x) g.Set(x, 4, (ch >> (x - 1)) & 1);
+    for (int x = 0; x < w; ++x)
+        g.Set(x, 0);
+    for (int y = 0; y < FontHeight; ++y)
+        g.Set(0, y);
+    for (int x = 1; x < w && x <= 8; ++x)
+        g.Set(x, 4, (ch >> (x - 1)) & 1);
     if (w > 1) g.Set(w - 1, FontHeight - 1);
     return g;
 }
 
 // Characters 32 .. 255; proportional widths cycle through 3 .. 11 (two bytes a row above 8).
-uint8_t PropWidth(int ch) { return static_cast<uint8_t>(3 + ch % 9); }
+uint8_t PropWidth(int ch) {
+    return static_cast<uint8_t>(3 + ch % 9);
+}
 
 std::vector<TFontGlyph> Glyphs(bool proportional) {
     std::vector<TFontGlyph> glyphs;
@@ -105,7 +110,8 @@ TEST_F(FontWriterTest, ProportionalFontKeepsEachGlyphsWidth) {
     Scr->SetFont(font);
     EXPECT_EQ(Scr->TextHeight(), 8);
     EXPECT_EQ(Scr->TextWidth("A"), PropWidth('A'));
-    EXPECT_EQ(Scr->TextWidth(std::string("ij\xF2")), PropWidth('i') + PropWidth('j') + PropWidth(0xF2));
+    EXPECT_EQ(Scr->TextWidth(std::string("ij\xF2")),
+              PropWidth('i') + PropWidth('j') + PropWidth(0xF2));
     // Widths above 8 take two bytes a row.
     ExpectDrawn("DMV\xFF\xE0 ", 100, 50, true);
     Scr->FreeFont(font);

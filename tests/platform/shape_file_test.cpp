@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,7 +36,8 @@ protected:
     }
     static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream f(name, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
     }
     std::string OldDir, Dir;
 };
@@ -47,14 +48,16 @@ TImageBuffer MakePicture(uint16_t w, uint16_t h, unsigned seed) {
     unsigned v = seed;
     for (size_t i = 0; i < img.Pixels.size(); ++i) {
         v = v * 1103515245u + 12345u;
-        img.Pixels[i] = (i / 200) % 2 ? static_cast<uint8_t>(i / 400) : static_cast<uint8_t>(v >> 24);
+        img.Pixels[i] =
+            (i / 200) % 2 ? static_cast<uint8_t>(i / 400) : static_cast<uint8_t>(v >> 24);
     }
     return img;
 }
 
 std::vector<uint8_t> MakePalette() {
     std::vector<uint8_t> pal(768);
-    for (size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<uint8_t>((i * 7) % 64);
+    for (size_t i = 0; i < pal.size(); ++i)
+        pal[i] = static_cast<uint8_t>((i * 7) % 64);
     return pal;
 }
 
@@ -123,7 +126,8 @@ TEST(ShapeRle, RefusesOverrunsAndMissingEnd) {
 
 TEST(ShapeRle, PackRoundTripsLongRunsAndNoise) {
     std::vector<uint8_t> data(1000, 5);
-    for (size_t i = 300; i < 700; ++i) data[i] = static_cast<uint8_t>(i * 37);
+    for (size_t i = 300; i < 700; ++i)
+        data[i] = static_cast<uint8_t>(i * 37);
     data[900] = 6; // a single byte inside a run
     const std::vector<uint8_t> packed = PackRle(data.data(), data.size());
     EXPECT_LT(packed.size(), data.size());
@@ -137,8 +141,7 @@ struct RoundTripCase {
     bool Pack;
 };
 
-class ShapeRoundTrip : public ShapeFileTest,
-                       public ::testing::WithParamInterface<RoundTripCase> {};
+class ShapeRoundTrip : public ShapeFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(ShapeRoundTrip, PicturesAndPaletteComeBackUnchanged) {
     const RoundTripCase c = GetParam();
@@ -148,7 +151,8 @@ TEST_P(ShapeRoundTrip, PicturesAndPaletteComeBackUnchanged) {
     TShapeWriter w(c.Version);
     // Version 2 raw entries are always stored unpacked.
     EXPECT_EQ(w.AddRaw(palette, c.Version == 1 && c.Pack), 1);
-    for (const TImageBuffer& p : pictures) w.AddPicture(p, c.Pack);
+    for (const TImageBuffer& p : pictures)
+        w.AddPicture(p, c.Pack);
     ASSERT_EQ(w.Save("pics.shd"), 0);
 
     OpenShapeFile("PICS"); // the name is lower-cased before the open
@@ -237,7 +241,8 @@ TEST_F(ShapeFileTest, LoadShapesTakesARunAndClosesTheFile) {
         EXPECT_EQ(shapes[i]->Pixels[0], i + 4);
     }
     FreeShapes(shapes, 101);
-    for (TImageBuffer* p : shapes) EXPECT_EQ(p, nullptr);
+    for (TImageBuffer* p : shapes)
+        EXPECT_EQ(p, nullptr);
 
     LoadShapes("sub/GAME", shapes, 4, 0); // a count of 0 loads nothing
     EXPECT_EQ(shapes[0], nullptr);
