@@ -10,9 +10,9 @@
 // so that stray transparent pixels show).
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -81,7 +81,8 @@ public:
 
 private:
     int Next() {
-        while (std::find(Reserved.begin(), Reserved.end(), Cursor) != Reserved.end()) ++Cursor;
+        while (std::find(Reserved.begin(), Reserved.end(), Cursor) != Reserved.end())
+            ++Cursor;
         if (Cursor > 253) {
             std::fprintf(stderr, "palette full\n");
             std::exit(1);
@@ -117,7 +118,8 @@ uint8_t ShadeFlat(const Ramp& r, double t) {
 class Canvas {
 public:
     TImageBuffer Img;
-    Canvas(int w, int h, uint8_t fill) : Img(static_cast<uint16_t>(w), static_cast<uint16_t>(h), fill) {}
+    Canvas(int w, int h, uint8_t fill)
+        : Img(static_cast<uint16_t>(w), static_cast<uint16_t>(h), fill) {}
     int W() const { return Img.Width; }
     int H() const { return Img.Height; }
     bool In(int x, int y) const { return x >= 0 && y >= 0 && x < W() && y < H(); }
@@ -145,17 +147,20 @@ public:
             }
     }
     void FillEllipse(double cx, double cy, double rx, double ry, uint8_t c) {
-        ForEachCovered([&](double x, double y) { return Sq((x - cx) / rx) + Sq((y - cy) / ry) <= 1; },
-                       [&](int x, int y) { Set(x, y, c); });
+        ForEachCovered(
+            [&](double x, double y) { return Sq((x - cx) / rx) + Sq((y - cy) / ry) <= 1; },
+            [&](int x, int y) { Set(x, y, c); });
     }
     void FillRect(int x1, int y1, int x2, int y2, uint8_t c) {
         for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) Set(x, y, c);
+            for (int x = x1; x <= x2; ++x)
+                Set(x, y, c);
     }
     // A line of the given width with round ends.
     void ThickLine(double x1, double y1, double x2, double y2, double width, uint8_t c) {
-        ForEachCovered([&](double x, double y) { return SegDist(x, y, x1, y1, x2, y2) <= width / 2; },
-                       [&](int x, int y) { Set(x, y, c); });
+        ForEachCovered(
+            [&](double x, double y) { return SegDist(x, y, x1, y1, x2, y2) <= width / 2; },
+            [&](int x, int y) { Set(x, y, c); });
     }
     void FillPolygon(const std::vector<std::pair<double, double>>& pts, uint8_t c) {
         ForEachCovered([&](double x, double y) { return InPolygon(pts, x, y); },
@@ -171,7 +176,8 @@ public:
                     !isShape(Get(x, y + 1)))
                     edge.emplace_back(x, y);
             }
-        for (auto [x, y] : edge) Set(x, y, c);
+        for (auto [x, y] : edge)
+            Set(x, y, c);
     }
     // Transparent pixels next to the shape become colour C (an outline outside the shape).
     void OutlineOutside(uint8_t c, uint8_t transparent) {
@@ -185,7 +191,8 @@ public:
                 if (shape(x - 1, y) || shape(x + 1, y) || shape(x, y - 1) || shape(x, y + 1))
                     edge.emplace_back(x, y);
             }
-        for (auto [x, y] : edge) Set(x, y, c);
+        for (auto [x, y] : edge)
+            Set(x, y, c);
     }
     void Blit(const TImageBuffer& src, int dx, int dy, int transparent = -1) {
         for (int y = 0; y < src.Height; ++y)
@@ -222,7 +229,9 @@ public:
         return State >> 8;
     }
     double Unit() { return (Next() & 0xFFFF) / 65536.0; }
-    int Range(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+    int Range(int lo, int hi) {
+        return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1));
+    }
 
 private:
     uint32_t State;
@@ -231,16 +240,18 @@ private:
 // Cuts pieces out of a picture: piece p takes the shape's pixels nearest to its own area, which
 // starts at (DX[p], DY[p]) and reaches at most MaxSize pixels right and down. Each piece's
 // picture starts at its offset; pixels of other pieces are transparent.
-std::vector<TImageBuffer> CutPieces(const TImageBuffer& src, const int* dx, const int* dy, int count,
-                                    int maxSize, uint8_t transparent) {
+std::vector<TImageBuffer> CutPieces(const TImageBuffer& src, const int* dx, const int* dy,
+                                    int count, int maxSize, uint8_t transparent) {
     std::vector<int> owner(src.Pixels.size(), -1);
     for (int y = 0; y < src.Height; ++y)
         for (int x = 0; x < src.Width; ++x) {
             if (src.At(x, y) == transparent) continue;
             double best = 1e9;
             for (int p = 0; p < count; ++p) {
-                if (x < dx[p] || y < dy[p] || x >= dx[p] + maxSize || y >= dy[p] + maxSize) continue;
-                const double d = std::hypot(x - (dx[p] + maxSize * 0.3), y - (dy[p] + maxSize * 0.3));
+                if (x < dx[p] || y < dy[p] || x >= dx[p] + maxSize || y >= dy[p] + maxSize)
+                    continue;
+                const double d =
+                    std::hypot(x - (dx[p] + maxSize * 0.3), y - (dy[p] + maxSize * 0.3));
                 if (d < best) {
                     best = d;
                     owner[static_cast<size_t>(y) * src.Width + x] = p;
@@ -272,7 +283,8 @@ std::vector<TImageBuffer> CutPieces(const TImageBuffer& src, const int* dx, cons
 TImageBuffer Cropped(const TImageBuffer& src, int x0, int y0, int w, int h) {
     TImageBuffer out(static_cast<uint16_t>(w), static_cast<uint16_t>(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) out.At(x, y) = src.At(x0 + x, y0 + y);
+        for (int x = 0; x < w; ++x)
+            out.At(x, y) = src.At(x0 + x, y0 + y);
     return out;
 }
 
@@ -285,18 +297,21 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0) {
     if (!ready) {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             table[i] = c;
         }
         ready = true;
     }
     crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
 void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
 }
 
 void WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
@@ -315,7 +330,8 @@ void WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
         z.push_back(static_cast<uint8_t>(n >> 8));
         z.push_back(static_cast<uint8_t>(~n & 0xFF));
         z.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
+        z.insert(z.end(), raw.begin() + static_cast<long>(pos),
+                 raw.begin() + static_cast<long>(pos + n));
         pos += n;
         if (last) break;
     }
@@ -362,7 +378,8 @@ void Preview(const std::string& name, const TImageBuffer& img, const std::vector
                 const uint8_t g = ((x / 6 + y / 6) & 1) ? 150 : 110;
                 p[0] = p[1] = p[2] = g;
             } else {
-                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(pal[c * 3 + k] * 4);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<uint8_t>(pal[c * 3 + k] * 4);
             }
         }
     WritePng(PreviewDir + "/" + name + ".png", w, h, rgb);
@@ -496,7 +513,8 @@ void SceneBox(Canvas& c, int x1, int y1, int x2, int y2, uint8_t fill, uint8_t f
 // Text drawn nine times in the outline colour around it, then once in its own colour.
 void SceneOutlined(Canvas& c, int x, int y, const std::string& s, uint8_t text, uint8_t outline) {
     for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) Font.DrawCentred(c, x + dx, y + dy, s, outline);
+        for (int dx = -1; dx <= 1; ++dx)
+            Font.DrawCentred(c, x + dx, y + dy, s, outline);
     Font.DrawCentred(c, x, y, s, text);
 }
 
@@ -539,9 +557,9 @@ BalloonColours MakeBalloonPalette(PaletteBuilder& pb) {
     c.TentRed = pb.Add(3, {40, 6, 8}, {62, 16, 14});
     c.Wheel = pb.Add(3, {36, 40, 50}, {58, 60, 63});
     c.Balloon[0] = pb.Add(14, {22, 2, 4}, {59, 8, 10}, {63, 46, 44});  // red
-    c.Balloon[1] = pb.Add(14, {4, 8, 28}, {12, 30, 63}, {46, 55, 63});  // blue
-    c.Balloon[2] = pb.Add(14, {34, 20, 0}, {63, 54, 4}, {63, 63, 46});  // yellow
-    c.Balloon[3] = pb.Add(14, {2, 20, 6}, {16, 52, 14}, {46, 63, 40});  // green
+    c.Balloon[1] = pb.Add(14, {4, 8, 28}, {12, 30, 63}, {46, 55, 63}); // blue
+    c.Balloon[2] = pb.Add(14, {34, 20, 0}, {63, 54, 4}, {63, 63, 46}); // yellow
+    c.Balloon[3] = pb.Add(14, {2, 20, 6}, {16, 52, 14}, {46, 63, 40}); // green
     c.Metal = pb.Add(6, {14, 16, 20}, {40, 42, 46}, {61, 62, 63});
     c.Orange = pb.Add(6, {40, 12, 0}, {63, 34, 4}, {63, 52, 22});
     c.Shaft = pb.Add(3, {8, 6, 12}, {26, 24, 30});
@@ -572,11 +590,13 @@ struct BalloonBody {
 // picture and the icon), in a box of 64 by 65 times Scale.
 TImageBuffer DrawBalloon(const Ramp& ramp, double scale = 1.0) {
     const double k = scale;
-    Canvas c(static_cast<int>(std::lround(BalloonW * k)), static_cast<int>(std::lround(BalloonH * k)), Key);
+    Canvas c(static_cast<int>(std::lround(BalloonW * k)),
+             static_cast<int>(std::lround(BalloonH * k)), Key);
     const BalloonBody body;
     // Neck and knot below the body.
-    c.FillPolygon({{28.5 * k, 56.0 * k}, {35.5 * k, 56.0 * k}, {33.6 * k, 60.6 * k}, {30.4 * k, 60.6 * k}},
-                  ramp[4]);
+    c.FillPolygon(
+        {{28.5 * k, 56.0 * k}, {35.5 * k, 56.0 * k}, {33.6 * k, 60.6 * k}, {30.4 * k, 60.6 * k}},
+        ramp[4]);
     c.FillEllipse(32.0 * k, 61.8 * k, 3.4 * k, 2.0 * k, ramp[5]);
     c.FillEllipse(32.0 * k, 63.6 * k, 2.0 * k, 1.3 * k, ramp[3]);
     if (k == 1.0) c.Set(31, 61, ramp[7]);
@@ -586,8 +606,9 @@ TImageBuffer DrawBalloon(const Ramp& ramp, double scale = 1.0) {
                      [&](int x, int y) {
                          const double px = (x + 0.5) / k, py = (y + 0.5) / k;
                          const double hw = body.HalfWidth(py);
-                         const double nx = (px - body.Cx) / (hw > 0 ? std::max(hw, 1.0) : 1.0) *
-                                           std::sqrt(std::max(0.0, 1 - Canvas::Sq((py - body.Cy) / body.Ry)));
+                         const double nx =
+                             (px - body.Cx) / (hw > 0 ? std::max(hw, 1.0) : 1.0) *
+                             std::sqrt(std::max(0.0, 1 - Canvas::Sq((py - body.Cy) / body.Ry)));
                          const double ny = (py - body.Cy) / body.Ry;
                          const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
                          const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
@@ -629,7 +650,8 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
             double hw = 2.5;
             if (v < -7.0) hw = 1.4 + (v + 9.0) * 0.55;
             if (v > -1.0) hw = 2.5 - (v + 1.0) * 0.35;
-            if (std::fabs(u) <= hw) return (std::fabs(v + 5.0) < 0.8 || std::fabs(v + 2.0) < 0.8) ? Ring : Barrel;
+            if (std::fabs(u) <= hw)
+                return (std::fabs(v + 5.0) < 0.8 || std::fabs(v + 2.0) < 0.8) ? Ring : Barrel;
         }
         if (v >= 2.0 && v < 8.0 && std::fabs(u) <= 0.8) return Shaft;
         if (v >= 8.0 && v < 14.0 && std::fabs(u) <= 0.5) return Shaft; // spine between the flights
@@ -663,12 +685,24 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
             const double u = su[best] / count[best];
             const double side = std::clamp(0.55 - u * 0.2, 0.0, 1.0); // lit from the left
             switch (best) {
-            case Needle: c.Set(x, y, ShadeFlat(col.Metal, 0.55 + (u < 0 ? 0.35 : 0.0))); break;
-            case Barrel: c.Set(x, y, ShadeFlat(col.Balloon[0], 0.35 + side * 0.5)); break;
-            case Ring: c.Set(x, y, ShadeFlat(col.Balloon[2], 0.45 + side * 0.45)); break;
-            case Shaft: c.Set(x, y, col.Shaft[1]); break;
-            case Flight: c.Set(x, y, ShadeFlat(col.Balloon[2], 0.5 + side * 0.4)); break;
-            case Stripe: c.Set(x, y, ShadeFlat(col.Orange, 0.4 + side * 0.4)); break;
+            case Needle:
+                c.Set(x, y, ShadeFlat(col.Metal, 0.55 + (u < 0 ? 0.35 : 0.0)));
+                break;
+            case Barrel:
+                c.Set(x, y, ShadeFlat(col.Balloon[0], 0.35 + side * 0.5));
+                break;
+            case Ring:
+                c.Set(x, y, ShadeFlat(col.Balloon[2], 0.45 + side * 0.45));
+                break;
+            case Shaft:
+                c.Set(x, y, col.Shaft[1]);
+                break;
+            case Flight:
+                c.Set(x, y, ShadeFlat(col.Balloon[2], 0.5 + side * 0.4));
+                break;
+            case Stripe:
+                c.Set(x, y, ShadeFlat(col.Orange, 0.4 + side * 0.4));
+                break;
             }
         }
     // A dark edge around barrel and flights (not around the thin point).
@@ -679,11 +713,13 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
             int n = 0;
             for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
                 const uint8_t v = c.Get(x + dx, y + dy);
-                if (v != Key && std::find(col.Metal.begin(), col.Metal.end(), v) == col.Metal.end()) ++n;
+                if (v != Key && std::find(col.Metal.begin(), col.Metal.end(), v) == col.Metal.end())
+                    ++n;
             }
             if (n) edge.emplace_back(x, y);
         }
-    for (auto [x, y] : edge) c.Set(x, y, col.Shaft[0]);
+    for (auto [x, y] : edge)
+        c.Set(x, y, col.Shaft[0]);
     if (stuck) {
         // Little strokes where the point went in.
         const double tipV = -8.0;
@@ -693,7 +729,8 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
             for (double k = 2.5; k <= 5.0; k += 0.5) {
                 const double u = du * k, v = tipV + dv * k;
                 const double px = u * ca + v * sa, py = -u * sa + v * ca;
-                c.Set(static_cast<int>(std::floor(px + 20.0)), static_cast<int>(std::floor(py + 20.0)), 255);
+                c.Set(static_cast<int>(std::floor(px + 20.0)),
+                      static_cast<int>(std::floor(py + 20.0)), 255);
             }
         }
     }
@@ -713,12 +750,13 @@ TImageBuffer DrawHand(const BalloonColours& col) {
             },
             [&](int x, int y) { c.Set(x, y, v); });
     };
-    roundRect(3.0, 10.0, 15.5, 21.5, 3.5, mid);      // palm with folded fingers
-    roundRect(6.0, 1.0, 10.0, 14.0, 2.0, light);      // index finger
-    c.FillEllipse(3.5, 14.5, 2.6, 3.6, mid);          // thumb
-    roundRect(4.0, 20.0, 14.5, 25.0, 1.0, shade);     // cuff
+    roundRect(3.0, 10.0, 15.5, 21.5, 3.5, mid);   // palm with folded fingers
+    roundRect(6.0, 1.0, 10.0, 14.0, 2.0, light);  // index finger
+    c.FillEllipse(3.5, 14.5, 2.6, 3.6, mid);      // thumb
+    roundRect(4.0, 20.0, 14.5, 25.0, 1.0, shade); // cuff
     // Knuckles of the folded fingers.
-    for (double kx : {11.5, 14.0}) c.FillEllipse(kx, 11.5, 1.6, 2.0, light);
+    for (double kx : {11.5, 14.0})
+        c.FillEllipse(kx, 11.5, 1.6, 2.0, light);
     c.Outline(0, [&](uint8_t v) { return v != Key; });
     // Creases.
     c.Set(10, 13, shade);
@@ -726,16 +764,20 @@ TImageBuffer DrawHand(const BalloonColours& col) {
     c.Set(13, 14, shade);
     c.Set(7, 4, 255);
     c.Set(7, 5, 255);
-    for (int x = 5; x <= 13; ++x) c.Set(x, 21, 0);
+    for (int x = 5; x <= 13; ++x)
+        c.Set(x, 21, 0);
     return c.Img;
 }
 
 // One cloud: overlapping round puffs, lighter at the top.
 void DrawCloud(Canvas& c, const Ramp& ramp, double cx, double cy, double s) {
-    const double puffs[][3] = {{-16, 2, 7}, {-7, -3, 9}, {4, -5, 10}, {14, -1, 8}, {21, 3, 6}, {0, 3, 8}, {-11, 4, 6}, {10, 4, 7}};
+    const double puffs[][3] = {{-16, 2, 7}, {-7, -3, 9}, {4, -5, 10}, {14, -1, 8},
+                               {21, 3, 6},  {0, 3, 8},   {-11, 4, 6}, {10, 4, 7}};
     auto inside = [&](double x, double y) {
         for (const auto& p : puffs)
-            if (Canvas::Sq(x - (cx + p[0] * s)) + Canvas::Sq((y - (cy + p[1] * s)) * 1.15) <= Canvas::Sq(p[2] * s)) return true;
+            if (Canvas::Sq(x - (cx + p[0] * s)) + Canvas::Sq((y - (cy + p[1] * s)) * 1.15) <=
+                Canvas::Sq(p[2] * s))
+                return true;
         return false;
     };
     const double top = cy - 15 * s, bottom = cy + 8 * s;
@@ -750,18 +792,21 @@ TImageBuffer DrawBalloonScene(const BalloonColours& col) {
     Canvas c(320, 200, 0);
     // Sky, darker blue at the top.
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) c.Set(x, y, Shade(col.Sky, y / 135.0, x, y));
+        for (int x = 0; x < 320; ++x)
+            c.Set(x, y, Shade(col.Sky, y / 135.0, x, y));
     // Sun with a soft glow, top right.
-    c.ForEach([](double x, double y) { return Canvas::Sq(x - 292) + Canvas::Sq(y - 24) <= 26 * 26; },
-              [&](int x, int y) {
-                  const double d = std::hypot(x + 0.5 - 292, y + 0.5 - 24);
-                  if (d > 14) c.Set(x, y, Shade(col.Sky, y / 135.0 + 0.55 * (26 - d) / 12.0, x, y));
-              });
-    c.ForEachCovered([](double x, double y) { return Canvas::Sq(x - 292) + Canvas::Sq(y - 24) <= 14 * 14; },
-                     [&](int x, int y) {
-                         const double d = std::hypot(x + 0.5 - 288, y + 0.5 - 20) / 18.0;
-                         c.Set(x, y, Shade(col.Sun, 1.0 - d, x, y));
-                     });
+    c.ForEach(
+        [](double x, double y) { return Canvas::Sq(x - 292) + Canvas::Sq(y - 24) <= 26 * 26; },
+        [&](int x, int y) {
+            const double d = std::hypot(x + 0.5 - 292, y + 0.5 - 24);
+            if (d > 14) c.Set(x, y, Shade(col.Sky, y / 135.0 + 0.55 * (26 - d) / 12.0, x, y));
+        });
+    c.ForEachCovered(
+        [](double x, double y) { return Canvas::Sq(x - 292) + Canvas::Sq(y - 24) <= 14 * 14; },
+        [&](int x, int y) {
+            const double d = std::hypot(x + 0.5 - 288, y + 0.5 - 20) / 18.0;
+            c.Set(x, y, Shade(col.Sun, 1.0 - d, x, y));
+        });
     DrawCloud(c, col.Cloud, 46, 34, 1.0);
     DrawCloud(c, col.Cloud, 160, 18, 0.75);
     DrawCloud(c, col.Cloud, 236, 62, 1.1);
@@ -776,18 +821,23 @@ TImageBuffer DrawBalloonScene(const BalloonColours& col) {
         const double a = k * Pi / 4;
         c.ThickLine(wx, wy, wx + wr * std::cos(a), wy + wr * std::sin(a), 0.9, col.Wheel[1]);
     }
-    c.ForEachCovered([&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.8; },
-                     [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
-    const uint8_t cabins[4] = {col.Balloon[0][8], col.Balloon[2][9], col.Balloon[1][8], col.Balloon[3][8]};
+    c.ForEachCovered(
+        [&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.8; },
+        [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
+    const uint8_t cabins[4] = {col.Balloon[0][8], col.Balloon[2][9], col.Balloon[1][8],
+                               col.Balloon[3][8]};
     for (int k = 0; k < 8; ++k) {
         const double a = k * Pi / 4 + 0.2;
         c.FillEllipse(wx + wr * std::cos(a), wy + wr * std::sin(a) + 1.5, 1.8, 1.6, cabins[k % 4]);
     }
     // Far hills.
-    auto farTop = [](double x) { return 116 + 7 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1.3); };
+    auto farTop = [](double x) {
+        return 116 + 7 * std::sin(x / 37.0) + 4 * std::sin(x / 13.0 + 1.3);
+    };
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
-            if (y + 0.5 >= farTop(x + 0.5)) c.Set(x, y, Shade(col.FarHill, 1.0 - (y - 106) / 40.0, x, y));
+            if (y + 0.5 >= farTop(x + 0.5))
+                c.Set(x, y, Shade(col.FarHill, 1.0 - (y - 106) / 40.0, x, y));
     // A striped tent on the far hill.
     const double tx = 70, ty = farTop(70) - 1;
     for (int y = 0; y < 200; ++y)
@@ -798,18 +848,22 @@ TImageBuffer DrawBalloonScene(const BalloonColours& col) {
             const double hw = 2 + 8 * rel;
             if (std::fabs(px - tx) > hw) continue;
             const int stripe = static_cast<int>(std::floor((px - tx) / hw * 2.5 + 10));
-            c.Set(x, y, stripe % 2 ? col.TentRed[1 + (px < tx ? 0 : 1)] : col.Cloud[px < tx ? 6 : 4]);
+            c.Set(x, y,
+                  stripe % 2 ? col.TentRed[1 + (px < tx ? 0 : 1)] : col.Cloud[px < tx ? 6 : 4]);
         }
     c.ThickLine(tx, ty - 13, tx, ty - 18, 0.8, col.Trunk[0]);
     c.FillPolygon({{tx, ty - 18}, {tx + 5, ty - 16.5}, {tx, ty - 15}}, col.Balloon[2][9]);
     // Near hills and the meadow.
-    auto nearTop = [](double x) { return 131 + 6 * std::sin(x / 47.0 + 2.0) + 3 * std::sin(x / 19.0); };
+    auto nearTop = [](double x) {
+        return 131 + 6 * std::sin(x / 47.0 + 2.0) + 3 * std::sin(x / 19.0);
+    };
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             const double top = nearTop(x + 0.5);
             if (y + 0.5 < top) continue;
             const double depth = (y - top) / 16.0;
-            if (y < 152) c.Set(x, y, Shade(col.Hill, 0.95 - depth * 0.35, x, y));
+            if (y < 152)
+                c.Set(x, y, Shade(col.Hill, 0.95 - depth * 0.35, x, y));
             else {
                 // Meadow: lighter bands, darker towards the bottom.
                 const double band = 0.06 * std::sin((y - 150) * 0.55);
@@ -821,16 +875,22 @@ TImageBuffer DrawBalloonScene(const BalloonColours& col) {
         const double base = nearTop(tx2) + 2;
         const double s = tx2 == 40.0 || tx2 == 300.0 ? 0.8 : 1.0;
         c.ThickLine(tx2, base, tx2, base - 7 * s, 2.0, col.Trunk[1]);
-        c.ForEachCovered([&](double x, double y) { return Canvas::Sq(x - tx2) + Canvas::Sq((y - (base - 11 * s)) * 0.9) <= Canvas::Sq(6.5 * s); },
-                         [&](int x, int y) {
-                             const double t = 1.0 - std::hypot(x + 0.5 - (tx2 - 2.5 * s), y + 0.5 - (base - 14 * s)) / (9 * s);
-                             c.Set(x, y, Shade(col.Hill, std::clamp(t, 0.0, 1.0) * 0.8, x, y));
-                         });
+        c.ForEachCovered(
+            [&](double x, double y) {
+                return Canvas::Sq(x - tx2) + Canvas::Sq((y - (base - 11 * s)) * 0.9) <=
+                       Canvas::Sq(6.5 * s);
+            },
+            [&](int x, int y) {
+                const double t =
+                    1.0 -
+                    std::hypot(x + 0.5 - (tx2 - 2.5 * s), y + 0.5 - (base - 14 * s)) / (9 * s);
+                c.Set(x, y, Shade(col.Hill, std::clamp(t, 0.0, 1.0) * 0.8, x, y));
+            });
     }
     // Tufts and flowers in the meadow, away from the word box and the score box.
     Rng rng(2024);
     auto freeSpot = [](int x, int y) {
-        if (x > 92 && x < 228 && y > 170) return false; // word box
+        if (x > 92 && x < 228 && y > 170) return false;  // word box
         if (x > 262 && y > 168 && y < 194) return false; // score box
         if (x > 146 && x < 174 && y < 186) return false; // the dart at home
         return true;
@@ -884,16 +944,21 @@ BalloonSet MakeBalloonSet() {
     pics.push_back(Cropped(scene, 0, 0, 320, 151));  // 1 background
     pics.push_back(Cropped(scene, 0, 151, 320, 49)); // 2 bottom strip
     std::vector<TImageBuffer> balloons;
-    for (int b = 0; b < 4; ++b) balloons.push_back(DrawBalloon(col.Balloon[b]));
-    for (const auto& b : balloons) pics.push_back(b);         // 3..6 balloons
-    for (int d = 0; d < 5; ++d)                                // 7..21 dart
-        for (int f = 0; f < 3; ++f) pics.push_back(DrawDart(col, d * 22.5, f, false));
-    pics.push_back(DrawDart(col, 0, 0, true));                 // 22 stuck
-    pics.push_back(DrawDart(col, 160, 0, false));              // 23 falling
-    pics.push_back(DrawHand(col));                             // 24 hand
-    for (int b = 0; b < 4; ++b) {                              // 25..100 pieces
-        std::vector<TImageBuffer> pieces = CutPieces(balloons[b], PieceDX[b], PieceDY[b], 19, 18, Key);
-        for (auto& p : pieces) pics.push_back(std::move(p));
+    for (int b = 0; b < 4; ++b)
+        balloons.push_back(DrawBalloon(col.Balloon[b]));
+    for (const auto& b : balloons)
+        pics.push_back(b);      // 3..6 balloons
+    for (int d = 0; d < 5; ++d) // 7..21 dart
+        for (int f = 0; f < 3; ++f)
+            pics.push_back(DrawDart(col, d * 22.5, f, false));
+    pics.push_back(DrawDart(col, 0, 0, true));    // 22 stuck
+    pics.push_back(DrawDart(col, 160, 0, false)); // 23 falling
+    pics.push_back(DrawHand(col));                // 24 hand
+    for (int b = 0; b < 4; ++b) {                 // 25..100 pieces
+        std::vector<TImageBuffer> pieces =
+            CutPieces(balloons[b], PieceDX[b], PieceDY[b], 19, 18, Key);
+        for (auto& p : pieces)
+            pics.push_back(std::move(p));
     }
     return set;
 }
@@ -902,7 +967,8 @@ BalloonSet MakeBalloonSet() {
 // The shooting range (shapes 105 to 123)
 
 struct RangeColours {
-    Ramp Backdrop, Cloud, Hill, AwningRed, AwningWhite, Wood, Gold, Bulb, Counter, Bear, Tin, TinLabel;
+    Ramp Backdrop, Cloud, Hill, AwningRed, AwningWhite, Wood, Gold, Bulb, Counter, Bear, Tin,
+        TinLabel;
     Ramp RifleWood, RifleMetal, Flash, Disc, Brass, Plush;
 };
 
@@ -912,8 +978,8 @@ constexpr int DiscDY[9] = {3, 0, 0, 0, 1, 2, 5, 5, 9};
 RangeColours MakeRangePalette(PaletteBuilder& pb) {
     RangeColours c;
     pb.Set(7, {34, 34, 36});
-    pb.Set(22, {63, 34, 6});  // the flying disc
-    pb.Set(240, {63, 4, 4});  // the rifle sight
+    pb.Set(22, {63, 34, 6}); // the flying disc
+    pb.Set(240, {63, 4, 4}); // the rifle sight
     pb.Set(254, {6, 10, 34});
     c.Backdrop = pb.Add(14, {16, 32, 54}, {28, 44, 62}, {46, 56, 63});
     c.Cloud = pb.Add(4, {46, 52, 61}, {63, 63, 63});
@@ -949,47 +1015,55 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
     Canvas c(320, 200, 0);
     // The painted backdrop: sky, clouds and hills.
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) c.Set(x, y, Shade(col.Backdrop, (y - 20) / 130.0, x, y));
+        for (int x = 0; x < 320; ++x)
+            c.Set(x, y, Shade(col.Backdrop, (y - 20) / 130.0, x, y));
     DrawCloud(c, col.Cloud, 84, 62, 0.9);
     DrawCloud(c, col.Cloud, 236, 48, 0.8);
     DrawCloud(c, col.Cloud, 168, 86, 0.55);
-    auto hillTop = [](double x) { return 130 + 6 * std::sin(x / 29.0) + 3 * std::sin(x / 11.0 + 2); };
+    auto hillTop = [](double x) {
+        return 130 + 6 * std::sin(x / 29.0) + 3 * std::sin(x / 11.0 + 2);
+    };
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x)
-            if (y + 0.5 >= hillTop(x + 0.5)) c.Set(x, y, Shade(col.Hill, 1.0 - (y - 124) / 30.0, x, y));
+            if (y + 0.5 >= hillTop(x + 0.5))
+                c.Set(x, y, Shade(col.Hill, 1.0 - (y - 124) / 30.0, x, y));
     // The duck rail along the bottom of the backdrop.
-    for (int x = 20; x < 300; x += 30) DrawDuck(c, col, x + 12, 146);
+    for (int x = 20; x < 300; x += 30)
+        DrawDuck(c, col, x + 12, 146);
     c.FillRect(20, 146, 299, 148, col.Gold[3]);
-    for (int x = 20; x < 300; ++x) c.Set(x, 146, col.Gold[5]), c.Set(x, 148, col.Gold[1]);
+    for (int x = 20; x < 300; ++x)
+        c.Set(x, 146, col.Gold[5]), c.Set(x, 148, col.Gold[1]);
     // Left shelf: a teddy bear.
     auto bear = [&](double bx, double by) {
         const uint8_t fur = col.Bear[3], light = col.Bear[5], dark = col.Bear[1];
-        c.FillEllipse(bx, by - 12, 9, 11, fur);               // body
-        c.FillEllipse(bx, by - 10, 5, 6.5, light);            // belly
-        c.FillEllipse(bx - 8, by - 2, 4.5, 3.5, fur);         // feet
+        c.FillEllipse(bx, by - 12, 9, 11, fur);       // body
+        c.FillEllipse(bx, by - 10, 5, 6.5, light);    // belly
+        c.FillEllipse(bx - 8, by - 2, 4.5, 3.5, fur); // feet
         c.FillEllipse(bx + 8, by - 2, 4.5, 3.5, fur);
         c.FillEllipse(bx - 8, by - 2, 2.5, 2, light);
         c.FillEllipse(bx + 8, by - 2, 2.5, 2, light);
-        c.FillEllipse(bx - 9, by - 15, 3, 5, fur);            // arms
+        c.FillEllipse(bx - 9, by - 15, 3, 5, fur); // arms
         c.FillEllipse(bx + 9, by - 15, 3, 5, fur);
-        c.FillEllipse(bx - 7, by - 33, 3.5, 3.5, fur);        // ears
+        c.FillEllipse(bx - 7, by - 33, 3.5, 3.5, fur); // ears
         c.FillEllipse(bx + 7, by - 33, 3.5, 3.5, fur);
         c.FillEllipse(bx - 7, by - 33, 1.8, 1.8, light);
         c.FillEllipse(bx + 7, by - 33, 1.8, 1.8, light);
-        c.FillEllipse(bx, by - 27, 8, 7, fur);                // head
-        c.FillEllipse(bx, by - 24.5, 3.5, 2.6, light);        // snout
+        c.FillEllipse(bx, by - 27, 8, 7, fur);         // head
+        c.FillEllipse(bx, by - 24.5, 3.5, 2.6, light); // snout
         c.Set(static_cast<int>(bx - 1), static_cast<int>(by - 26), 0);
         c.Set(static_cast<int>(bx), static_cast<int>(by - 26), 0);
         c.Set(static_cast<int>(bx - 3), static_cast<int>(by - 29), 0);
         c.Set(static_cast<int>(bx + 3), static_cast<int>(by - 29), 0);
         c.Set(static_cast<int>(bx), static_cast<int>(by - 24), dark);
-        c.FillPolygon({{bx - 4, by - 21}, {bx + 4, by - 21}, {bx, by - 18}}, col.AwningRed[3]); // bow
+        c.FillPolygon({{bx - 4, by - 21}, {bx + 4, by - 21}, {bx, by - 18}},
+                      col.AwningRed[3]); // bow
     };
     // Shelves on both sides, outside the sight.
     for (int side = 0; side < 2; ++side) {
         const int x1 = side ? 258 : 20, x2 = side ? 299 : 61;
         c.FillRect(x1, 128, x2, 131, col.Wood[5]);
-        for (int x = x1; x <= x2; ++x) c.Set(x, 128, col.Wood[7]), c.Set(x, 131, col.Wood[2]);
+        for (int x = x1; x <= x2; ++x)
+            c.Set(x, 128, col.Wood[7]), c.Set(x, 131, col.Wood[2]);
         c.FillRect(x1 + 3, 132, x1 + 5, 140, col.Wood[3]);
         c.FillRect(x2 - 5, 132, x2 - 3, 140, col.Wood[3]);
     }
@@ -1005,8 +1079,10 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
         for (int x = static_cast<int>(cx) - 4; x <= static_cast<int>(cx) + 3; ++x)
             c.Set(x, static_cast<int>(bottom) - 11, col.Tin[4]);
     };
-    for (int i = 0; i < 3; ++i) can(266 + 10 * i, 128);
-    for (int i = 0; i < 2; ++i) can(271 + 10 * i, 117);
+    for (int i = 0; i < 3; ++i)
+        can(266 + 10 * i, 128);
+    for (int i = 0; i < 2; ++i)
+        can(271 + 10 * i, 117);
     can(276, 106);
     // Pillars with light bulbs on both sides.
     for (int side = 0; side < 2; ++side) {
@@ -1025,11 +1101,14 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
         for (int k = 0; k < 7; ++k) {
             const double bx = (x1 + x2 + 1) / 2.0, by = 40 + 17 * k;
             c.FillEllipse(bx, by, 4.2, 4.2, col.Gold[1]);
-            c.ForEachCovered([&](double x, double y) { return Canvas::Sq(x - bx) + Canvas::Sq(y - by) <= 3.4 * 3.4; },
-                             [&](int x, int y) {
-                                 const double d = std::hypot(x + 0.5 - (bx - 1), y + 0.5 - (by - 1)) / 4.0;
-                                 c.Set(x, y, ShadeFlat(col.Bulb, 1.0 - d));
-                             });
+            c.ForEachCovered(
+                [&](double x, double y) {
+                    return Canvas::Sq(x - bx) + Canvas::Sq(y - by) <= 3.4 * 3.4;
+                },
+                [&](int x, int y) {
+                    const double d = std::hypot(x + 0.5 - (bx - 1), y + 0.5 - (by - 1)) / 4.0;
+                    c.Set(x, y, ShadeFlat(col.Bulb, 1.0 - d));
+                });
             c.Set(static_cast<int>(bx - 1.5), static_cast<int>(by - 1.5), 255);
         }
     }
@@ -1041,7 +1120,8 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
             const double local = (x % stripe + 0.5) / stripe;
             const double cy = 22.0, r = stripe / 2.0;
             const bool body = y < 22;
-            const bool scallop = Canvas::Sq(x + 0.5 - (s * stripe + r)) + Canvas::Sq(y + 0.5 - cy) <= r * r;
+            const bool scallop =
+                Canvas::Sq(x + 0.5 - (s * stripe + r)) + Canvas::Sq(y + 0.5 - cy) <= r * r;
             if (!body && !scallop) continue;
             const double fold = 0.35 + 0.55 * std::sin(local * Pi) - (y < 4 ? 0.2 : 0.0);
             const Ramp& ramp = s % 2 ? col.AwningWhite : col.AwningRed;
@@ -1049,12 +1129,14 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
         }
     // A gold rod at the top.
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 320; ++x) c.Set(x, y, col.Gold[y == 0 ? 5 : y == 1 ? 3 : 1]);
+        for (int x = 0; x < 320; ++x)
+            c.Set(x, y, col.Gold[y == 0 ? 5 : y == 1 ? 3 : 1]);
     // The counter: a wooden top and a red front with gold trim and stars.
     for (int y = 152; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             if (y < 160) {
-                const double t = y == 152 ? 1.0 : 0.75 - (y - 153) * 0.06 + 0.05 * std::sin(x * 0.21 + y);
+                const double t =
+                    y == 152 ? 1.0 : 0.75 - (y - 153) * 0.06 + 0.05 * std::sin(x * 0.21 + y);
                 c.Set(x, y, Shade(col.Wood, t, x, y));
             } else {
                 c.Set(x, y, Shade(col.Counter, 0.62 - (y - 160) / 120.0, x, y));
@@ -1062,10 +1144,12 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
         }
     for (int x = 0; x < 320; ++x) {
         c.Set(x, 160, col.Wood[0]);
-        for (int y : {163, 164, 196, 197}) c.Set(x, y, col.Gold[y % 2 ? 4 : 2]);
+        for (int y : {163, 164, 196, 197})
+            c.Set(x, y, col.Gold[y % 2 ? 4 : 2]);
     }
     for (int xd : {52, 104, 216, 268})
-        for (int y = 165; y < 196; ++y) c.Set(xd, y, col.Gold[2]), c.Set(xd + 1, y, col.Gold[4]);
+        for (int y = 165; y < 196; ++y)
+            c.Set(xd, y, col.Gold[2]), c.Set(xd + 1, y, col.Gold[4]);
     auto star = [&](double sx, double sy, double r) {
         std::vector<std::pair<double, double>> pts;
         for (int k = 0; k < 10; ++k) {
@@ -1084,22 +1168,34 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
 TImageBuffer DrawRifle(const RangeColours& col, bool recoil) {
     constexpr int W = 104, H = 92;
     Canvas c(W, H, Key);
-    const double ax = 52.0, ay = recoil ? 5.0 : 1.0;       // muzzle
-    const double bx = recoil ? 83.0 : 82.0, by = 95.0;   // far end of the axis (below the picture)
+    const double ax = 52.0, ay = recoil ? 5.0 : 1.0;   // muzzle
+    const double bx = recoil ? 83.0 : 82.0, by = 95.0; // far end of the axis (below the picture)
     const double len = std::hypot(bx - ax, by - ay);
     const double dx = (bx - ax) / len, dy = (by - ay) / len; // along the rifle
     const double nx = dy, ny = -dx;                          // to the right
     enum Part { None, Barrel, Sight, Fore, Receiver, Guard, Stock, Butt };
     auto partAt = [&](double s, double t, double& shade) -> Part {
         const double hb = 2.0 + s * 0.045;
-        if (s >= 0 && s < 2.5 && t > -hb - 2.2 && t < -hb + 0.3) { shade = 0.4; return Sight; }
-        if (s >= 0 && s < 56 && std::fabs(t) <= hb) { shade = 0.5 - t / hb * 0.35; return Barrel; }
+        if (s >= 0 && s < 2.5 && t > -hb - 2.2 && t < -hb + 0.3) {
+            shade = 0.4;
+            return Sight;
+        }
+        if (s >= 0 && s < 56 && std::fabs(t) <= hb) {
+            shade = 0.5 - t / hb * 0.35;
+            return Barrel;
+        }
         if (s >= 22 && s < 58 && t > hb - 0.6 && t < hb + 3.2 + (s - 22) * 0.1) {
             shade = 0.65 - (t - hb) * 0.12;
             return Fore;
         }
-        if (s >= 54 && s < 68 && t > -4.5 && t < 8.0) { shade = 0.55 - t * 0.05; return Receiver; }
-        if (std::fabs(std::hypot(s - 69, t - 11.5) - 4.0) < 1.0) { shade = 0.5; return Guard; }
+        if (s >= 54 && s < 68 && t > -4.5 && t < 8.0) {
+            shade = 0.55 - t * 0.05;
+            return Receiver;
+        }
+        if (std::fabs(std::hypot(s - 69, t - 11.5) - 4.0) < 1.0) {
+            shade = 0.5;
+            return Guard;
+        }
         if (s >= 66) {
             const double k = s - 66;
             const double left = -4.5 - k * 0.12, right = 7.0 + k * 0.45;
@@ -1132,10 +1228,16 @@ TImageBuffer DrawRifle(const RangeColours& col, bool recoil) {
             case Barrel:
             case Receiver:
             case Guard:
-            case Sight: c.Set(x, y, ShadeFlat(col.RifleMetal, sh + 0.15)); break;
+            case Sight:
+                c.Set(x, y, ShadeFlat(col.RifleMetal, sh + 0.15));
+                break;
             case Fore:
-            case Stock: c.Set(x, y, ShadeFlat(col.RifleWood, sh + ((x + 2 * y) % 11 == 0 ? -0.15 : 0.0))); break;
-            case Butt: c.Set(x, y, col.RifleMetal[1]); break;
+            case Stock:
+                c.Set(x, y, ShadeFlat(col.RifleWood, sh + ((x + 2 * y) % 11 == 0 ? -0.15 : 0.0)));
+                break;
+            case Butt:
+                c.Set(x, y, col.RifleMetal[1]);
+                break;
             }
         }
     c.Outline(col.RifleMetal[0], [](uint8_t v) { return v != Key; });
@@ -1180,12 +1282,15 @@ TImageBuffer DrawShot(const RangeColours& col) {
     Canvas c(11, 23, Key);
     c.ForEachCovered(
         [](double x, double y) {
-            return y >= 0.5 && y < 9.5 && std::fabs(x - 5.5) <= 3.2 * std::sqrt(std::min(1.0, (y - 0.5) / 6.0));
+            return y >= 0.5 && y < 9.5 &&
+                   std::fabs(x - 5.5) <= 3.2 * std::sqrt(std::min(1.0, (y - 0.5) / 6.0));
         },
         [&](int x, int y) { c.Set(x, y, ShadeFlat(col.Disc, 0.75 - (x - 3) * 0.12)); });
     for (int y = 9; y < 20; ++y)
-        for (int x = 2; x <= 8; ++x) c.Set(x, y, ShadeFlat(col.Brass, 0.95 - (x - 2) * 0.13));
-    for (int x = 1; x <= 9; ++x) c.Set(x, 20, col.Brass[2]), c.Set(x, 21, col.Brass[1]);
+        for (int x = 2; x <= 8; ++x)
+            c.Set(x, y, ShadeFlat(col.Brass, 0.95 - (x - 2) * 0.13));
+    for (int x = 1; x <= 9; ++x)
+        c.Set(x, 20, col.Brass[2]), c.Set(x, 21, col.Brass[1]);
     c.Set(4, 2, 255);
     c.OutlineOutside(0, Key);
     return c.Img;
@@ -1195,13 +1300,16 @@ TImageBuffer DrawShot(const RangeColours& col) {
 TImageBuffer DrawDiscWhole(const RangeColours& col) {
     Canvas c(46, 17, Key);
     const double cx = 22.5, cy = 7.5, rx = 22.5, ry = 7.5;
-    c.ForEachCovered([&](double x, double y) { return Canvas::Sq((x - cx) / rx) + Canvas::Sq((y - cy) / ry) <= 1; },
-                     [&](int x, int y) {
-                         const double r = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
-                         const double ring = std::fabs(r - 0.6) < 0.12 ? -0.3 : 0.0;
-                         const double light = 0.75 - (y + 0.5 - cy) / ry * 0.25 + ring;
-                         c.Set(x, y, Shade(col.Disc, light, x, y));
-                     });
+    c.ForEachCovered(
+        [&](double x, double y) {
+            return Canvas::Sq((x - cx) / rx) + Canvas::Sq((y - cy) / ry) <= 1;
+        },
+        [&](int x, int y) {
+            const double r = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
+            const double ring = std::fabs(r - 0.6) < 0.12 ? -0.3 : 0.0;
+            const double light = 0.75 - (y + 0.5 - cy) / ry * 0.25 + ring;
+            c.Set(x, y, Shade(col.Disc, light, x, y));
+        });
     c.Outline(255, [](uint8_t v) { return v != Key; });
     return c.Img;
 }
@@ -1219,17 +1327,18 @@ RangeSet MakeRangeSet() {
     set.Palette = pb.Bytes();
     const RangeColours& col = set.Colours;
     auto& pics = set.Pictures;
-    pics.push_back(DrawRangeBackground(col));      // 1 background
-    pics.push_back(DrawShot(col));                 // 2 shot
-    pics.push_back(DrawRifle(col, false));         // 3 rifle
-    pics.push_back(DrawRifle(col, true));          // 4 recoil
+    pics.push_back(DrawRangeBackground(col));       // 1 background
+    pics.push_back(DrawShot(col));                  // 2 shot
+    pics.push_back(DrawRifle(col, false));          // 3 rifle
+    pics.push_back(DrawRifle(col, true));           // 4 recoil
     pics.push_back(DrawFlash(col, 12, 12, 8, 0.0)); // 5..7 flashes
     pics.push_back(DrawFlash(col, 18, 16, 8, 0.4));
     pics.push_back(DrawFlash(col, 26, 22, 10, 0.2));
-    pics.push_back(DrawSparks(col));               // 8 sparks, top-left at (175, 90)
+    pics.push_back(DrawSparks(col));                 // 8 sparks, top-left at (175, 90)
     pics.push_back(DrawFlash(col, 40, 30, 12, 0.1)); // 9 big flash
     std::vector<TImageBuffer> pieces = CutPieces(DrawDiscWhole(col), DiscDX, DiscDY, 9, 14, Key);
-    for (auto& p : pieces) pics.push_back(std::move(p)); // 10..18
+    for (auto& p : pieces)
+        pics.push_back(std::move(p)); // 10..18
     return set;
 }
 
@@ -1254,9 +1363,13 @@ TitleSet MakeTitleSet() {
     // Framed picture: balloons rising over the fair, with a big wheel and a circus tent.
     Canvas c(296, 92, 0);
     for (int y = 0; y < 92; ++y)
-        for (int x = 0; x < 296; ++x) c.Set(x, y, Shade(col.Sky, y / 80.0, x, y));
-    c.ForEachCovered([](double x, double y) { return Canvas::Sq(x - 274) + Canvas::Sq(y - 16) <= 10 * 10; },
-                     [&](int x, int y) { c.Set(x, y, Shade(col.Sun, 1.0 - std::hypot(x - 271.0, y - 13.0) / 13.0, x, y)); });
+        for (int x = 0; x < 296; ++x)
+            c.Set(x, y, Shade(col.Sky, y / 80.0, x, y));
+    c.ForEachCovered(
+        [](double x, double y) { return Canvas::Sq(x - 274) + Canvas::Sq(y - 16) <= 10 * 10; },
+        [&](int x, int y) {
+            c.Set(x, y, Shade(col.Sun, 1.0 - std::hypot(x - 271.0, y - 13.0) / 13.0, x, y));
+        });
     DrawCloud(c, col.Cloud, 150, 16, 0.55);
     DrawCloud(c, col.Cloud, 36, 58, 0.5);
     DrawCloud(c, col.Cloud, 232, 40, 0.45);
@@ -1268,11 +1381,13 @@ TitleSet MakeTitleSet() {
         const double a = k * Pi / 6;
         c.ThickLine(wx, wy, wx + wr * std::cos(a), wy + wr * std::sin(a), 0.9, col.Wheel[1]);
     }
-    c.ForEachCovered([&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.9; },
-                     [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
+    c.ForEachCovered(
+        [&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.9; },
+        [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
     for (int k = 0; k < 12; ++k) {
         const double a = k * Pi / 6 + 0.1;
-        c.FillEllipse(wx + wr * std::cos(a), wy + wr * std::sin(a) + 2, 2.4, 2.2, col.Balloon[k % 4][8]);
+        c.FillEllipse(wx + wr * std::cos(a), wy + wr * std::sin(a) + 2, 2.4, 2.2,
+                      col.Balloon[k % 4][8]);
     }
     // Hills and meadow.
     for (int y = 0; y < 92; ++y)
@@ -1287,19 +1402,26 @@ TitleSet MakeTitleSet() {
             const double px = x + 0.5, py = y + 0.5;
             double hw;
             if (py < tTop || py > tBase) continue;
-            if (py < 50) hw = (py - tTop) / 24.0 * 30.0; // roof
-            else hw = 26.0;                              // walls
+            if (py < 50)
+                hw = (py - tTop) / 24.0 * 30.0; // roof
+            else
+                hw = 26.0; // walls
             if (std::fabs(px - tx) > hw) continue;
             const double rel = hw > 0 ? (px - tx) / hw : 0;
             const int stripe = static_cast<int>(std::floor(rel * 3.5 + 10));
             const bool lit = px < tx;
-            if (py >= 50 && py < 52) c.Set(x, y, col.Balloon[2][9]);
-            else if (py > 66 && std::fabs(px - tx) < 7 - (py - 66) * 0.0) c.Set(x, y, y < 69 ? col.TentRed[0] : col.Shaft[0]);
-            else c.Set(x, y, stripe % 2 ? col.TentRed[lit ? 2 : 1] : col.Cloud[lit ? 7 : 5]);
+            if (py >= 50 && py < 52)
+                c.Set(x, y, col.Balloon[2][9]);
+            else if (py > 66 && std::fabs(px - tx) < 7 - (py - 66) * 0.0)
+                c.Set(x, y, y < 69 ? col.TentRed[0] : col.Shaft[0]);
+            else
+                c.Set(x, y, stripe % 2 ? col.TentRed[lit ? 2 : 1] : col.Cloud[lit ? 7 : 5]);
         }
-    for (int k = 0; k < 9; ++k) c.FillEllipse(tx - 28 + k * 7, 51, 3.5, 3.0, k % 2 ? col.TentRed[2] : col.Cloud[7]);
+    for (int k = 0; k < 9; ++k)
+        c.FillEllipse(tx - 28 + k * 7, 51, 3.5, 3.0, k % 2 ? col.TentRed[2] : col.Cloud[7]);
     c.ThickLine(tx, tTop, tx, tTop - 10, 1.0, col.Trunk[0]);
-    c.FillPolygon({{tx + 0.5, tTop - 10}, {tx + 9, tTop - 7.5}, {tx + 0.5, tTop - 5}}, col.Balloon[2][9]);
+    c.FillPolygon({{tx + 0.5, tTop - 10}, {tx + 9, tTop - 7.5}, {tx + 0.5, tTop - 5}},
+                  col.Balloon[2][9]);
     // Balloons with their strings.
     const double bpos[4][2] = {{14, 10}, {44, 26}, {76, 6}, {106, 22}};
     for (int b = 0; b < 4; ++b) {
@@ -1326,7 +1448,8 @@ TitleSet MakeTitleSet() {
                          const int ring = static_cast<int>(r * 5);
                          const double light = 0.55 - (x + y - lx - ly) / (4 * lr);
                          const Ramp& ramp = ring % 2 ? col.Cloud : col.Balloon[0];
-                         l.Set(x, y, ShadeFlat(ramp, ring % 2 ? 0.6 + light * 0.5 : 0.45 + light * 0.4));
+                         l.Set(x, y,
+                               ShadeFlat(ramp, ring % 2 ? 0.6 + light * 0.5 : 0.45 + light * 0.4));
                      });
     l.Outline(col.Balloon[0][1], [](uint8_t v) { return v != TitleKey; });
     TImageBuffer logoDart = DrawDart(col, 135, 0, false);
@@ -1356,7 +1479,8 @@ TImageBuffer MakeIcon(std::vector<uint8_t>& palette) {
     Canvas c(32, 32, Key);
     const TImageBuffer bal = DrawBalloon(col.Balloon[0], 0.4);
     const int bx = 16 - bal.Width / 2;
-    for (int y = 1 + bal.Height; y < 32; ++y) c.Set(16 + ((y / 3) % 2), y, col.Shaft[0]);
+    for (int y = 1 + bal.Height; y < 32; ++y)
+        c.Set(16 + ((y / 3) % 2), y, col.Shaft[0]);
     c.Blit(bal, bx, 1, Key);
     return c.Img;
 }
@@ -1385,12 +1509,15 @@ std::vector<uint8_t> BmpBytes(const TImageBuffer& img, const std::vector<uint8_t
     put32(256);
     put32(0);
     for (int i = 0; i < 256; ++i) {
-        for (int k = 2; k >= 0; --k) out.push_back(static_cast<uint8_t>(palette[i * 3 + k] * 255 / 63));
+        for (int k = 2; k >= 0; --k)
+            out.push_back(static_cast<uint8_t>(palette[i * 3 + k] * 255 / 63));
         out.push_back(0);
     }
     for (int y = img.Height - 1; y >= 0; --y) {
-        for (int x = 0; x < img.Width; ++x) out.push_back(img.At(x, y));
-        for (uint32_t k = img.Width; k < rowBytes; ++k) out.push_back(0);
+        for (int x = 0; x < img.Width; ++x)
+            out.push_back(img.At(x, y));
+        for (uint32_t k = img.Width; k < rowBytes; ++k)
+            out.push_back(0);
     }
     return out;
 }
@@ -1423,18 +1550,22 @@ void PreviewBalloonScene(const BalloonSet& set) {
             for (int k = 0; k <= 50; ++k) {
                 const int yy = y + 65 + k;
                 if (yy > 150) break;
-                const int xk = cx + static_cast<int>(std::nearbyint(std::sin((k - phase) * Pi / 15) *
-                                                                    std::atan(k / 20.0) * 20 / Pi));
+                const int xk =
+                    cx + static_cast<int>(std::nearbyint(std::sin((k - phase) * Pi / 15) *
+                                                         std::atan(k / 20.0) * 20 / Pi));
                 c.Set(xk, yy, 0);
                 if (k > 0 && std::abs(xk - xp) > 1)
-                    for (int s = (xp > xk ? 1 : -1), xx = xk + s; xx != xp; xx += s) c.Set(xx, yy, 0);
+                    for (int s = (xp > xk ? 1 : -1), xx = xk + s; xx != xp; xx += s)
+                        c.Set(xx, yy, 0);
                 xp = xk;
             }
             if (burst) {
                 for (int q = 0; q < 19; ++q) {
-                    const TImageBuffer& piece = p[static_cast<size_t>(19 * (i + 1) + q + 1 + 5) - 1];
+                    const TImageBuffer& piece =
+                        p[static_cast<size_t>(19 * (i + 1) + q + 1 + 5) - 1];
                     const int px = x + PieceDX[i][q], py = y + PieceDY[i][q];
-                    const int vx = (px + piece.Width - (x + 32)) / 2, vy = py + piece.Height - (y + 32 - 6);
+                    const int vx = (px + piece.Width - (x + 32)) / 2,
+                              vy = py + piece.Height - (y + 32 - 6);
                     c.Blit(piece, px + vx * 1 / 4, py + vy / 4, Key);
                 }
             }
@@ -1469,7 +1600,8 @@ void PreviewRangeScene(const RangeSet& set) {
     for (int variant = 0; variant < 2; ++variant) {
         Canvas c(320, 200, 0);
         c.Blit(p[0], 0, 0);
-        for (int i = 1; i <= 3; ++i) c.Blit(p[1], 7 + 12 * (i - 1), 172, Key);
+        for (int i = 1; i <= 3; ++i)
+            c.Blit(p[1], 7 + 12 * (i - 1), 172, Key);
         const std::string word = "gatto";
         {
             const int w = Font.Width(word) + 8, h = Font.Height + 6;
@@ -1531,12 +1663,13 @@ void PreviewSheet(const std::string& name, const std::vector<const TImageBuffer*
     Preview(name, c.Img, pal, transparent, scale);
 }
 
-
 // The title screen roughly as the program lays it out.
 void PreviewTitleScene(const TitleSet& set, const PreviewFont& rom8) {
     Canvas c(320, 200, 2);
-    for (int x = 0; x < 320; ++x) c.Set(x, 0, 255), c.Set(x, 199, 1);
-    for (int y = 0; y < 200; ++y) c.Set(0, y, 255), c.Set(319, y, 1);
+    for (int x = 0; x < 320; ++x)
+        c.Set(x, 0, 255), c.Set(x, 199, 1);
+    for (int y = 0; y < 200; ++y)
+        c.Set(0, y, 255), c.Set(319, y, 1);
     auto emboss = [&](int y, const std::string& s) {
         if (rom8.Height == 0) return;
         rom8.DrawCentred(c, 159, y, s, 1);
@@ -1550,8 +1683,10 @@ void PreviewTitleScene(const TitleSet& set, const PreviewFont& rom8) {
     const int w = set.Picture.Width + 6, h = set.Picture.Height + 6;
     const int fx = 160 - w / 2, fy = 90 - h / 2;
     SceneBox(c, fx, fy, fx + w - 1, fy + h - 1, 2, 1);
-    for (int x = fx; x < fx + w; ++x) c.Set(x, fy + h - 1, 255);
-    for (int y = fy; y < fy + h; ++y) c.Set(fx + w - 1, y, 255);
+    for (int x = fx; x < fx + w; ++x)
+        c.Set(x, fy + h - 1, 255);
+    for (int y = fy; y < fy + h; ++y)
+        c.Set(fx + w - 1, y, 255);
     c.Blit(set.Picture, fx + 3, fy + 3);
     c.Blit(set.Logo, 15, 145, TitleKey);
     Font.DrawCentred(c, 135, 150, "Un gioco educativo", 0);
@@ -1576,9 +1711,12 @@ int main(int argc, char** argv) {
     bool usage = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--preview" && i + 1 < argc) PreviewDir = argv[++i];
-        else if (outDir.empty()) outDir = arg;
-        else usage = true;
+        if (arg == "--preview" && i + 1 < argc)
+            PreviewDir = argv[++i];
+        else if (outDir.empty())
+            outDir = arg;
+        else
+            usage = true;
     }
     if (outDir.empty() || usage) {
         std::fprintf(stderr, "usage: %s OUTDIR [--preview DIR]\n", argv[0]);
@@ -1613,15 +1751,19 @@ int main(int argc, char** argv) {
     require(bp.size() == 100 && rp.size() == 18, "picture counts");
     require(bp[0].Width == 320 && bp[0].Height == 151 && bp[1].Width == 320 && bp[1].Height == 49,
             "balloon background sizes");
-    for (int i = 3; i <= 6; ++i) require(bp[i - 1].Width <= 70 && bp[i - 1].Height <= 70, "balloon room");
-    for (int i = 7; i <= 23; ++i) require(bp[i - 1].Width <= 40 && bp[i - 1].Height <= 40, "dart room");
+    for (int i = 3; i <= 6; ++i)
+        require(bp[i - 1].Width <= 70 && bp[i - 1].Height <= 70, "balloon room");
+    for (int i = 7; i <= 23; ++i)
+        require(bp[i - 1].Width <= 40 && bp[i - 1].Height <= 40, "dart room");
     require(rp[0].Width == 320 && rp[0].Height == 200, "range background size");
     require(rp[1].Width <= 13 && rp[1].Height <= 25, "shot room");
     require(title.Picture.Width <= 300 && title.Picture.Height <= 94, "title picture size");
     require(title.Logo.Width <= 55 && title.Logo.Height <= 50, "logo size");
     for (const TImageBuffer* bg : {&bp[0], &bp[1], &rp[0], &title.Picture})
-        require(std::count(bg->Pixels.begin(), bg->Pixels.end(), Key) == 0, "no key colour in backgrounds");
-    require(icon.At(0, 0) == Key && std::count(icon.Pixels.begin(), icon.Pixels.end(), Key) < 1024, "icon");
+        require(std::count(bg->Pixels.begin(), bg->Pixels.end(), Key) == 0,
+                "no key colour in backgrounds");
+    require(icon.At(0, 0) == Key && std::count(icon.Pixels.begin(), icon.Pixels.end(), Key) < 1024,
+            "icon");
     if (!ok) return 1;
 
     // zefo.shd: the title set again at 1..3 (never read by the game), then both games.
@@ -1630,9 +1772,11 @@ int main(int argc, char** argv) {
     zefo.AddPicture(title.Picture, true);
     zefo.AddPicture(title.Logo, true);
     zefo.AddRaw(balloons.Palette, false); // 4
-    for (const TImageBuffer& p : bp) zefo.AddPicture(p, true);
-    zefo.AddRaw(range.Palette, false);    // 105
-    for (const TImageBuffer& p : rp) zefo.AddPicture(p, true);
+    for (const TImageBuffer& p : bp)
+        zefo.AddPicture(p, true);
+    zefo.AddRaw(range.Palette, false); // 105
+    for (const TImageBuffer& p : rp)
+        zefo.AddPicture(p, true);
     require(zefo.Count() == 123, "zefo.shd holds 123 entries");
 
     TShapeWriter titolo(2);
@@ -1640,12 +1784,14 @@ int main(int argc, char** argv) {
     titolo.AddPicture(title.Picture, true);
     titolo.AddPicture(title.Logo, true);
 
-    for (const auto& [name, bytes] : {std::pair{std::string("zefo.shd"), zefo.Bytes()},
-                                      std::pair{std::string("titolo.shd"), titolo.Bytes()},
-                                      std::pair{std::string("zefo.bmp"), BmpBytes(icon, iconPalette)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("zefo.shd"), zefo.Bytes()},
+          std::pair{std::string("titolo.shd"), titolo.Bytes()},
+          std::pair{std::string("zefo.bmp"), BmpBytes(icon, iconPalette)}}) {
         const std::string path = outDir + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+            std::fclose(f) != 0) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
@@ -1656,24 +1802,30 @@ int main(int argc, char** argv) {
     Preview("titolo_2", title.Picture, title.Palette, -1);
     Preview("titolo_3", title.Logo, title.Palette, TitleKey, 4);
     Preview("icon", icon, iconPalette, Key, 8);
-    for (size_t i = 0; i < bp.size(); ++i) Preview("zefo_" + std::to_string(i + 5), bp[i], balloons.Palette, i < 2 ? -1 : Key);
-    for (size_t i = 0; i < rp.size(); ++i) Preview("zefo_" + std::to_string(i + 106), rp[i], range.Palette, i < 1 ? -1 : Key);
+    for (size_t i = 0; i < bp.size(); ++i)
+        Preview("zefo_" + std::to_string(i + 5), bp[i], balloons.Palette, i < 2 ? -1 : Key);
+    for (size_t i = 0; i < rp.size(); ++i)
+        Preview("zefo_" + std::to_string(i + 106), rp[i], range.Palette, i < 1 ? -1 : Key);
     PreviewBalloonScene(balloons);
     PreviewRangeScene(range);
     PreviewTitleScene(title, rom8);
     std::vector<const TImageBuffer*> sprites;
-    for (size_t i = 6; i < 24; ++i) sprites.push_back(&bp[i]);
+    for (size_t i = 6; i < 24; ++i)
+        sprites.push_back(&bp[i]);
     PreviewSheet("sheet_dart_hand", sprites, balloons.Palette, Key, 4);
     for (int b = 0; b < 4; ++b) {
         sprites.clear();
-        for (size_t i = 24 + 19 * static_cast<size_t>(b); i < 43 + 19 * static_cast<size_t>(b); ++i) sprites.push_back(&bp[i]);
+        for (size_t i = 24 + 19 * static_cast<size_t>(b); i < 43 + 19 * static_cast<size_t>(b); ++i)
+            sprites.push_back(&bp[i]);
         PreviewSheet("sheet_pieces_" + std::to_string(b + 1), sprites, balloons.Palette, Key, 4);
     }
     sprites.clear();
-    for (size_t i = 2; i < 6; ++i) sprites.push_back(&bp[i]);
+    for (size_t i = 2; i < 6; ++i)
+        sprites.push_back(&bp[i]);
     PreviewSheet("sheet_balloons", sprites, balloons.Palette, Key, 3);
     sprites.clear();
-    for (size_t i = 1; i < rp.size(); ++i) sprites.push_back(&rp[i]);
+    for (size_t i = 1; i < rp.size(); ++i)
+        sprites.push_back(&rp[i]);
     PreviewSheet("sheet_range", sprites, range.Palette, Key, 3);
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // Unicode table), such as Lat15-VGA8.psf.gz of Debian's console-setup-linux package:
 //   rom8.fon   fixed width, 8 by 8 (the screen's system font)
 //   bold.fon   proportional, 8 rows (the application font): each glyph trimmed to its inked
-//              columns plus one column of spacing; blanks 4 columns wide
+//              columns plus one column of spacing; blanks 4 columns wide; digits all 7 wide
 //   comic.fon  the game's font, the same glyphs as bold.fon
 // Characters 32 to 255 are Latin-1. Codes 0x80 to 0x9F, control codes in Latin-1, carry the
 // letters of code page 850 at those codes (à at 0x85, è at 0x8A, ...), because typed text may
@@ -29,17 +29,18 @@ constexpr int CellSize = 8;
 constexpr int BlankWidth = 4;
 
 // Unicode of code page 850's characters 0x80 .. 0x9F.
-constexpr uint16_t Cp850High[32] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
-    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192};
+constexpr uint16_t Cp850High[32] = {0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+                                    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+                                    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+                                    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192};
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return true;
 }
@@ -60,7 +61,8 @@ bool Gunzip(const std::string& path, std::vector<uint8_t>& out) {
     close(fds[1]);
     uint8_t buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        out.insert(out.end(), buf, buf + n);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -82,7 +84,8 @@ uint32_t Utf8(const uint8_t*& p, const uint8_t* end) {
     uint32_t c = *p++;
     int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     if (more) c &= 0x3F >> more;
-    while (more-- > 0 && p < end) c = (c << 6) | (*p++ & 0x3F);
+    while (more-- > 0 && p < end)
+        c = (c << 6) | (*p++ & 0x3F);
     return c;
 }
 
@@ -104,8 +107,10 @@ bool ParsePsf(const std::vector<uint8_t>& d, ConsoleFont& font) {
                 const uint16_t u = static_cast<uint16_t>(d[pos] | (d[pos + 1] << 8));
                 pos += 2;
                 if (u == 0xFFFF) break;
-                if (u == 0xFFFE) inSequence = true;
-                else if (!inSequence) font.ByUnicode.emplace(u, i);
+                if (u == 0xFFFE)
+                    inSequence = true;
+                else if (!inSequence)
+                    font.ByUnicode.emplace(u, i);
             }
         }
         return true;
@@ -150,11 +155,16 @@ uint32_t UnicodeOf(int code) {
 // Fallbacks for code points a console font may lack.
 uint32_t Fallback(uint32_t u) {
     switch (u) {
-    case 0x0192: return 'f';
-    case 0x00A0: return ' ';
-    case 0x00AD: return '-';
-    case 0x2302: return ' ';
-    default: return '?';
+    case 0x0192:
+        return 'f';
+    case 0x00A0:
+        return ' ';
+    case 0x00AD:
+        return '-';
+    case 0x2302:
+        return ' ';
+    default:
+        return '?';
     }
 }
 
@@ -179,8 +189,40 @@ TFontGlyph Trimmed(const TFontGlyph& cell) {
     if (right < 0) return TFontGlyph(BlankWidth, CellSize);
     TFontGlyph g(static_cast<uint8_t>(right - left + 2), CellSize);
     for (int x = left; x <= right; ++x)
-        for (int y = 0; y < CellSize; ++y) g.Set(x - left, y, cell.Get(x, y));
+        for (int y = 0; y < CellSize; ++y)
+            g.Set(x - left, y, cell.Get(x, y));
     return g;
+}
+
+// Digits all get the same advance (DigitWidth, spacing included) so that a score keeps its
+// place and five digits fit the score box: a digit inked over 7 columns loses the interior
+// column with the least ink, a narrower one is centred.
+constexpr int DigitWidth = 7;
+
+TFontGlyph TabularDigit(const TFontGlyph& trimmed) {
+    TFontGlyph g = trimmed;
+    int ink = g.Width - 1; // without the spacing column
+    while (ink > DigitWidth - 1) {
+        int drop = -1, least = CellSize + 1;
+        for (int col : {ink / 2, ink / 2 - 1, ink / 2 + 1, 1, ink - 2}) {
+            int n = 0;
+            for (int y = 0; y < CellSize; ++y)
+                n += g.Get(col, y);
+            if (n < least) least = n, drop = col;
+        }
+        TFontGlyph narrower(static_cast<uint8_t>(g.Width - 1), CellSize);
+        for (int y = 0; y < CellSize; ++y)
+            for (int x = 0, sx = 0; sx < g.Width; ++sx)
+                if (sx != drop) narrower.Set(x++, y, g.Get(sx, y));
+        g = narrower;
+        --ink;
+    }
+    TFontGlyph out(DigitWidth, CellSize);
+    const int left = (DigitWidth - 1 - ink) / 2;
+    for (int y = 0; y < CellSize; ++y)
+        for (int x = 0; x < ink; ++x)
+            out.Set(left + x, y, g.Get(x, y));
+    return out;
 }
 
 } // namespace
@@ -220,11 +262,12 @@ int main(int argc, char** argv) {
         }
         // Without a Unicode table the glyph order is taken as the character code.
         const int index = it != font.ByUnicode.end() ? it->second
-                          : font.ByUnicode.empty()    ? code
-                                                      : 0;
+                          : font.ByUnicode.empty()   ? code
+                                                     : 0;
         const TFontGlyph cell = CellGlyph(font, index);
         fixed.push_back(cell);
-        proportional.push_back(Trimmed(cell));
+        proportional.push_back(code >= '0' && code <= '9' ? TabularDigit(Trimmed(cell))
+                                                          : Trimmed(cell));
     }
 
     const std::vector<uint8_t> rom8 = BuildFixedFont(FirstChar, CellSize, CellSize, fixed);
