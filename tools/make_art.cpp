@@ -737,9 +737,10 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
     return c.Img;
 }
 
-// A white cartoon glove pointing up.
+// A white cartoon glove pointing up with its index finger (a right hand seen from its back:
+// the finger on the left, the other fingers curled at the right, the thumb across the front).
 TImageBuffer DrawHand(const BalloonColours& col) {
-    Canvas c(18, 26, Key);
+    Canvas c(20, 26, Key); // the finger on the balloon's centre line (x + 7)
     const uint8_t mid = col.Glove[3], light = col.Glove[4], shade = col.Glove[1];
     auto roundRect = [&](double x1, double y1, double x2, double y2, double r, uint8_t v) {
         c.ForEachCovered(
@@ -750,22 +751,30 @@ TImageBuffer DrawHand(const BalloonColours& col) {
             },
             [&](int x, int y) { c.Set(x, y, v); });
     };
-    roundRect(3.0, 10.0, 15.5, 21.5, 3.5, mid);   // palm with folded fingers
-    roundRect(6.0, 1.0, 10.0, 14.0, 2.0, light);  // index finger
-    c.FillEllipse(3.5, 14.5, 2.6, 3.6, mid);      // thumb
-    roundRect(4.0, 20.0, 14.5, 25.0, 1.0, shade); // cuff
-    // Knuckles of the folded fingers.
-    for (double kx : {11.5, 14.0})
-        c.FillEllipse(kx, 11.5, 1.6, 2.0, light);
+    roundRect(5.0, 10.0, 19.0, 21.5, 3.5, mid);   // fist
+    roundRect(5.0, 0.5, 9.8, 13.0, 2.4, light);   // index finger
+    roundRect(7.0, 20.0, 18.0, 25.5, 1.0, shade); // cuff
     c.Outline(0, [&](uint8_t v) { return v != Key; });
-    // Creases.
-    c.Set(10, 13, shade);
-    c.Set(12, 14, shade);
-    c.Set(13, 14, shade);
-    c.Set(7, 4, 255);
-    c.Set(7, 5, 255);
-    for (int x = 5; x <= 13; ++x)
-        c.Set(x, 21, 0);
+    // Curled fingers: three rounded knuckles at the right, with lines between them.
+    for (double ky : {11.8, 15.0, 18.2})
+        c.FillEllipse(14.8, ky, 3.4, 1.5, light);
+    for (int x = 12; x <= 18; ++x) {
+        c.Set(x, 13, 0);
+        c.Set(x, 16, 0);
+    }
+    c.Set(18, 10, 0);
+    // Thumb across the front of the fist.
+    c.FillPolygon({{6.0, 15.5}, {12.5, 17.0}, {12.5, 19.5}, {6.0, 18.5}}, light);
+    for (int x = 6; x <= 12; ++x)
+        c.Set(x, 20, 0);
+    c.Set(13, 17, 0);
+    c.Set(13, 18, 0);
+    c.Set(13, 19, 0);
+    // Finger shine and the cuff's seam.
+    c.Set(6, 3, 255);
+    c.Set(6, 4, 255);
+    for (int x = 8; x <= 17; ++x)
+        c.Set(x, 22, col.Glove[0]);
     return c.Img;
 }
 
@@ -1531,7 +1540,7 @@ void PreviewBalloonScene(const BalloonSet& set) {
         c.Blit(p[0], 0, 0);
         c.Blit(p[1], 0, 151);
         const char* words[4] = {"casa", "gatto", "sole", "pane"};
-        const int ys[4] = {variant ? 6 : 40, variant ? 6 : 62, variant ? 6 : 30, variant ? 6 : 75};
+        const int ys[4] = {variant ? 6 : 40, variant ? 6 : 20, variant ? 6 : 66, variant ? 6 : 75};
         for (int i = 0; i < 4; ++i) {
             const TImageBuffer& img = p[static_cast<size_t>(i) + 2];
             const int x = 12 + 76 * i, y = ys[i];
