@@ -642,6 +642,8 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
     const double flapL[3] = {1.0, 0.78, 1.0}, flapR[3] = {1.0, 1.0, 0.78};
     enum Part { None, Needle, Barrel, Ring, Shaft, Flight, Stripe };
     auto partAt = [&](double u, double v) -> Part {
+        v +=
+            2.0; // the dart two pixels towards its point: at home its tail stays above the word box
         if (!stuck && v >= -18.0 && v < -9.0) {
             const double hw = 0.95 * std::min(1.0, (v + 18.0) / 3.0);
             if (std::fabs(u) <= hw) return Needle;
@@ -722,7 +724,7 @@ TImageBuffer DrawDart(const BalloonColours& col, double angleDeg, int frame, boo
         c.Set(x, y, col.Shaft[0]);
     if (stuck) {
         // Little strokes where the point went in.
-        const double tipV = -8.0;
+        const double tipV = -10.0; // where the cut barrel ends, after the shift above
         for (double ray : {-50.0, -20.0, 20.0, 50.0}) {
             const double r = ray * Pi / 180.0;
             const double du = std::sin(r), dv = -std::cos(r);

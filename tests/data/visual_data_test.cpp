@@ -246,6 +246,16 @@ TEST_F(GamePictures, EverySpriteFitsItsRoom) {
     EXPECT_LE(Shape(28).Width, 20);
 }
 
+TEST_F(GamePictures, DartAtHomeStaysAboveTheWordBox) {
+    // The dart at rest is centred on (160, 164); the word box (an 8-row font) starts at row 181.
+    const TImageBuffer& dart = Shape(11);
+    int bottom = -1;
+    for (int y = 0; y < dart.Height; ++y)
+        for (int x = 0; x < dart.Width; ++x)
+            if (dart.At(x, y) != Key) bottom = y;
+    EXPECT_LT(164 - dart.Height / 2 + bottom, 181);
+}
+
 TEST_F(GamePictures, BurstPiecesAreCutFromTheirBalloons) {
     for (int b = 1; b <= 4; ++b) {
         const TImageBuffer& balloon = Shape(6 + b);
