@@ -49,6 +49,7 @@ TGraphScreen::~TGraphScreen() {
 }
 
 void TGraphScreen::Shutdown() {
+    if (!Surface) return; // no video mode was ever opened: nothing to clear
     ClearScreen(0);
     Update();
 }

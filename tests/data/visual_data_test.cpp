@@ -1,0 +1,354 @@
+// Checks the visual files of the installation in data/: the fonts, the game's picture file, the
+// title picture file and the window icon, against what the program expects of them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/libgraph.h"
+#include "platform/libshape.h"
+
+namespace {
+
+const std::string DataDir = std::string(ZEFO_SOURCE_DIR) + "/data/";
+
+constexpr uint8_t Key = 13; // transparent colour of the game's sprites
+
+// Loads entries 1 .. Count of a picture file (the title file's first entry as raw bytes).
+struct ShapeFile {
+    explicit ShapeFile(const std::string& base, uint16_t count, bool rawFirst = false) {
+        OpenShapeFile(ShortString(DataDir + base));
+        Version = ShapeFileVersion();
+        for (uint16_t i = 1; i <= count; ++i) {
+            if (i == 1 && rawFirst) {
+                LoadRawShape(Raw, 1);
+                Images.push_back(nullptr);
+                continue;
+            }
+            TImageBuffer* img = nullptr;
+            LoadShape(img, i);
+            Images.push_back(img);
+        }
+        CloseShapeFile();
+    }
+    ~ShapeFile() {
+        for (TImageBuffer*& p : Images)
+            FreeShape(p);
+    }
+    // Entry I (from 1).
+    const TImageBuffer& operator[](int i) const { return *Images[static_cast<size_t>(i - 1)]; }
+    int Version = 0;
+    std::vector<TImageBuffer*> Images;
+    std::vector<uint8_t> Raw;
+};
+
+bool HasVisiblePixel(const TImageBuffer& img, uint8_t transparent) {
+    return std::any_of(img.Pixels.begin(), img.Pixels.end(),
+                       [&](uint8_t v) { return v != transparent; });
+}
+
+void ExpectPalette(const std::vector<uint8_t>& pal, const std::vector<int>& defaults,
+                   const char* what) {
+    ASSERT_EQ(pal.size(), 768u) << what;
+    for (size_t i = 0; i < pal.size(); ++i)
+        ASSERT_LE(pal[i], 63) << what << ": component " << i;
+    for (int c : defaults) {
+        const uint8_t* rgb = &pal[static_cast<size_t>(c) * 3];
+        const uint8_t expect[3] = {c == 255 ? uint8_t(63) : DefaultColors[c][0],
+                                   c == 255 ? uint8_t(63) : DefaultColors[c][1],
+                                   c == 255 ? uint8_t(63) : DefaultColors[c][2]};
+        EXPECT_TRUE(std::equal(rgb, rgb + 3, expect))
+            << what << ": colour " << c << " not the default";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FontCase {
+    const char* Name;
+    int Type;
+    int MaxHeight;
+};
+
+// A 320 by 200 screen on the dummy video driver, made with data/ as the current folder, so that
+// it loads data/rom8.fon as its system font as the program does.
+class DataScreen {
+public:
+    DataScreen() {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) OldDir = cwd;
+        if (chdir(DataDir.c_str()) != 0) return;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) < 0) return;
+        Scr = TGraphScreen320::InitCleared();
+    }
+    ~DataScreen() {
+        delete Scr;
+        SDL_Quit();
+        if (!OldDir.empty() && chdir(OldDir.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+    }
+    TGraphScreen320* Scr = nullptr;
+    std::string OldDir;
+};
+
+class VisualFonts : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(VisualFonts, ParseAndCoverLatin1) {
+    const FontCase c = GetParam();
+    DataScreen data;
+    ASSERT_NE(data.Scr, nullptr);
+    TGraphScreen& screen = *data.Scr;
+    TBitmapFont* font = nullptr;
+    ASSERT_EQ(screen.LoadFont(ShortString(DataDir + c.Name), font), 0) << c.Name;
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Type(), c.Type);
+    EXPECT_GE(font->Height(), 7);
+    EXPECT_LE(font->Height(), c.MaxHeight);
+    for (int ch = 32; ch <= 255; ++ch)
+        EXPECT_GT(font->GlyphWidth(static_cast<uint8_t>(ch)), 0)
+            << c.Name << " lacks character " << ch;
+    screen.SetFont(font);
+    // Room the layouts leave: five score digits (all of one width, so the score keeps its
+    // place) in the game font, and a 15-letter word in the disc's box.
+    if (c.Type == 1) {
+        EXPECT_LE(screen.TextWidth("00000"), 39);
+        for (char d = '1'; d <= '9'; ++d)
+            EXPECT_EQ(font->GlyphWidth(d), font->GlyphWidth('0'));
+    }
+    EXPECT_LE(screen.TextWidth("MMMMMMMMMMMMMMM"), 141);
+    // The code-page-850 letters typed without Unicode look like their Latin-1 twins.
+    for (auto [cp850, latin1] : {std::pair{0x85, 0xE0},
+                                 {0x8A, 0xE8},
+                                 {0x82, 0xE9},
+                                 {0x8D, 0xEC},
+                                 {0x95, 0xF2},
+                                 {0x97, 0xF9},
+                                 {0x87, 0xE7}}) {
+        int w1 = 0, w2 = 0, b1 = 0, b2 = 0;
+        const uint8_t* g1 = font->GlyphRows(static_cast<uint8_t>(cp850), w1, b1);
+        const uint8_t* g2 = font->GlyphRows(static_cast<uint8_t>(latin1), w2, b2);
+        ASSERT_TRUE(g1 && g2 && w1 == w2);
+        EXPECT_TRUE(std::equal(g1, g1 + b1 * font->Height(), g2)) << c.Name << " code " << cp850;
+    }
+    screen.FreeFont(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, VisualFonts,
+                         ::testing::Values(FontCase{"rom8", 0, 12}, FontCase{"bold", 1, 9},
+                                           FontCase{"comic", 1, 9}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(VisualFonts, SystemFontIsEightByEight) {
+    DataScreen data; // loads "ROM8" from the current folder
+    ASSERT_NE(data.Scr, nullptr);
+    ASSERT_NE(SystemFont, nullptr);
+    EXPECT_EQ(SystemFont->Type(), 0);
+    EXPECT_EQ(SystemFont->Height(), 8);
+    EXPECT_EQ(SystemFont->GlyphWidth('W'), 8);
+    // A glyph drawn on the screen: "H" has ink in its first and last inked columns.
+    data.Scr->SetFont(SystemFont);
+    data.Scr->SetColor(15);
+    data.Scr->DrawTextAt(10, 10, "H");
+    int ink = 0;
+    for (int y = 10; y < 18; ++y)
+        for (int x = 10; x < 18; ++x)
+            ink += data.Scr->GetPixel(x, y) == 15;
+    EXPECT_GT(ink, 10);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+constexpr int PieceDX[4][19] = {
+    {4, 18, 32, 42, 0, 5, 24, 3, 11, 27, 40, 51, 13, 22, 34, 45, 56, 27, 38},
+    {5, 20, 33, 43, 0, 8, 25, 4, 12, 28, 41, 52, 14, 23, 35, 46, 57, 28, 39},
+    {5, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38},
+    {4, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38}};
+constexpr int PieceDY[4][19] = {
+    {3, 0, 0, 3, 11, 12, 12, 29, 23, 22, 14, 13, 38, 38, 32, 32, 25, 49, 44},
+    {2, 0, 0, 3, 11, 12, 12, 29, 23, 23, 14, 13, 38, 38, 32, 32, 25, 49, 44},
+    {2, 0, 0, 2, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43},
+    {2, 0, 0, 3, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43}};
+constexpr int DiscDX[9] = {0, 4, 13, 22, 28, 34, 4, 16, 24};
+constexpr int DiscDY[9] = {3, 0, 0, 0, 1, 2, 5, 5, 9};
+
+class GamePictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { File = new ShapeFile("ZEFO", 123); }
+    static void TearDownTestSuite() {
+        delete File;
+        File = nullptr;
+    }
+    static const TImageBuffer& Shape(int i) { return (*File)[i]; }
+    static ShapeFile* File;
+};
+ShapeFile* GamePictures::File = nullptr;
+
+TEST_F(GamePictures, VersionOneWithExactly123Entries) {
+    EXPECT_EQ(File->Version, 1);
+    // The index of 123 entries ends where the first entry's data begins.
+    FILE* f = std::fopen((DataDir + "zefo.shd").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t head[8];
+    ASSERT_EQ(std::fread(head, 1, 8, f), 8u);
+    std::fclose(f);
+    const uint32_t firstData =
+        head[4] | (head[5] << 8) | (head[6] << 16) | (uint32_t(head[7]) << 24);
+    EXPECT_EQ(firstData, 4u + 123u * 8u);
+}
+
+TEST_F(GamePictures, PalettesAreSixBitWithTheDialogColours) {
+    for (int entry : {4, 105}) {
+        const std::vector<uint8_t> pal = ShapeBytes(Shape(entry));
+        ExpectPalette(pal, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14, 15, 255},
+                      entry == 4 ? "balloon palette" : "range palette");
+    }
+}
+
+TEST_F(GamePictures, BackgroundsFillTheirPlaces) {
+    const struct {
+        int Entry, W, H;
+    } backgrounds[] = {{5, 320, 151}, {6, 320, 49}, {106, 320, 200}};
+    for (const auto& b : backgrounds) {
+        const TImageBuffer& img = Shape(b.Entry);
+        EXPECT_EQ(img.Width, b.W) << "entry " << b.Entry;
+        EXPECT_EQ(img.Height, b.H) << "entry " << b.Entry;
+        EXPECT_EQ(img.Pixels.size(), size_t(b.W) * b.H);
+    }
+}
+
+TEST_F(GamePictures, EverySpriteFitsItsRoom) {
+    struct Room {
+        int First, Last, MaxW, MaxH;
+    };
+    const Room rooms[] = {
+        {7, 10, 70, 70},    // balloons (70 by 120 with the 50 rows of the string)
+        {11, 27, 40, 40},   // dart frames, stuck and falling dart
+        {28, 28, 40, 40},   // pointing hand
+        {107, 107, 13, 25}, // one shot: three in a row stay inside the counter's 37 columns
+        {108, 109, 120, 200}, {110, 114, 60, 50},
+    };
+    for (const Room& r : rooms)
+        for (int e = r.First; e <= r.Last; ++e) {
+            const TImageBuffer& img = Shape(e);
+            EXPECT_GE(img.Width, 1);
+            EXPECT_LE(img.Width, r.MaxW) << "entry " << e;
+            EXPECT_LE(img.Height, r.MaxH) << "entry " << e;
+            EXPECT_EQ(img.Pixels.size(), size_t(img.Width) * img.Height) << "entry " << e;
+            EXPECT_TRUE(HasVisiblePixel(img, Key)) << "entry " << e << " is empty";
+        }
+    for (int e = 7; e <= 10; ++e)
+        EXPECT_LE(Shape(e).Height + 50, 120);
+    // The hand points at the balloon's centre line: about 16 pixels wide.
+    EXPECT_LE(Shape(28).Width, 20);
+}
+
+TEST_F(GamePictures, DartAtHomeStaysAboveTheWordBox) {
+    // The dart at rest is centred on (160, 164); the word box (an 8-row font) starts at row 181.
+    const TImageBuffer& dart = Shape(11);
+    int bottom = -1;
+    for (int y = 0; y < dart.Height; ++y)
+        for (int x = 0; x < dart.Width; ++x)
+            if (dart.At(x, y) != Key) bottom = y;
+    EXPECT_LT(164 - dart.Height / 2 + bottom, 181);
+}
+
+TEST_F(GamePictures, BurstPiecesAreCutFromTheirBalloons) {
+    for (int b = 1; b <= 4; ++b) {
+        const TImageBuffer& balloon = Shape(6 + b);
+        for (int p = 1; p <= 19; ++p) {
+            const int entry = 19 * b + p + 9;
+            const TImageBuffer& piece = Shape(entry);
+            const int dx = PieceDX[b - 1][p - 1], dy = PieceDY[b - 1][p - 1];
+            ASSERT_LE(dx + piece.Width, balloon.Width) << "entry " << entry;
+            ASSERT_LE(dy + piece.Height, balloon.Height) << "entry " << entry;
+            EXPECT_TRUE(HasVisiblePixel(piece, Key)) << "entry " << entry;
+            for (int y = 0; y < piece.Height; ++y)
+                for (int x = 0; x < piece.Width; ++x) {
+                    if (piece.At(x, y) == Key) continue;
+                    ASSERT_EQ(piece.At(x, y), balloon.At(dx + x, dy + y))
+                        << "entry " << entry << " pixel " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST_F(GamePictures, DiscPiecesSurroundTheSightCentre) {
+    for (int p = 1; p <= 9; ++p) {
+        const TImageBuffer& piece = Shape(114 + p);
+        const int x = 138 + DiscDX[p - 1], y = 93 + DiscDY[p - 1];
+        EXPECT_TRUE(HasVisiblePixel(piece, Key)) << "piece " << p;
+        // Inside the disc's box around (160, 100).
+        EXPECT_LE(x + piece.Width, 186) << "piece " << p;
+        EXPECT_LE(y + piece.Height, 112) << "piece " << p;
+    }
+}
+
+TEST_F(GamePictures, RifleMuzzleSitsUnderTheFlash) {
+    for (int e : {108, 109}) {
+        const TImageBuffer& rifle = Shape(e);
+        // The topmost drawn pixel is the muzzle; on the screen the rifle stands at x 108,
+        // y 200 - height, and the flashes are centred on (160, 108).
+        int top = -1, topX = 0;
+        for (int y = 0; y < rifle.Height && top < 0; ++y)
+            for (int x = 0; x < rifle.Width; ++x)
+                if (rifle.At(x, y) != Key) {
+                    top = y;
+                    topX = x;
+                    break;
+                }
+        ASSERT_GE(top, 0);
+        EXPECT_NEAR(108 + topX, 160, 8) << "entry " << e;
+        EXPECT_NEAR(200 - rifle.Height + top, 110, 10) << "entry " << e;
+    }
+}
+
+TEST_F(GamePictures, BackgroundsDoNotUseTheTransparentColour) {
+    for (int e : {5, 6, 106}) {
+        const TImageBuffer& img = Shape(e);
+        EXPECT_EQ(std::count(img.Pixels.begin(), img.Pixels.end(), Key), 0) << "entry " << e;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(TitlePictures, PaletteFramedPictureAndLogo) {
+    const ShapeFile title("TITOLO", 3, true);
+    EXPECT_TRUE(title.Version == 1 || title.Version == 2);
+    // The menu keeps the title palette: its 0..15 and 255 must be the defaults.
+    ExpectPalette(title.Raw, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255},
+                  "title palette");
+    const TImageBuffer& picture = title[2];
+    EXPECT_LE(picture.Width, 300);
+    EXPECT_LE(picture.Height, 94);
+    const TImageBuffer& logo = title[3];
+    EXPECT_LE(logo.Width, 55);
+    EXPECT_LE(logo.Height, 50);
+    EXPECT_EQ(logo.At(0, 0), 254) << "the logo's background is the transparent colour 254";
+    EXPECT_TRUE(HasVisiblePixel(logo, 254));
+}
+
+TEST(WindowIcon, EightBitBitmapThirtyTwoWide) {
+    SDL_Surface* icon = SDL_LoadBMP((DataDir + "zefo.bmp").c_str());
+    ASSERT_NE(icon, nullptr) << SDL_GetError();
+    EXPECT_EQ(icon->format->BitsPerPixel, 8);
+    EXPECT_NE(icon->format->palette, nullptr);
+    EXPECT_EQ(icon->w, 32);
+    EXPECT_EQ(icon->h, 32);
+    EXPECT_EQ(icon->w % 8, 0);
+    EXPECT_EQ(icon->pitch, icon->w); // rows follow each other without a gap
+    // The top-left pixel is the transparent colour; the picture also has visible pixels.
+    const auto* px = static_cast<const uint8_t*>(icon->pixels);
+    const uint8_t key = px[0];
+    int visible = 0;
+    for (int i = 0; i < icon->w * icon->h; ++i)
+        visible += px[i] != key;
+    EXPECT_GT(visible, 100);
+    EXPECT_LT(visible, 32 * 32);
+    SDL_FreeSurface(icon);
+}
+
+} // namespace

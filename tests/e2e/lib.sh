@@ -1,0 +1,77 @@
+# Helpers for driving the real program in a real X window under Xvfb.
+# Needs: Xvfb, xdotool, xwd, ImageMagick's convert, and the xclose helper.
+
+E2E_DISPLAY_NUM=${E2E_DISPLAY_NUM:-$((90 + RANDOM % 50))}
+export DISPLAY=":$E2E_DISPLAY_NUM"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+
+e2e_fail() {
+    echo "e2e: FAIL: $*" >&2
+    exit 1
+}
+
+# Starts a virtual X server and waits until it answers.
+e2e_start_x() {
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    e2e_fail "Xvfb did not start on $DISPLAY"
+}
+
+e2e_stop_x() {
+    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+}
+
+# Copies the installation into a fresh folder: the data folder and the program folder.
+e2e_install() {
+    local program=$1 data=$2
+    E2E_DIR=$(mktemp -d /tmp/zefo-e2e-XXXXXX)
+    mkdir -p "$E2E_DIR/bin"
+    cp -r "$data" "$E2E_DIR/data"
+    cp "$program" "$E2E_DIR/bin/zefowin"
+    for f in bold.fon titolo.shd titolo.txt menu.txt; do
+        [ -f "$data/$f" ] && cp "$data/$f" "$E2E_DIR/bin/"
+    done
+    # A window of 640 by 400 and no sound device needed.
+    printf '[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=0\r\nSTRETCH=0\r\nAUDIO=0\r\nJOYSTICK=0\r\n' \
+        >"$E2E_DIR/data/config.ini"
+}
+
+# Starts the program in the data folder; its exit code lands in $E2E_DIR/exit-code.
+e2e_start_game() {
+    (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"; echo $? >"$E2E_DIR/exit-code") &
+    E2E_GAME_PID=$!
+}
+
+# Waits for the program's window and remembers its id.
+e2e_find_window() {
+    for _ in $(seq 1 200); do
+        E2E_WID=$(xdotool search --onlyvisible --classname zefowin 2>/dev/null | head -1)
+        [ -z "$E2E_WID" ] && E2E_WID=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
+        [ -n "$E2E_WID" ] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the program's window did not appear"
+}
+
+# Saves a screenshot of the window as $E2E_DIR/NAME.png.
+e2e_shot() {
+    xwd -silent -id "$E2E_WID" | convert xwd:- "$E2E_DIR/$1.png"
+}
+
+# Waits for the program to end and checks its exit code.
+e2e_wait_exit() {
+    local expected=$1
+    for _ in $(seq 1 200); do
+        [ -f "$E2E_DIR/exit-code" ] && break
+        sleep 0.05
+    done
+    [ -f "$E2E_DIR/exit-code" ] || e2e_fail "the program did not end"
+    local code
+    code=$(cat "$E2E_DIR/exit-code")
+    [ "$code" = "$expected" ] || { cat "$E2E_DIR/stderr" >&2; e2e_fail "exit code $code, expected $expected"; }
+}
