@@ -1,16 +1,193 @@
 #include "platform/libevent.h"
 
-#include "platform/libapp.h"
-#include "platform/libgraph.h"
-#include "platform/libsdl.h"
+#include <deque>
+#include <memory>
 
-void InitEvents() {
-    MouseAvail = 1;
-    SetMouseWindow(0, 0, MaxX, MaxY);
+#include "platform/libapp.h"
+#include "platform/libsdl.h"
+#include "platform/libtimer.h"
+
+TClipActor* Cursor = nullptr;
+uint8_t CursorShown = 0;
+uint16_t ShowCount = 0;
+int32_t HotX = 0, HotY = 0;
+uint8_t CursorMoved = 0;
+uint16_t LastMouseX = 0, LastMouseY = 0;
+uint8_t PrevLeft = 0, PrevRight = 0;
+int32_t LeftPressTime = 0, RightPressTime = 0, LeftRepeatTime = 0, RightRepeatTime = 0;
+uint8_t LeftRepeatArmed = 0, RightRepeatArmed = 0;
+
+namespace {
+
+// Posted events, oldest first.
+std::deque<TEvent> PendingEvents;
+
+// The largest pointer image the cursor sprite takes.
+constexpr uint16_t CursorMaxSize = 32;
+
+// The arrow, one text row per image row: 0 outline, W body, . transparent.
+constexpr const char* ArrowRows[8] = {"000000..", "0WWWW0..", "0WWW0...", "0WWWW0..",
+                                      "0W0WWW0.", "00.0WWW0", "....0W0.", ".....0.."};
+
+TImageBuffer MakeArrow(int scale) {
+    TImageBuffer img(static_cast<uint16_t>(8 * scale), static_cast<uint16_t>(8 * scale));
+    for (int y = 0; y < img.Height; ++y)
+        for (int x = 0; x < img.Width; ++x) {
+            const char c = ArrowRows[y / scale][x / scale];
+            img.At(x, y) = c == '0' ? 0 : (c == 'W' ? 255 : 1);
+        }
+    return img;
 }
 
-void DoneEvents() {}
+// One button of the mouse poll: the flags it adds, and its press and repeat bookkeeping.
+uint16_t PollButton(uint8_t held, uint8_t prev, int32_t& pressTime, int32_t& repeatTime,
+                    uint8_t& armed, uint16_t down, uint16_t press, uint16_t dbl, uint16_t repeat,
+                    uint16_t release) {
+    uint16_t f = 0;
+    if (held) {
+        f |= down;
+        if (!prev) {
+            f |= press;
+            if (!TicksElapsed(pressTime, DoubleClickTime)) f |= dbl;
+            pressTime = GetTicks();
+            repeatTime = GetTicks();
+            armed = 1;
+        }
+        if (armed && TicksElapsed(pressTime, RepeatDelay) && TicksElapsed(repeatTime, RepeatRate)) {
+            f |= repeat;
+            repeatTime = GetTicks();
+        }
+    } else if (prev) {
+        f |= release;
+        armed = 0;
+    }
+    return f;
+}
 
-void ShowMouse() {}
+} // namespace
 
-void HideMouse() {}
+const TImageBuffer SmallArrow = MakeArrow(1);
+const TImageBuffer LargeArrow = MakeArrow(2);
+
+void InitEvents() {
+    MouseAvail = MouseInstalled() ? 1 : 0;
+    PendingEvents.clear();
+    if (!MouseAvail) return;
+    SetMouseWindow(0, 0, MaxX, MaxY);
+    UpdateMouse();
+    TGraphRect whole;
+    SetGraphRect(whole, 0, 0, MaxX, MaxY);
+    delete Cursor;
+    Cursor = new TClipActor(MouseX, MouseY, CursorMaxSize, CursorMaxSize, whole);
+    SetMouseShape(VideoMode == 4 ? &LargeArrow : &SmallArrow, 0, 0);
+    LastMouseX = static_cast<uint16_t>(MouseX);
+    LastMouseY = static_cast<uint16_t>(MouseY);
+    PrevLeft = 0;
+    PrevRight = 0;
+}
+
+void DoneEvents() {
+    PendingEvents.clear();
+    delete Cursor;
+    Cursor = nullptr;
+}
+
+void ClearEvent(TEvent& e) {
+    e = TEvent{};
+}
+
+void GetKeyEvent(TEvent& e) {
+    const uint16_t k = ReadKey();
+    if (k == 0) return;
+    FlushKeys();
+    e.What = evKeyDown;
+    e.KeyCode = k;
+}
+
+void GetMouseEvent(TEvent& e) {
+    if (!MouseAvail) return;
+    UpdateMouse();
+    uint16_t f = PollButton(MouseLeft, PrevLeft, LeftPressTime, LeftRepeatTime, LeftRepeatArmed,
+                            mbLeftDown, mbLeftPress, mbLeftDouble, mbLeftRepeat, mbLeftRelease);
+    f |= PollButton(MouseRight, PrevRight, RightPressTime, RightRepeatTime, RightRepeatArmed,
+                    mbRightDown, mbRightPress, mbRightDouble, mbRightRepeat, mbRightRelease);
+    CursorMoved = (MouseX != LastMouseX || MouseY != LastMouseY) ? 1 : 0;
+    if (!CursorMoved && f == 0) return;
+    if (CursorMoved) {
+        if (Cursor) Cursor->MoveTo(MouseX, MouseY);
+        LastMouseX = static_cast<uint16_t>(MouseX);
+        LastMouseY = static_cast<uint16_t>(MouseY);
+    }
+    e.What = evMouse;
+    e.Buttons = f;
+    e.X = static_cast<uint16_t>(MouseX);
+    e.Y = static_cast<uint16_t>(MouseY);
+    e.InfoPtr = nullptr;
+    PrevLeft = MouseLeft;
+    PrevRight = MouseRight;
+}
+
+void NextEvent(TEvent& e) {
+    ClearEvent(e);
+    GetKeyEvent(e);
+    if (e.What == evNothing && MouseAvail) GetMouseEvent(e);
+    if (PendingEvents.empty()) return;
+    // Posted events come first, in the order posted; what was just read waits behind them.
+    if (e.What != evNothing) PostEvent(e);
+    e = PendingEvents.front();
+    PendingEvents.pop_front();
+}
+
+void PostEvent(const TEvent& e) {
+    PendingEvents.push_back(e);
+}
+
+void ShowMouse() {
+    if (CursorShown) {
+        ++ShowCount;
+    } else if (ShowCount == 0) {
+        CursorShown = 1;
+        if (Screen) Screen->SetDirtyCount(2);
+    } else {
+        --ShowCount;
+    }
+}
+
+void HideMouse() {
+    if (!CursorShown) {
+        ++ShowCount;
+    } else if (ShowCount == 0) {
+        CursorShown = 0;
+        if (Screen) Screen->SetDirtyCount(1);
+    } else {
+        --ShowCount;
+    }
+}
+
+void SetMouseShape(const TImageBuffer* img, int32_t hotX, int32_t hotY) {
+    if (!Cursor) return;
+    Cursor->SetImage(img);
+    UpdateMouse();
+    Cursor->MoveTo(MouseX, MouseY);
+    HotX = hotX;
+    HotY = hotY;
+}
+
+void UpdateScreen() {
+    if (!Screen) return;
+    if (!MouseAvail || !CursorShown || !Cursor) {
+        Screen->Update();
+        return;
+    }
+    if (!Screen->IsDirty() && !CursorMoved) return;
+    Screen->SetCurrentDirty(2);
+    const uint16_t transparent = Screen->GetTransparent();
+    Screen->SetTransparent(1);
+    Cursor->MoveBy(-HotX, -HotY);
+    Cursor->Show();
+    Screen->Update();
+    Cursor->RestoreBackground();
+    Cursor->MoveBy(HotX, HotY);
+    Screen->SetCurrentDirty(1);
+    Screen->SetTransparent(transparent);
+}
