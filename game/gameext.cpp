@@ -1,39 +1,27 @@
 #include "game/gameext.h"
 
-#include <SDL.h>
-#include <cstdio>
 #include <vector>
 
-#include "platform/liberror.h"
-#include "platform/libevent.h"
 #include "platform/libshape.h"
-
-// Until the toolkit's standard screens are part of the program, this module carries small
-// stand-ins with the same behaviour towards the game: a question answered by Enter (yes) or Esc
-// (no), a notice closed by Enter or Esc, and no top-ten list.
+#include "toolkit/libstddlg.h"
+#include "toolkit/libtopten.h"
 
 namespace {
-
-// Runs a small modal loop until Enter or Esc (or a posted close command); true for Enter.
-bool WaitForAnswer() {
-    for (;;) {
-        UpdateScreen();
-        TEvent e;
-        NextEvent(e);
-        if (e.What == evKeyDown && e.KeyCode == 13) return true;
-        if (e.What == evKeyDown && e.KeyCode == 27) return false;
-        if (e.What == evCommand && e.Command == 4) return false;
-        if (e.What == evNothing) SDL_Delay(1);
-    }
-}
-
+// The game's score file in the data folder, the one the main menu's top-ten list shows.
+const char* const GameScoreFile = "ZEFO.HIT";
 } // namespace
 
-bool GameAskQuit() { return WaitForAnswer(); }
+bool GameAskQuit() { return AskQuit(160, 100, nullptr); }
 
-void GameShowMessage(const ShortString&, const ShortString&) { WaitForAnswer(); }
+void GameShowMessage(const ShortString& line1, const ShortString& line2) {
+    ShowMessage(line1, line2, nullptr);
+}
 
-void GameOfferTopTen(FixedString<20>&, int32_t) {}
+void GameOfferTopTen(FixedString<20>& name, int32_t score) {
+    auto* view = new TTopTenView(GameScoreFile);
+    view->AddScore(TStringVar(name), score);
+    delete view;
+}
 
 void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count) {
     LoadShapes("ZEFO", shapes, first, count);
