@@ -11,7 +11,9 @@ namespace {
 const char* const GameScoreFile = "ZEFO.HIT";
 } // namespace
 
-bool GameAskQuit() { return AskQuit(160, 100, nullptr); }
+bool GameAskQuit() {
+    return AskQuit(160, 100, nullptr);
+}
 
 void GameShowMessage(const ShortString& line1, const ShortString& line2) {
     ShowMessage(line1, line2, nullptr);
@@ -27,7 +29,9 @@ void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count) {
     LoadShapes("ZEFO", shapes, first, count);
 }
 
-void GameFreeShapes(TImageBuffer** shapes, uint16_t count) { FreeShapes(shapes, count); }
+void GameFreeShapes(TImageBuffer** shapes, uint16_t count) {
+    FreeShapes(shapes, count);
+}
 
 void GameSetPalette(const TImageBuffer* palette) {
     // The palette entry was loaded as a picture block; its bytes in file order are the palette.

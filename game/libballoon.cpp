@@ -34,7 +34,9 @@ const int8_t BalloonPieceDY[5][20] = {
     {0, 2, 0, 0, 3, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43},
 };
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t Nearest(double v) {
+    return static_cast<int32_t>(std::nearbyint(v));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Balloons
@@ -77,7 +79,9 @@ void TBalloon::MakeLabel(const ShortString& text) {
     Screen->PutImage(0, 0, scratch, 0);
 }
 
-void TBalloon::FreeLabel() { LabelImage.reset(); }
+void TBalloon::FreeLabel() {
+    LabelImage.reset();
+}
 
 void TBalloon::Highlight() {
     if (Highlighted) return;
@@ -101,8 +105,8 @@ void TBalloon::Draw() {
     if (State != bsBurst) {
         TClipActor::Draw();
         if (LabelImage)
-            Screen->PutImageClipped(X + W / 2 - LabelW / 2,
-                                    Y + (H - 50) / 2 - LabelH / 2 - 12, *LabelImage, 0);
+            Screen->PutImageClipped(X + W / 2 - LabelW / 2, Y + (H - 50) / 2 - LabelH / 2 - 12,
+                                    *LabelImage, 0);
     }
     // The string: a wave whose amplitude grows from the knot down, with no gaps between rows.
     const int32_t cx = X + W / 2 - (Index == 1 ? 1 : 0);
@@ -116,7 +120,8 @@ void TBalloon::Draw() {
         Screen->PutPixel(xk, y, 0);
         if (drawn && std::abs(xp - xk) > 1) {
             const int32_t s = xp > xk ? 1 : -1;
-            for (int32_t x = xk + s; x != xp; x += s) Screen->PutPixel(x, y, 0);
+            for (int32_t x = xk + s; x != xp; x += s)
+                Screen->PutPixel(x, y, 0);
         }
         xp = xk;
         drawn = true;
@@ -129,8 +134,7 @@ void TBalloon::Update() {
         Exercise->EraseWord();
         HideWordPending = 0;
     }
-    if (State == bsWaiting &&
-        (TicksElapsed(WaitStart, Settings.BalloonWait * 100) || Released) &&
+    if (State == bsWaiting && (TicksElapsed(WaitStart, Settings.BalloonWait * 100) || Released) &&
         Dart->State != dsThrown && !GuideActive) {
         State = bsRising;
         if (Dart->State == dsReady) {
@@ -183,7 +187,8 @@ void TBalloon::HandleKey(TEvent& e) {
 
 void TBalloon::Burst() {
     State = bsBurst;
-    for (int i = 1; i <= 4; ++i) Balloons[i]->Released = 1;
+    for (int i = 1; i <= 4; ++i)
+        Balloons[i]->Released = 1;
     FallSpeed = 0;
     for (int p = 1; p <= 19; ++p) {
         const TImageBuffer* piece = BalloonShapes[19 * Index + p + 5];
@@ -209,8 +214,7 @@ void TBalloon::Burst() {
 // Flying pieces
 
 TFragment::TFragment(int32_t x, int32_t y, int32_t vx, int32_t vy, const TImageBuffer* image)
-    : TClipActor(x, y, image->Width, image->Height, FragmentClip[GameKindIndex()]), VX(vx),
-      VY(vy) {
+    : TClipActor(x, y, image->Width, image->Height, FragmentClip[GameKindIndex()]), VX(vx), VY(vy) {
     SetImage(image);
     FragmentLatch = 0;
 }
@@ -249,7 +253,8 @@ TDart::~TDart() = default;
 
 void TDart::MakeImages() {
     for (int f = 0; f <= 2; ++f) {
-        for (int d = 0; d <= 4; ++d) Images[f][d] = BalloonShapes[7 + 3 * d + f];
+        for (int d = 0; d <= 4; ++d)
+            Images[f][d] = BalloonShapes[7 + 3 * d + f];
         for (int d = 5; d <= 8; ++d) {
             const TImageBuffer& src = *Images[f][8 - d];
             Made[f][d] = std::make_unique<TImageBuffer>(src.Width, src.Height);
@@ -284,10 +289,13 @@ void TDart::SetState(int32_t state) {
         PlayEffect(1);
         Step = 0;
         break;
-    case dsReturning: Step = 0; break;
+    case dsReturning:
+        Step = 0;
+        break;
     case dsStuck:
         PlayEffect(3);
-        for (int i = 1; i <= 4; ++i) Balloons[i]->Released = 1;
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->Released = 1;
         StuckStart = GetTicks();
         SetImage(BalloonShapes[22]);
         if (DemoMode && GuideStep == 4) Guide->Say(3, 1);
@@ -299,7 +307,8 @@ void TDart::SetState(int32_t state) {
         VY = 0;
         SetImage(BalloonShapes[23]);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -332,12 +341,13 @@ void TDart::Update() {
             const double t = Step * Pi * p / 50;
             X = tx - (Step * (tx - hx)) / 50;
             Y = ty - Nearest(std::sin(t) * (ty - hy - 20));
-            const int32_t b =
-                Nearest(std::atan(std::cos(t) * Pi * p * (hy - ty + 20) / (1.2 * (hx - tx))) *
-                        180 / Pi);
+            const int32_t b = Nearest(
+                std::atan(std::cos(t) * Pi * p * (hy - ty + 20) / (1.2 * (hx - tx))) * 180 / Pi);
             a = tx < hx ? 270 - b : 90 - b;
-            while (a < 0) a += 360;
-            while (a >= 360) a -= 360;
+            while (a < 0)
+                a += 360;
+            while (a >= 360)
+                a -= 360;
             if (Step == 10) PlayEffect(5);
         }
         Direction = static_cast<uint8_t>(((Nearest(2.0 * a / 45) % 16) + 16) % 16);
@@ -363,7 +373,8 @@ void TDart::Update() {
             --VX;
         if (DemoMode && GuideStep == 4 && Y > 220) SetState(dsReady);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -420,8 +431,7 @@ void TDart::MoveSelection(int delta, bool wrap) {
     Balloons[Selection]->Highlight();
 }
 
-template <class Op>
-void TDart::AtCorner(Op op) {
+template <class Op> void TDart::AtCorner(Op op) {
     const int32_t dx = W / 2, dy = H / 2;
     X -= dx;
     Y -= dy;

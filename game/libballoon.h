@@ -25,20 +25,20 @@ extern const int8_t BalloonPieceDY[5][20];
 
 class TBalloon : public TClipActor {
 public:
-    int32_t Index = 0;        // 1..4: column, picture, key and piece table
-    uint16_t LabelW = 0;      // text width + 8
-    uint16_t LabelH = 0;      // text height + 6
-    int32_t SwayOffset = 0;   // sideways offset in tenths of a pixel
-    int32_t HomeX = 0;        // left edge when not swaying
-    int32_t SwayVel = 0;      // change of SwayOffset per frame
-    int32_t FallSpeed = 0;    // downward step per frame after the burst
-    int32_t AimX = 0, AimY = 0; // where the dart flies to
-    int32_t Phase = 0;        // phase of the string's wave
+    int32_t Index = 0;                        // 1..4: column, picture, key and piece table
+    uint16_t LabelW = 0;                      // text width + 8
+    uint16_t LabelH = 0;                      // text height + 6
+    int32_t SwayOffset = 0;                   // sideways offset in tenths of a pixel
+    int32_t HomeX = 0;                        // left edge when not swaying
+    int32_t SwayVel = 0;                      // change of SwayOffset per frame
+    int32_t FallSpeed = 0;                    // downward step per frame after the burst
+    int32_t AimX = 0, AimY = 0;               // where the dart flies to
+    int32_t Phase = 0;                        // phase of the string's wave
     std::unique_ptr<TImageBuffer> LabelImage; // the word label, none between items
     uint16_t State = bsStill;
-    int32_t WaitStart = 0;    // tick at which the balloon began to wait at the top
-    uint8_t Released = 0;     // a throw was resolved: no more stopping at the top
-    uint8_t Highlighted = 0;  // the label shows the selection colours
+    int32_t WaitStart = 0;   // tick at which the balloon began to wait at the top
+    uint8_t Released = 0;    // a throw was resolved: no more stopping at the top
+    uint8_t Highlighted = 0; // the label shows the selection colours
 
     explicit TBalloon(int32_t index);
 
@@ -89,14 +89,14 @@ public:
     const TImageBuffer* Images[3][16] = {};
     int32_t VX = 0, VY = 0; // steps per frame while falling
     int32_t State = 0;
-    uint8_t Target = 0;     // balloon 1..4 thrown at
+    uint8_t Target = 0; // balloon 1..4 thrown at
     uint8_t Direction = 0;
     uint8_t ImageFrame = 0;
-    int32_t Step = 0;       // step 0..50 of the throw or the return
-    int32_t FallX = 0;      // x around which the falling dart sways
+    int32_t Step = 0;  // step 0..50 of the throw or the return
+    int32_t FallX = 0; // x around which the falling dart sways
     int32_t StuckStart = 0;
-    int32_t ScanStart = 0;  // tick of the last automatic scan step
-    uint8_t Selection = 0;  // balloon selected by the switches, 0 none
+    int32_t ScanStart = 0; // tick of the last automatic scan step
+    uint8_t Selection = 0; // balloon selected by the switches, 0 none
 
     TDart();
     ~TDart() override;
@@ -120,8 +120,7 @@ private:
     // The 33 flipped and mirrored pictures (directions 5..15 of the three frames).
     std::unique_ptr<TImageBuffer> Made[3][16];
     // Applies Op with the position moved to the picture's top-left corner.
-    template <class Op>
-    void AtCorner(Op op);
+    template <class Op> void AtCorner(Op op);
 };
 
 // The integer nearest to V, halves to the even neighbour.

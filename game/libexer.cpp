@@ -135,7 +135,8 @@ void TExerciseList::Pick() {
         i = Random(Count);
     } while (!IsUnusedItem(At(i)));
     ShortString& item = *Items[i];
-    for (int s = 1; s <= 4; ++s) Answers[s] = ShortString();
+    for (int s = 1; s <= 4; ++s)
+        Answers[s] = ShortString();
     for (int n = 1; n <= 4; ++n) {
         const ShortString text = ItemLine(item, n);
         int slot;

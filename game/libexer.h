@@ -12,13 +12,13 @@
 // 1 to 3 are the wrong answers, line 4 is the word to find.
 class TExerciseList : public TShortStrList {
 public:
-    uint16_t CorrectSlot = 0;  // slot 1..4 that holds the word to find
-    uint8_t Blinking = 0;      // shooting range: the word box blinks, the first disc waits
-    uint16_t BlinkCount = 0;   // blinks still to do
-    int32_t BlinkTime = 0;     // tick of the last blink change
-    uint16_t BoxColour = 255;  // fill colour of the word box
+    uint16_t CorrectSlot = 0;   // slot 1..4 that holds the word to find
+    uint8_t Blinking = 0;       // shooting range: the word box blinks, the first disc waits
+    uint16_t BlinkCount = 0;    // blinks still to do
+    int32_t BlinkTime = 0;      // tick of the last blink change
+    uint16_t BoxColour = 255;   // fill colour of the word box
     FixedString<15> Answers[5]; // slots 1..4 (0 unused)
-    int32_t StartTick = 0;     // tick at which the item started
+    int32_t StartTick = 0;      // tick at which the item started
 
     // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := 1 and MissCount := 0.
     explicit TExerciseList(const ShortString& fileName);

@@ -75,7 +75,8 @@ void LogGameStart() {
     rec[0] = rkSessionStart;
     const FixedString<8> name(Settings.Exercise(GameKindIndex()).Get());
     rec[1] = name.Bytes[0];
-    for (size_t i = 0; i < name.Bytes[0]; ++i) rec[2 + i] = name.Bytes[1 + i];
+    for (size_t i = 0; i < name.Bytes[0]; ++i)
+        rec[2 + i] = name.Bytes[1 + i];
     rec[10] = static_cast<uint8_t>(Settings.GameKind);
     uint16_t year, month, day, dayOfWeek, hour, minute, second, fraction;
     GetSysDate(year, month, day, dayOfWeek);
@@ -111,7 +112,8 @@ void OutTextOutlined(int32_t x, int32_t y, const ShortString& text, uint16_t tex
                      uint16_t outlineColour) {
     Screen->SetColor(outlineColour);
     for (int32_t dy = -1; dy <= 1; ++dy)
-        for (int32_t dx = -1; dx <= 1; ++dx) Screen->DrawTextAt(x + dx, y + dy, text);
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            Screen->DrawTextAt(x + dx, y + dy, text);
     Screen->SetColor(textColour);
     Screen->DrawTextAt(x, y, text);
 }
@@ -134,8 +136,7 @@ void DrawScore() {
     const int32_t y = 171 + 10 * GameKindIndex();
     // The box is copied back from the background without being marked; the text marks its own.
     if (BalloonGame())
-        Screen->Blit(274, y - 5 - 151, 314, y + 5 - 151, 274, y - 5, BalloonShapes[2], nullptr,
-                     0);
+        Screen->Blit(274, y - 5 - 151, 314, y + 5 - 151, 274, y - 5, BalloonShapes[2], nullptr, 0);
     else
         Screen->Blit(274, y - 5, 314, y + 5, 274, y - 5, RangeShapes[1], nullptr, 0);
     OutTextOutlined(294, y, text, 255, 0);
@@ -153,11 +154,13 @@ void EscCheck(TEvent& e) {
 
 void GameFrame(TEvent& e) {
     if (BalloonGame()) {
-        for (int i = 1; i <= 4; ++i) Balloons[i]->RestoreBackground();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->RestoreBackground();
         Fragments->RestoreAll();
         Dart->RestoreBackground();
 
-        for (int i = 1; i <= 4; ++i) Balloons[i]->Update();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->Update();
         Fragments->StepAllForward();
         Dart->Update();
 
@@ -165,14 +168,17 @@ void GameFrame(TEvent& e) {
             Guide->HandleKey(e);
             Guide->Update();
         }
-        for (int i = 1; i <= 4; ++i) Balloons[i]->HandleKey(e);
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->HandleKey(e);
         Dart->HandleSwitch();
 
-        for (int i = 1; i <= 4; ++i) Balloons[i]->SaveBackground();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->SaveBackground();
         Fragments->SaveAll();
         Dart->SaveBackground();
 
-        for (int i = 1; i <= 4; ++i) Balloons[i]->Draw();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->Draw();
         Fragments->DrawAll();
         Dart->Draw();
     } else {
@@ -218,21 +224,22 @@ TGame::TGame() {
     if (DemoMode) {
         GuideStep = 1;
         GuideActive = 1;
-        Exercise = new TExerciseList(ShortString("INTRO") + IntToShortStr(Settings.GameKind) +
-                                     ".WRD");
+        Exercise =
+            new TExerciseList(ShortString("INTRO") + IntToShortStr(Settings.GameKind) + ".WRD");
         Guide = new TGuideBox();
         Settings.RecordResults = 0;
     } else {
         GuideStep = 0;
         GuideActive = 0;
         const int kind = GameKindIndex();
-        Exercise = new TExerciseList(
-            (Settings.Exercise(kind).Get() + ExerciseExt[kind]).Copy(1, 12));
+        Exercise =
+            new TExerciseList((Settings.Exercise(kind).Get() + ExerciseExt[kind]).Copy(1, 12));
     }
     if (BalloonGame()) {
         GameLoadShapes(BalloonShapes, BalloonShapeFirst, BalloonShapeCount);
         GameSetPalette(BalloonShapes[0]);
-        for (int i = 1; i <= 4; ++i) Balloons[i] = new TBalloon(i);
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i] = new TBalloon(i);
         Dart = new TDart();
         Fragments = new TActorList(19, 0);
     } else {
@@ -298,7 +305,9 @@ TGame::~TGame() {
 
 namespace {
 
-ShortString GameText(int32_t n) { return GameStrings ? GameStrings->Entry(n) : ShortString(); }
+ShortString GameText(int32_t n) {
+    return GameStrings ? GameStrings->Entry(n) : ShortString();
+}
 
 // Everything of one item: its start, then its frames until the end-of-item command or the end
 // of the game.
@@ -337,7 +346,8 @@ void PlayItem(TEvent& e) {
     } while (!roundEnd && !AbortGame);
     Fragments->FreeAll();
     if (BalloonGame())
-        for (int i = 1; i <= 4; ++i) Balloons[i]->FreeLabel();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->FreeLabel();
 }
 
 } // namespace

@@ -48,7 +48,7 @@ extern TMsgSection* GameStrings; // section "GAME"
 extern TBitmapFont* GameFont;    // font of every game text (the application font)
 extern TBitmapFont* ComicFont;   // loaded and freed with the game; nothing draws with it
 extern TExerciseList* Exercise;
-extern TGuideBox* Guide;     // the demonstration's guide box, only in the demonstration
+extern TGuideBox* Guide;      // the demonstration's guide box, only in the demonstration
 extern TBalloon* Balloons[5]; // balloons 1..4 of the balloon game (0 unused)
 extern TDart* Dart;
 extern TShotCounter* Shots;
@@ -58,14 +58,14 @@ extern TActorList* Fragments; // flying pieces of a burst balloon or an exploded
 extern TImageBuffer* BalloonShapes[BalloonShapeCount];
 extern TImageBuffer* RangeShapes[RangeShapeCount];
 extern int32_t Score;
-extern uint16_t MissCount;     // misses on the current item
-extern uint8_t AdvanceItem;    // the next item is a new one (0: the same item once more)
-extern uint8_t FragmentLatch;  // shooting range: the exploded disc has ended its item
+extern uint16_t MissCount;      // misses on the current item
+extern uint8_t AdvanceItem;     // the next item is a new one (0: the same item once more)
+extern uint8_t FragmentLatch;   // shooting range: the exploded disc has ended its item
 extern uint8_t HideWordPending; // balloon game: hold still until the word is hidden
-extern uint8_t RoundEndArmed;  // balloon game: the next balloon leaving the top ends the item
-extern uint8_t GuideStep;      // step of the demonstration's script (0 outside it)
-extern uint8_t GuideActive;    // the guide holds the game
-extern bool AbortGame;         // the game ends at once
+extern uint8_t RoundEndArmed;   // balloon game: the next balloon leaving the top ends the item
+extern uint8_t GuideStep;       // step of the demonstration's script (0 outside it)
+extern uint8_t GuideActive;     // the guide holds the game
+extern bool AbortGame;          // the game ends at once
 extern TSwitchDevice* SwitchDevice;
 extern uint8_t SwitchState[3]; // switch bits now, newly pressed, released
 extern TUserFile* GameUserFile;
@@ -77,8 +77,12 @@ extern const uint8_t WordBoxY[3];
 extern const uint16_t BalloonKeys[3][5];
 
 // 1 for the balloon game; every other kind plays the shooting range.
-inline int GameKindIndex() { return Settings.GameKind == 1 ? 1 : 2; }
-inline bool BalloonGame() { return Settings.GameKind == 1; }
+inline int GameKindIndex() {
+    return Settings.GameKind == 1 ? 1 : 2;
+}
+inline bool BalloonGame() {
+    return Settings.GameKind == 1;
+}
 // The key of balloon Index (1..4) in the player's key set (any set other than 2 is set 1).
 uint16_t BalloonKey(int index);
 

@@ -13,8 +13,8 @@ const TGraphRect GuideRectSmall{0, 0, 220, 30};
 TGuideBox::TGuideBox() {
     Target = BalloonGame() ? GuideRectWide : GuideRectSmall;
     Background = std::make_unique<TImageBuffer>();
-    Background->Pixels.resize(Screen->ImageSize(GuideRectWide.X1, GuideRectWide.Y1,
-                                                GuideRectWide.X2, GuideRectWide.Y2));
+    Background->Pixels.resize(
+        Screen->ImageSize(GuideRectWide.X1, GuideRectWide.Y1, GuideRectWide.X2, GuideRectWide.Y2));
     SetMode(gmOpening);
 }
 
@@ -25,13 +25,16 @@ void TGuideBox::SetMode(uint16_t mode) {
         if (BackgroundSaved || Background->Width != 0)
             Screen->PutImage(Target.X1, Target.Y1, *Background, 0);
         break;
-    case gmOpen: Box = Target; break;
+    case gmOpen:
+        Box = Target;
+        break;
     case gmOpening: {
         const int32_t cx = (Target.X1 + Target.X2) / 2, cy = (Target.Y1 + Target.Y2) / 2;
         Box = TGraphRect{cx - 5, cy - 5, cx + 5, cy + 5};
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -24,12 +24,12 @@ constexpr uint16_t gmClosed = 4;
 
 class TGuideBox {
 public:
-    uint16_t Message = 0; // number of the message shown
+    uint16_t Message = 0;                     // number of the message shown
     std::unique_ptr<TImageBuffer> Background; // the screen under the target box
-    TGraphRect Box;       // the box as drawn now
-    TGraphRect Target;    // the box at full size
+    TGraphRect Box;                           // the box as drawn now
+    TGraphRect Target;                        // the box at full size
     uint16_t Mode = gmHidden;
-    uint16_t Angle = 0;   // angle of the running marks on the frame
+    uint16_t Angle = 0; // angle of the running marks on the frame
     uint8_t BackgroundSaved = 0;
     uint8_t WaitForKey = 0; // a switch press stands for Enter
 

@@ -28,7 +28,8 @@ void TShotCounter::Reset() {
 
 void TShotCounter::Draw() {
     if (!Image) return;
-    for (int32_t i = 1; i <= Count; ++i) Screen->PutImage(X + 12 * (i - 1), Y, *Image, 5);
+    for (int32_t i = 1; i <= Count; ++i)
+        Screen->PutImage(X + 12 * (i - 1), Y, *Image, 5);
 }
 
 void TShotCounter::Decrement() {
@@ -187,7 +188,9 @@ void TWordDisc::SetState(uint8_t state) {
         H = static_cast<uint16_t>(Screen->TextHeight() + 7);
         Timer = GetTicks();
         break;
-    case wsExploded: Hit = 1; break;
+    case wsExploded:
+        Hit = 1;
+        break;
     case wsFlyOut:
         X = 185;
         Y = 104;
@@ -199,8 +202,11 @@ void TWordDisc::SetState(uint8_t state) {
             (Guide->Mode == gmOpen || Guide->Mode == gmOpening))
             Guide->SetMode(gmClosing);
         break;
-    case wsPause: Timer = GetTicks(); break;
-    default: break;
+    case wsPause:
+        Timer = GetTicks();
+        break;
+    default:
+        break;
     }
 }
 
@@ -243,7 +249,8 @@ void TWordDisc::Draw() {
         Screen->DrawTextAt(X, Y, Text);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

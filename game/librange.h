@@ -58,9 +58,9 @@ private:
 // The disc's position (X, Y) is the centre of its box.
 class TWordDisc : public TActor {
 public:
-    ShortString Text;  // the text shown in the word box
+    ShortString Text; // the text shown in the word box
     uint8_t State = wsNone;
-    uint8_t Slot = 0;  // answer slot carried by the disc
+    uint8_t Slot = 0; // answer slot carried by the disc
     int32_t VX = 0, VY = 0;
     int32_t Timer = 0; // tick at which the word show or the pause began
     uint8_t Armed = 0; // the end of this item still has to post cmRoundEnd

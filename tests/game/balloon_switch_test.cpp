@@ -13,7 +13,9 @@ using zefotest::GameFixture;
 
 namespace {
 
-bool DartReady() { return Dart && Dart->State == dsReady; }
+bool DartReady() {
+    return Dart && Dart->State == dsReady;
+}
 
 class BalloonSwitch : public GameFixture {
 protected:
@@ -85,7 +87,8 @@ TEST_F(BalloonSwitch, OneSwitchScansTheBalloonsInTurnAndThrowsAtTheHighlightedOn
     EXPECT_EQ(std::vector<int>(selections.begin(), selections.begin() + 5),
               (std::vector<int>{1, 2, 3, 4, 1}));
     // A step on the first frame after more than 50 ticks: every 11 frames.
-    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(turns[i] - turns[i - 1], 11);
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(turns[i] - turns[i - 1], 11);
     EXPECT_TRUE(unhighlighted);
     EXPECT_EQ(target, correct);
     EXPECT_EQ(Score, 40);

@@ -17,9 +17,15 @@ using zefotest::GameFixture;
 
 namespace {
 
-SDLKey BalloonSym(int slot) { return static_cast<SDLKey>(SDLK_F9 + slot - 1); }
-bool DartReady() { return Dart && Dart->State == dsReady; }
-int WrongSlot() { return Exercise->CorrectSlot % 4 + 1; }
+SDLKey BalloonSym(int slot) {
+    return static_cast<SDLKey>(SDLK_F9 + slot - 1);
+}
+bool DartReady() {
+    return Dart && Dart->State == dsReady;
+}
+int WrongSlot() {
+    return Exercise->CorrectSlot % 4 + 1;
+}
 
 class Balloon : public GameFixture {
 protected:
@@ -53,7 +59,8 @@ TEST_F(Balloon, TheDartIsReadyAfterThirtyFiveFramesAndTheBalloonsWaitAfterOneHun
     PlayGame();
     EXPECT_EQ(ready, 35);
     EXPECT_EQ(waiting, 149);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Balloons[i], nullptr); // freed with the game
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(Balloons[i], nullptr); // freed with the game
 }
 
 TEST_F(Balloon, WithNoWaitingTimeTheBalloonsWaitOneFrameAndTheReadyDartCountsAMiss) {
@@ -217,7 +224,8 @@ TEST_F(Balloon, AWrongThrowSticksForHalfASecondThenFallsAndReleasesEveryBalloon)
         stuck = Script.Turns;
         stuckPicture = Dart->Image == BalloonShapes[22];
         released = true;
-        for (int i = 1; i <= 4; ++i) released = released && Balloons[i]->Released;
+        for (int i = 1; i <= 4; ++i)
+            released = released && Balloons[i]->Released;
     });
     Script.When([] { return Dart->State == dsFalling; }).Call([&] { falling = Script.Turns; });
     PlayGame();
@@ -280,7 +288,8 @@ TEST_F(Balloon, TheStringHasNoGapsAndStaysInsideThePlayArea) {
             EXPECT_TRUE(touch) << "row " << top + 65 + static_cast<int>(i);
         }
         for (int32_t x = 0; x < 320; ++x)
-            for (int32_t y = 151; y < 200; ++y) ASSERT_NE(Screen->GetPixel(x, y), 0);
+            for (int32_t y = 151; y < 200; ++y)
+                ASSERT_NE(Screen->GetPixel(x, y), 0);
     }
 }
 

@@ -30,7 +30,8 @@ protected:
     // The four answers of the item in play, in slot order.
     static std::vector<std::string> Slots(const TExerciseList& list) {
         std::vector<std::string> v;
-        for (int s = 1; s <= 4; ++s) v.push_back(list.Answers[s].Get().Str());
+        for (int s = 1; s <= 4; ++s)
+            v.push_back(list.Answers[s].Get().Str());
         return v;
     }
     static std::vector<std::string> Sorted(std::vector<std::string> v) {
@@ -47,8 +48,7 @@ struct ReadingCase {
     std::string Word;
 };
 
-class ExerciseReading : public ExerciseItems,
-                        public ::testing::WithParamInterface<ReadingCase> {};
+class ExerciseReading : public ExerciseItems, public ::testing::WithParamInterface<ReadingCase> {};
 
 } // namespace
 
@@ -69,17 +69,26 @@ TEST_P(ExerciseReading, GroupsNonEmptyLinesFourByFour) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ExerciseReading,
     ::testing::Values(
-        ReadingCase{"FifthLineDroppedBlankLinesSkipped", "a\r\n\r\nb\r\nc\r\n\r\n\r\nd\r\ne\r\n", 1,
-                    {"a", "b", "c", "d"}, "d"},
-        ReadingCase{"BareLineFeedsAndNoFinalLineEnd", "uno\ndue\ntre\nquattro", 1,
-                    {"due", "quattro", "tre", "uno"}, "quattro"},
+        ReadingCase{"FifthLineDroppedBlankLinesSkipped",
+                    "a\r\n\r\nb\r\nc\r\n\r\n\r\nd\r\ne\r\n",
+                    1,
+                    {"a", "b", "c", "d"},
+                    "d"},
+        ReadingCase{"BareLineFeedsAndNoFinalLineEnd",
+                    "uno\ndue\ntre\nquattro",
+                    1,
+                    {"due", "quattro", "tre", "uno"},
+                    "quattro"},
         ReadingCase{"LongLineShowsItsFirstFifteenCharacters",
-                    "abcdefghijklmnopqrst\r\nb\r\nc\r\nd\r\n", 1,
-                    {"abcdefghijklmno", "b", "c", "d"}, "d"},
+                    "abcdefghijklmnopqrst\r\nb\r\nc\r\nd\r\n",
+                    1,
+                    {"abcdefghijklmno", "b", "c", "d"},
+                    "d"},
         ReadingCase{"ItemPastTwoHundredFiftyFiveCharactersLosesItsLastLine",
                     std::string(100, 'x') + "\r\n" + std::string(100, 'y') + "\r\n" +
                         std::string(100, 'z') + "\r\nfine\r\n",
-                    1, {"", std::string(15, 'x'), std::string(15, 'y'), std::string(15, 'z')},
+                    1,
+                    {"", std::string(15, 'x'), std::string(15, 'y'), std::string(15, 'z')},
                     ""},
         ReadingCase{"NoCompleteGroupGivesNoItem", "uno\r\n\r\ndue\r\ntre\r\n", 0, {}, ""},
         ReadingCase{"EmptyFile", "", 0, {}, ""}),

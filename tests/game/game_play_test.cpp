@@ -11,17 +11,21 @@
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "platform/libdata.h"
-#include "toolkit/libtopten.h"
 #include "support/game_fixture.h"
+#include "toolkit/libtopten.h"
 
 using zefotest::GameFixture;
 
 namespace {
 
 // The F key of balloon Slot in key set 1.
-SDLKey BalloonSym(int slot) { return static_cast<SDLKey>(SDLK_F9 + slot - 1); }
+SDLKey BalloonSym(int slot) {
+    return static_cast<SDLKey>(SDLK_F9 + slot - 1);
+}
 
-bool DartReady() { return Dart && Dart->State == dsReady; }
+bool DartReady() {
+    return Dart && Dart->State == dsReady;
+}
 
 class BalloonGames : public GameFixture {
 protected:
@@ -55,7 +59,7 @@ TEST_F(BalloonGames, AHitOnTheFirstThrowScoresFortyAndLogsTheStartAndTheWord) {
     EXPECT_EQ(log[0].Kind(), rkSessionStart);
     const std::vector<uint8_t> name(log[0].Payload.begin() + 1, log[0].Payload.begin() + 10);
     EXPECT_EQ(name, (std::vector<uint8_t>{5, 'P', 'R', 'O', 'V', 'A', 0, 0, 0}));
-    EXPECT_EQ(log[0].Payload[10], 1); // the game kind
+    EXPECT_EQ(log[0].Payload[10], 1);  // the game kind
     EXPECT_GE(log[0].Payload[11], 1);  // day of month
     EXPECT_LE(log[0].Payload[12], 12); // month
     EXPECT_GE(log[0].Payload[13] | (log[0].Payload[14] << 8), 2024);
@@ -69,7 +73,8 @@ TEST_F(BalloonGames, AMissRepeatsTheItemWithTheSameLayoutAndAHitThenScoresTwenty
     std::vector<std::string> first, second;
     auto layout = [](std::vector<std::string>& out) {
         return [&out] {
-            for (int s = 1; s <= 4; ++s) out.push_back(Exercise->Answers[s].Get().Str());
+            for (int s = 1; s <= 4; ++s)
+                out.push_back(Exercise->Answers[s].Get().Str());
         };
     };
     std::string missed;
@@ -258,8 +263,15 @@ TEST_F(BalloonGames, AFinishedGameOffersTheScoreToTheTopTenWhereTheNameMayBeChan
     HitWhenReady();
     // After the item and the tail of 21 frames the name dialog asks.
     Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(25);
-    for (int i = 0; i < 4; ++i) Script.Key(SDLK_DELETE);
-    Script.Key(SDLK_l, 'L').Key(SDLK_u, 'u').Key(SDLK_c, 'c').Key(SDLK_a, 'a').Enter().Wait(5).Esc();
+    for (int i = 0; i < 4; ++i)
+        Script.Key(SDLK_DELETE);
+    Script.Key(SDLK_l, 'L')
+        .Key(SDLK_u, 'u')
+        .Key(SDLK_c, 'c')
+        .Key(SDLK_a, 'a')
+        .Enter()
+        .Wait(5)
+        .Esc();
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_EQ(UserName.Get(), ShortString("Luca"));

@@ -5,9 +5,10 @@
 //
 // Feeding and pace: the game presents the screen once per frame (and a modal loop once per
 // turn). The test screen hands every presentation to the script, on the program's own thread.
-// The script moves the clock on by 5 ticks at each presentation, so a frame never has to wait
-// for its 5 ticks and a game of many seconds runs in a moment, with every timer of the game
-// seeing the time it would see in play. The script pushes its next step only when everything
+// The clock is the tests' virtual clock, which stands still between presentations; the script
+// moves it on by 5 ticks at each presentation, so a frame never has to wait for its 5 ticks, a
+// game of many seconds runs in a moment, and every timer of the game sees exactly the time it
+// would see in play. The script pushes its next step only when everything
 // pushed before has been read, so every key reaches a frame of its own and nothing is lost to
 // the type-ahead flush. A game that runs far longer than any test expects is ended (and the
 // time-out recorded), so a test never hangs.
@@ -35,6 +36,7 @@
 #include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
+#include "support/game_clock.h"
 #include "support/temp_folder.h"
 
 namespace zefotest {
@@ -50,7 +52,10 @@ inline std::vector<uint8_t> CodedFont() {
     for (int c = 0; c < count; ++c)
         for (int r = 0; r < height; ++r)
             glyphs.push_back(r == 0 ? 0xFF : r == 1 ? static_cast<uint8_t>(first + c) : 0);
-    std::vector<uint8_t> file = {0xB4, 0xF7, static_cast<uint8_t>(desc.size()), 0,
+    std::vector<uint8_t> file = {0xB4,
+                                 0xF7,
+                                 static_cast<uint8_t>(desc.size()),
+                                 0,
                                  static_cast<uint8_t>(glyphs.size() & 0xFF),
                                  static_cast<uint8_t>(glyphs.size() >> 8)};
     file.insert(file.end(), desc.begin(), desc.end());
@@ -96,7 +101,9 @@ constexpr uint8_t FlashColour = 94;
 
 // The background pattern: neighbouring pixels differ and no pixel has a colour that the game
 // draws with (0, 7, 13, 22, 240, 254, 255 and the sprite colours above).
-inline uint8_t SkyAt(int x, int y) { return static_cast<uint8_t>(100 + (x * 7 + y * 13) % 100); }
+inline uint8_t SkyAt(int x, int y) {
+    return static_cast<uint8_t>(100 + (x * 7 + y * 13) % 100);
+}
 
 inline TImageBuffer Solid(int w, int h, uint8_t colour) {
     return TImageBuffer(static_cast<uint16_t>(w), static_cast<uint16_t>(h), colour);
@@ -106,8 +113,10 @@ inline TImageBuffer Solid(int w, int h, uint8_t colour) {
 // column at the left edge.
 inline TImageBuffer DartPicture(uint8_t colour) {
     TImageBuffer img(8, 24, 13);
-    for (int x = 0; x < 8; ++x) img.At(x, 0) = colour;
-    for (int y = 0; y < 24; ++y) img.At(0, y) = colour;
+    for (int x = 0; x < 8; ++x)
+        img.At(x, 0) = colour;
+    for (int y = 0; y < 24; ++y)
+        img.At(0, y) = colour;
     return img;
 }
 
@@ -121,16 +130,20 @@ inline std::vector<uint8_t> PictureBlock(const TImageBuffer& img) {
 
 inline std::vector<uint8_t> GamePictureFile() {
     std::vector<std::vector<uint8_t>> entries(124); // 1..123
-    for (int i = 1; i <= 3; ++i) entries[i] = PictureBlock(Solid(1, 1, 0));
+    for (int i = 1; i <= 3; ++i)
+        entries[i] = PictureBlock(Solid(1, 1, 0));
     std::vector<uint8_t> palette(768);
-    for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 5) % 64);
+    for (int i = 0; i < 768; ++i)
+        palette[i] = static_cast<uint8_t>((i * 5) % 64);
     // The balloon game: pictures 0 .. 100 are entries 4 .. 104.
     entries[4] = palette;
     TImageBuffer sky(320, 151), strip(320, 49);
     for (int y = 0; y < 151; ++y)
-        for (int x = 0; x < 320; ++x) sky.At(x, y) = SkyAt(x, y);
+        for (int x = 0; x < 320; ++x)
+            sky.At(x, y) = SkyAt(x, y);
     for (int y = 0; y < 49; ++y)
-        for (int x = 0; x < 320; ++x) strip.At(x, y) = SkyAt(x, y + 151);
+        for (int x = 0; x < 320; ++x)
+            strip.At(x, y) = SkyAt(x, y + 151);
     entries[5] = PictureBlock(sky);
     entries[6] = PictureBlock(strip);
     for (int b = 1; b <= 4; ++b) {
@@ -140,18 +153,21 @@ inline std::vector<uint8_t> GamePictureFile() {
     }
     for (int d = 0; d <= 4; ++d)
         for (int f = 0; f <= 2; ++f)
-            entries[4 + 7 + 3 * d + f] = PictureBlock(DartPicture(static_cast<uint8_t>(DartColour + d)));
+            entries[4 + 7 + 3 * d + f] =
+                PictureBlock(DartPicture(static_cast<uint8_t>(DartColour + d)));
     entries[4 + 22] = PictureBlock(DartPicture(StuckColour));
     entries[4 + 23] = PictureBlock(DartPicture(FallColour));
     entries[4 + 24] = PictureBlock(Solid(16, 20, 30));
     for (int b = 1; b <= 4; ++b)
         for (int p = 1; p <= 19; ++p)
-            entries[4 + 19 * b + p + 5] = PictureBlock(Solid(6, 6, static_cast<uint8_t>(PieceColour + b)));
+            entries[4 + 19 * b + p + 5] =
+                PictureBlock(Solid(6, 6, static_cast<uint8_t>(PieceColour + b)));
     // The shooting range: pictures 0 .. 18 are entries 105 .. 123.
     entries[105] = palette;
     TImageBuffer range(320, 200);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) range.At(x, y) = SkyAt(x, y);
+        for (int x = 0; x < 320; ++x)
+            range.At(x, y) = SkyAt(x, y);
     entries[106] = PictureBlock(range);
     entries[107] = PictureBlock(Solid(11, 20, ShotColour));
     entries[108] = PictureBlock(Solid(104, 60, RifleColour));
@@ -161,7 +177,8 @@ inline std::vector<uint8_t> GamePictureFile() {
     entries[112] = PictureBlock(Solid(22, 22, FlashColour));
     entries[113] = PictureBlock(Solid(30, 20, FlashColour));
     entries[114] = PictureBlock(Solid(24, 24, FlashColour));
-    for (int p = 1; p <= 9; ++p) entries[114 + p] = PictureBlock(Solid(8, 6, DiscPieceColour));
+    for (int p = 1; p <= 9; ++p)
+        entries[114 + p] = PictureBlock(Solid(8, 6, DiscPieceColour));
 
     std::vector<uint8_t> file = {0xC3, 0xAB, 0, 0};
     const size_t indexSize = 123 * 8;
@@ -170,7 +187,8 @@ inline std::vector<uint8_t> GamePictureFile() {
     for (int i = 1; i <= 123; ++i) {
         const auto& e = entries[i];
         const uint32_t off = static_cast<uint32_t>(offset);
-        for (int k = 0; k < 4; ++k) index.push_back(static_cast<uint8_t>(off >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            index.push_back(static_cast<uint8_t>(off >> (8 * k)));
         index.push_back(static_cast<uint8_t>(e.size()));
         index.push_back(static_cast<uint8_t>(e.size() >> 8));
         index.push_back(0);
@@ -242,7 +260,7 @@ public:
     // Called at every presentation, on the program's thread.
     void Turn() {
         ++Turns;
-        SetTicks(GetTicks() + TickStep);
+        VirtualMs += static_cast<Uint32>(10 * TickStep);
         if (Turns > MaxTurns) {
             // Far past any test's length: end the game (and any question that is open).
             if (!TimedOutFlag) {
@@ -276,7 +294,8 @@ public:
                 const SDLKey sym = s.SymFn();
                 s.Events = {KeyEvent(SDL_KEYDOWN, sym, 0), KeyEvent(SDL_KEYUP, sym, 0)};
             }
-            for (SDL_Event e : s.Events) SDL_PushEvent(&e);
+            for (SDL_Event e : s.Events)
+                SDL_PushEvent(&e);
             Steps.pop_front();
             return;
         }
@@ -405,6 +424,8 @@ protected:
         Settings.RecordResults = 1;
         UserName = ShortString("Anna");
         DemoMode = 0;
+        VirtualMs = 1000000;
+        VirtualClockOn = true;
         App = new GameTestApp();
         static_cast<GameScreen*>(Screen)->Script = &Script;
         RandSeed(7);
@@ -416,9 +437,11 @@ protected:
         if (Screen) static_cast<GameScreen*>(Screen)->Script = nullptr;
         // Posted events that a finished game left behind are not the next test's.
         TEvent e;
-        for (int i = 0; i < 100; ++i) NextEvent(e);
+        for (int i = 0; i < 100; ++i)
+            NextEvent(e);
         delete App;
         App = nullptr;
+        VirtualClockOn = false;
         CursorShown = 0;
         ShowCount = 0;
         DemoMode = 0;
@@ -429,11 +452,14 @@ protected:
         TempFolder::Write("ESERCIZI/" + name, text);
     }
 
-    // Makes, runs and ends one game, as the main program does.
-    static void PlayGame() {
+    // Makes, runs and ends one game, as the main program does. The script sees only the
+    // game's own presentations, not the one that ends it.
+    void PlayGame() {
         auto* game = new TGame();
         game->Run();
+        static_cast<GameScreen*>(Screen)->Script = nullptr;
         delete game;
+        static_cast<GameScreen*>(Screen)->Script = &Script;
     }
 
     // The entries of UTENTI.DAT, in file order.
@@ -445,10 +471,11 @@ protected:
             LogEntry e;
             e.Id = static_cast<uint16_t>(static_cast<uint8_t>(bytes[p]) |
                                          (static_cast<uint8_t>(bytes[p + 1]) << 8));
-            const size_t len = static_cast<uint8_t>(bytes[p + 2]) |
-                               (static_cast<uint8_t>(bytes[p + 3]) << 8);
+            const size_t len =
+                static_cast<uint8_t>(bytes[p + 2]) | (static_cast<uint8_t>(bytes[p + 3]) << 8);
             e.Payload.assign(bytes.begin() + static_cast<long>(p + 4),
-                             bytes.begin() + static_cast<long>(std::min(bytes.size(), p + 4 + len)));
+                             bytes.begin() +
+                                 static_cast<long>(std::min(bytes.size(), p + 4 + len)));
             out.push_back(e);
             p += 4 + len;
         }
@@ -457,7 +484,8 @@ protected:
     // The kinds of the log's records.
     static std::vector<int> LogKinds() {
         std::vector<int> kinds;
-        for (const LogEntry& e : ReadLog()) kinds.push_back(e.Kind());
+        for (const LogEntry& e : ReadLog())
+            kinds.push_back(e.Kind());
         return kinds;
     }
 };

@@ -1,0 +1,270 @@
+// The shooting range played through pushed keys: hits and misses with their scores and
+// records, running out of shots or answers, the disc's flight and timings, the blinking word
+// and firing with the select switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "game/librange.h"
+#include "platform/librandom.h"
+#include "support/game_fixture.h"
+
+using zefotest::GameFixture;
+
+namespace {
+
+class Range : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings.GameKind = 2;
+        Settings.ExerciseName[1] = ShortString("PROVA");
+        Settings.WordTime = 5;
+        Settings.WordPause = 1;
+        Settings.ShotsChoice = 2;
+        WriteExercise("PROVA.PIA", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    }
+    // Seeds the random generator so that the first item puts the word to find in Slot.
+    static void LayoutWithWordIn(int slot) {
+        for (uint32_t seed = 1; seed < 1000; ++seed) {
+            RandSeed(seed);
+            TExerciseList list("PROVA.PIA");
+            list.NewRound();
+            if (list.CorrectSlot == slot) {
+                RandSeed(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed puts the word in slot " << slot;
+    }
+    // Fires (Enter) while the disc shows the answer of Slot.
+    void FireAt(int slot) {
+        Script.When([slot] { return WordDisc->State == wsShow && WordDisc->Slot == slot; }).Enter();
+    }
+    // The answer of a slot as shown.
+    static std::string Answer(int slot) { return Exercise->AnswerText(slot).Str(); }
+};
+
+} // namespace
+
+TEST_F(Range, AHitWithTheFirstShotScoresFortyAndEndsTheItem) {
+    LayoutWithWordIn(2);
+    FireAt(2);
+    std::vector<uint8_t> states;
+    uint16_t shotsWhileFiring = 0, shotsAfter = 0;
+    int pieces = 0;
+    Script.When([] { return WordDisc->State == wsHitCorrect; }).Call([&] {
+        shotsWhileFiring = Shots->Count;
+    });
+    Script.When([&] {
+        states.push_back(WordDisc->State);
+        return WordDisc->State == wsExploded;
+    });
+    Script.Call([&] {
+        shotsAfter = Shots->Count;
+        pieces = Fragments->Count;
+    });
+    PlayGame();
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(shotsWhileFiring, 3);
+    EXPECT_EQ(shotsAfter, 2);
+    EXPECT_EQ(pieces, 9);
+    // The word box stays for the ten frames of the shot.
+    EXPECT_EQ(std::count(states.begin(), states.end(), wsHitCorrect), 10);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
+    EXPECT_EQ(ReadLog()[1].Text(), "mela");
+}
+
+TEST_F(Range, EachWrongShotCostsTenOrTwentyPointsOfTheHit) {
+    for (int misses = 1; misses <= 2; ++misses) {
+        LayoutWithWordIn(3);
+        std::vector<std::string> wrong;
+        for (int s = 1; s <= misses; ++s) {
+            FireAt(s);
+            Script.Call([&wrong, s] { wrong.push_back(Answer(s)); });
+        }
+        FireAt(3);
+        PlayGame();
+        EXPECT_EQ(Score, misses == 1 ? 20 : 10);
+        const auto log = ReadLog();
+        ASSERT_EQ(log.size(), static_cast<size_t>(misses) + 2 + (misses == 2 ? 3 : 0));
+        const size_t base = misses == 2 ? 3 : 0; // the first game's records come first
+        EXPECT_EQ(log[base].Kind(), rkSessionStart);
+        for (int s = 1; s <= misses; ++s) {
+            EXPECT_EQ(log[base + s].Kind(), rkWrong);
+            EXPECT_EQ(log[base + s].Text(), wrong[s - 1]);
+        }
+        EXPECT_EQ(log[base + misses + 1].Kind(), rkCorrect);
+    }
+}
+
+TEST_F(Range, TwoWrongShotsWithTwoShotsEndTheItemWithNoShotsLeft) {
+    Settings.ShotsChoice = 1;
+    LayoutWithWordIn(4);
+    std::string second;
+    FireAt(1);
+    FireAt(2);
+    Script.Call([&] { second = Answer(2); });
+    std::vector<int> slotsShown;
+    Script.When([&] {
+        if (WordDisc->State == wsShow) slotsShown.push_back(WordDisc->Slot);
+        return false;
+    });
+    PlayGame();
+    EXPECT_TRUE(slotsShown.empty()); // neither the third nor the fourth answer came
+    EXPECT_EQ(Score, 0);
+    const auto log = ReadLog();
+    ASSERT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkWrong, rkNoShots}));
+    EXPECT_EQ(log[3].Text(), second);
+}
+
+TEST_F(Range, TheFourthAnswerPassingEndsTheItemWithNoAnswer) {
+    LayoutWithWordIn(3);
+    std::string fourth;
+    Script.When([] { return WordDisc->Slot == 4; }).Call([&] { fourth = Answer(4); });
+    PlayGame();
+    const auto log = ReadLog();
+    ASSERT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkNoAnswer}));
+    EXPECT_EQ(log[1].Text(), fourth);
+}
+
+TEST_F(Range, AWrongShotOnTheFourthAnswerEndsWithNoAnswerEvenWithoutShots) {
+    Settings.ShotsChoice = 1;
+    LayoutWithWordIn(1);
+    std::string fourth;
+    FireAt(3);
+    FireAt(4);
+    Script.Call([&] { fourth = Answer(4); });
+    PlayGame();
+    const auto log = ReadLog();
+    ASSERT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkWrong, rkNoAnswer}));
+    EXPECT_EQ(log[3].Text(), fourth);
+}
+
+TEST_F(Range, EveryItemIsPlayedOnceAndFiringOutsideTheShowDoesNothing) {
+    WriteExercise("PROVA.PIA",
+                  "gatto\r\ncane\r\ntopo\r\nmela\r\nrosso\r\nblu\r\nverde\r\ngiallo\r\n");
+    int firedStates = 0;
+    // Enter while the disc flies in, while it pauses and before it comes.
+    Script.When([] { return WordDisc->State == wsNone; }).Enter();
+    Script.When([] { return WordDisc->State == wsFlyIn; }).Enter();
+    Script.When([] { return WordDisc->State == wsPause; }).Enter();
+    Script.When([&] {
+        if (Rifle->State == rsFiring) ++firedStates;
+        return false;
+    });
+    PlayGame();
+    EXPECT_EQ(firedStates, 0);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkNoAnswer, rkNoAnswer}));
+    const auto log = ReadLog();
+    EXPECT_NE(log[1].Text(), log[2].Text());
+}
+
+TEST_F(Range, TheDiscFliesInGrowingAndOutShrinkingAlongItsPath) {
+    std::vector<std::pair<int32_t, int32_t>> in, out;
+    std::vector<std::pair<int, int>> inSize;
+    int showFrame = 0, pauseFrame = 0;
+    Script.When([&] {
+        if (WordDisc->State == wsFlyIn) {
+            in.push_back({WordDisc->X, WordDisc->Y});
+            inSize.push_back({WordDisc->W, WordDisc->H});
+        }
+        if (WordDisc->State == wsShow && showFrame == 0) showFrame = static_cast<int>(in.size());
+        if (WordDisc->State == wsFlyOut) out.push_back({WordDisc->X, WordDisc->Y});
+        if (WordDisc->State == wsPause && pauseFrame == 0)
+            pauseFrame = static_cast<int>(out.size()) + 1;
+        return pauseFrame != 0;
+    });
+    Script.Esc().Wait(3).Enter();
+    PlayGame();
+    // Launched at (3, 125) as a 6 by 4 disc; the word box in the seventh frame after.
+    const std::vector<std::pair<int32_t, int32_t>> wantIn = {
+        {3, 125}, {25, 119}, {47, 114}, {69, 110}, {91, 107}, {113, 105}, {135, 104}};
+    EXPECT_EQ(in, wantIn);
+    EXPECT_EQ(inSize.front(), (std::pair<int, int>{6, 4}));
+    EXPECT_EQ(inSize.back(), (std::pair<int, int>{30, 10}));
+    EXPECT_EQ(showFrame, 7);
+    // Out from (185, 104); the pause begins in the sixth frame after.
+    const std::vector<std::pair<int32_t, int32_t>> wantOut = {{185, 104}, {207, 104}, {229, 105},
+                                                              {251, 107}, {273, 110}, {295, 114}};
+    EXPECT_EQ(out, wantOut);
+    EXPECT_EQ(pauseFrame, 7);
+}
+
+TEST_F(Range, AShortWordTimeShowsEachAnswerForThreeFrames) {
+    Settings.WordTime = 1;
+    std::vector<int> shown(5, 0);
+    Script.When([&] {
+        if (WordDisc->State == wsShow) ++shown[WordDisc->Slot];
+        return false;
+    });
+    PlayGame();
+    EXPECT_EQ(shown, (std::vector<int>{0, 3, 3, 3, 3}));
+}
+
+TEST_F(Range, TheWordBlinksThreeTimesAndTheFirstDiscComesAfterTwoAndAHalfSeconds) {
+    Settings.HideWord = 1;
+    std::vector<std::pair<long, uint16_t>> changes;
+    long launched = 0;
+    bool erased = false;
+    uint16_t last = 255;
+    Script.When([&] {
+        if (Exercise->BoxColour != last) {
+            last = Exercise->BoxColour;
+            changes.push_back({Script.Turns, last});
+        }
+        if (WordDisc->State == wsFlyIn) {
+            launched = Script.Turns;
+            erased = Screen->GetPixel(160, 4) == zefotest::SkyAt(160, 4);
+            return true;
+        }
+        return false;
+    });
+    Script.Esc().Wait(3).Enter();
+    PlayGame();
+    // Frame k runs 5 (k - 1) ticks after the item started: a change on the first frame after
+    // more than 15 ticks, the disc on the first after more than 250.
+    const std::vector<std::pair<long, uint16_t>> want = {{5, 7},    {9, 255}, {13, 7},
+                                                         {17, 255}, {21, 7},  {25, 255}};
+    EXPECT_EQ(changes, want);
+    EXPECT_EQ(launched, 52);
+    EXPECT_TRUE(erased);
+}
+
+TEST_F(Range, TheSelectSwitchFiresOneFrameLater) {
+    Settings.InputMode = 2;
+    Settings.SwitchDriver = ShortString("SKEY.DRV");
+    LayoutWithWordIn(1);
+    Script.When([] { return WordDisc->State == wsShow; }).SpaceDown();
+    Script.When([] { return Rifle->State == rsFiring; }).SpaceUp();
+    PlayGame();
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
+}
+
+TEST_F(Range, TheSightAndTheShotsAreDrawnAndAUsedShotIsPutBack) {
+    LayoutWithWordIn(1);
+    std::vector<uint8_t> before, after;
+    auto shots = [](std::vector<uint8_t>& v) {
+        return [&v] {
+            for (int i = 0; i < 3; ++i)
+                v.push_back(Screen->GetPixel(12 + 12 * i, 180));
+        };
+    };
+    bool sight = false;
+    Script.When([] { return WordDisc->State == wsShow; }).Call(shots(before)).Call([&] {
+        sight = Screen->GetPixel(220, 100) == 240 && Screen->GetPixel(256, 100) == 240 &&
+                Screen->GetPixel(160, 50) == 240 && Screen->GetPixel(160, 180) == 240;
+    });
+    Script.Enter();
+    Script.When([] { return WordDisc->State == wsExploded; }).Call(shots(after));
+    PlayGame();
+    EXPECT_TRUE(sight);
+    EXPECT_EQ(before, (std::vector<uint8_t>(3, zefotest::ShotColour)));
+    EXPECT_EQ(after, (std::vector<uint8_t>{zefotest::ShotColour, zefotest::ShotColour,
+                                           zefotest::SkyAt(36, 180)}));
+}
