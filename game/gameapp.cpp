@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "platform/libutils.h"
@@ -22,9 +23,13 @@ TGameApp::~TGameApp() {
 
 int MainProgram() {
     auto* app = new TGameApp();
+    InitAudio();
+    StartMusic(1);
     // The title screen, the main menu and the games run here as they are built; until then the
     // program starts up, presents its first picture and shuts down in order.
     Screen->Update();
+    StopMusic();
+    DoneAudio();
     delete app;
     return 0;
 }

@@ -71,6 +71,7 @@ void PlatformInit() {
 void PlatformDone() {
     if (!PlatformStarted) return;
     if (AudioOpen) Mix_CloseAudio();
+    AudioOpen = 0; // the mixer is closed: nothing may play through it any more
     SDL_EnableUNICODE(0);
     SetExitProc(OldPlatformExit);
     OldPlatformExit = nullptr;

@@ -104,7 +104,7 @@ TEST(ActorAnimation, LoopsStopTheAnimationOnTheLastImage) {
         EXPECT_EQ(a.Frame, c.Frame);
         EXPECT_EQ(a.IsAnimating(), c.Frame != 0);
         EXPECT_EQ(walk.ImageNumber(a), c.Image);
-        if (c.Frame == 0) {
+        if (c.Frame == 0 && a.Frame == 0) {
             // A stopped animation moves and changes nothing more.
             const Snapshot stopped = Snap(a);
             a.StepForward();
@@ -253,14 +253,7 @@ protected:
         FillPattern();
         Screen->Update();
     }
-    // Number of picture pixels that differ from the pattern.
-    static int Damage() {
-        int n = 0;
-        for (int32_t y = 0; y <= MaxY; ++y)
-            for (int32_t x = 0; x <= MaxX; ++x)
-                if (Pixel(x, y) != PatternAt(x, y)) ++n;
-        return n;
-    }
+    static int Damage() { return PatternDamage(); }
     static TGraphRect Dirty(int n) { return Screen->DirtyRects[n]; }
 };
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/libgraph.h"
+#include "platform/libsdl.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -367,4 +368,39 @@ TEST(ScreenStart, MissingSystemFontOrVideoModeEndTheProgram) {
         std::exit(0);
     };
     EXPECT_EXIT(refused(), ::testing::ExitedWithCode(258 & 0xFF), "258");
+}
+
+TEST_F(ScreenTest, RegainingTheFocusRepaintsPaletteAndPicture) {
+    Open(Mode::Doubled);
+    *S->PixelAddress(30, 30) = 12; // drawn but never presented
+    Palette[12 * 3] = 40;          // changed behind SDL's back
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = 1;
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+    PumpEvents();
+    EXPECT_EQ(WindowPixel(60, 60), 12);
+    EXPECT_EQ(S->WindowSurface->format->palette->colors[12].r, 160);
+}
+
+TEST_F(ScreenTest, MousePositionsArePicturePixelsInTheScaledModes) {
+    struct Case {
+        Mode mode;
+        int wx, wy, px, py;
+    } cases[] = {{Mode::Native, 100, 50, 100, 50},   {Mode::Doubled, 201, 399, 100, 199},
+                 {Mode::FullScreen, 0, 41, 0, 0},    {Mode::FullScreen, 639, 479, 319, 199},
+                 {Mode::Stretched, 20, 6, 10, 2},    {Mode::Stretched, 20, 7, 10, 3}};
+    for (const auto& c : cases) {
+        Open(c.mode);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Uint16>(c.wx);
+        e.motion.y = static_cast<Uint16>(c.wy);
+        SDL_PushEvent(&e);
+        PumpEvents();
+        EXPECT_EQ(RawMouseX, c.px);
+        EXPECT_EQ(RawMouseY, c.py);
+        TearDown();
+    }
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstdio>
+#include <unistd.h>
 #include <string>
 
 #include "platform/libstr.h"
@@ -27,10 +29,14 @@ inline void WriteIcon(const std::string& name, int width, int height, int bpp) {
 }
 
 // The application font lives in the program's folder: write it beside the test program.
+// Several tests may run at once: the file is replaced whole by a rename, so a reader never
+// sees it half-written.
 inline void WriteAppFontBesideProgram() {
     ShortString dir;
     GetProgramDir(dir);
-    TempFolder::Write(dir.Str() + "bold.fon", TinyFixedFont(6, 8));
+    const std::string temp = dir.Str() + "bold.fon." + std::to_string(getpid());
+    TempFolder::Write(temp, TinyFixedFont(6, 8));
+    std::rename(temp.c_str(), (dir.Str() + "bold.fon").c_str());
 }
 
 inline void WriteStartupFiles(const std::string& iconName = "zefo.bmp") {

@@ -127,8 +127,12 @@ protected:
     }
 
     void TearDown() override {
+        // The screen leaves its surfaces to SDL's shutdown, which frees only the video surface;
+        // the off-screen picture of the scaled modes is freed here.
+        SDL_Surface* offScreen = (Screen && Screen->WindowSurface) ? Screen->Surface : nullptr;
         delete Screen;
         Screen = nullptr;
+        if (offScreen) SDL_FreeSurface(offScreen);
         SDL_Quit();
         ResetInputState();
         DiscardFolder();
@@ -172,6 +176,14 @@ protected:
     }
     static uint8_t PatternAt(int32_t x, int32_t y) {
         return static_cast<uint8_t>(16 + (x * 7 + y * 13) % 200);
+    }
+    // Number of picture pixels that differ from the pattern.
+    static int PatternDamage() {
+        int n = 0;
+        for (int32_t y = 0; y <= MaxY; ++y)
+            for (int32_t x = 0; x <= MaxX; ++x)
+                if (Pixel(x, y) != PatternAt(x, y)) ++n;
+        return n;
     }
 };
 

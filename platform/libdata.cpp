@@ -1,0 +1,277 @@
+#include "platform/libdata.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/libutils.h"
+
+const uint8_t AnaMagic[4] = {'A', 'N', 'A', 0x1A};
+const uint8_t DatMagic[4] = {'D', 'A', 'T', 0x1A};
+
+ShortString TempFileName = "TEMP.$$$";
+
+namespace {
+
+uint16_t GetU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void PutU16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// The temporary file as the streams reach it (they lower-case every name).
+ShortString TempName() {
+    return LowerStr(TempFileName);
+}
+
+// Copies the Count bytes at the source stream's position to the destination stream.
+void CopyBytes(TDiskStream& src, TDiskStream& dst, int64_t count) {
+    if (count <= 0) return;
+    std::vector<uint8_t> buf(static_cast<size_t>(count));
+    src.Read(buf.data(), static_cast<uint32_t>(count));
+    if (src.Status == stOk) dst.Write(buf.data(), static_cast<uint32_t>(count));
+}
+
+// Ends a rewrite through the temporary file: when every read and write succeeded and the data
+// reached the disk, the temporary file replaces Target in one rename (Target never goes
+// missing); otherwise the temporary file is removed and Target stays as it was. The streams
+// must be closed by the caller before the rename; Tmp is flushed here while still open.
+bool FlushTemp(TDiskStream& src, TDiskStream& tmp) {
+    return src.Status == stOk && tmp.Status == stOk && tmp.Handle != -1 && ::fsync(tmp.Handle) == 0;
+}
+
+bool ReplaceWithTemp(bool ok, const ShortString& target) {
+    std::string temp = ResolvePath(TempName().Str());
+    if (ok && std::rename(temp.c_str(), ResolvePath(target.Str()).c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+} // namespace
+
+ShortString UserLogBackupName(const ShortString& baseName) {
+    ShortString name = LowerStr(baseName + ".BAK");
+    if (!FileExist(name)) return name;
+    for (int i = 1; i <= 99; ++i) {
+        name = LowerStr(baseName + ".B" + PadLeftStr(IntToShortStr(i), 2, '0'));
+        if (!FileExist(name)) return name;
+    }
+    return name;
+}
+
+ShortString TUserFile::AnaName() const {
+    return LowerStr(BaseName + ".ANA");
+}
+
+ShortString TUserFile::DatName() const {
+    return LowerStr(BaseName + ".DAT");
+}
+
+uint16_t TUserFile::CountFromSize(int64_t size) const {
+    if (size < static_cast<int64_t>(AnaHeaderSize)) return 0;
+    return static_cast<uint16_t>((size - static_cast<int64_t>(AnaHeaderSize)) /
+                                 static_cast<int64_t>(RecordSize()));
+}
+
+TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
+    : BaseName(baseName), DataSize(dataSize), Data(dataSize) {
+    if (FileExist(AnaName())) {
+        {
+            TDiskStream ana(AnaName(), stOpenRead);
+            Count = CountFromSize(ana.GetSize());
+            // A file too short to hold a field reads it as zeros and fails the check.
+            uint8_t head[AnaHeaderSize] = {};
+            ana.Read(head, sizeof AnaMagic);
+            if (std::memcmp(head, AnaMagic, sizeof AnaMagic) != 0)
+                FatalErrorMsg(BaseName + ".ANA", 1);
+            ana.Read(head + sizeof AnaMagic, 2);
+            if (ana.Status != stOk || GetU16(head + sizeof AnaMagic) != DataSize)
+                FatalErrorMsg(BaseName + ".ANA", 1);
+        }
+        if (FileExist(DatName())) {
+            TDiskStream dat(DatName(), stOpenRead);
+            uint8_t head[DatHeaderSize] = {};
+            dat.Read(head, sizeof head);
+            if (std::memcmp(head, DatMagic, sizeof DatMagic) != 0)
+                FatalErrorMsg(BaseName + ".DAT", 1);
+        } else {
+            TDiskStream dat(DatName(), stCreate);
+            dat.Write(DatMagic, sizeof DatMagic);
+        }
+        return;
+    }
+
+    // A new register. A log left from an earlier register holds ids that no longer name
+    // anybody, so it does not go on; it is kept under a backup name rather than dropped.
+    if (FileExist(DatName())) {
+        ShortString backup = UserLogBackupName(BaseName);
+        std::rename(ResolvePath(DatName().Str()).c_str(), ResolvePath(backup.Str()).c_str());
+    }
+    {
+        TDiskStream ana(AnaName(), stCreate);
+        uint8_t head[AnaHeaderSize];
+        std::memcpy(head, AnaMagic, sizeof AnaMagic);
+        PutU16(head + sizeof AnaMagic, DataSize);
+        ana.Write(head, sizeof head);
+    }
+    Count = 0;
+    TDiskStream dat(DatName(), stCreate);
+    dat.Write(DatMagic, sizeof DatMagic);
+}
+
+bool TUserFile::FindByName(const ShortString& name) {
+    TDiskStream ana(AnaName(), stOpenRead);
+    RecordPos = AnaHeaderSize;
+    if (Count == 0) {
+        CurrentId = 1;
+        return false;
+    }
+    const ShortString wanted = UpperStr(TrimRightStr(name));
+    const int64_t size = ana.Status == stOk ? ana.GetSize() : 0;
+    std::vector<uint8_t> rec(RecordSize());
+    bool anyRead = false;
+    ana.Seek(RecordPos);
+    while (RecordPos + static_cast<int64_t>(rec.size()) <= size) {
+        ana.Read(rec.data(), static_cast<uint32_t>(rec.size()));
+        if (ana.Status != stOk) break;
+        anyRead = true;
+        CurrentId = GetU16(rec.data());
+        CurrentName.Load(rec.data() + 2);
+        std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
+        if (UpperStr(TrimRightStr(CurrentName.Get())) == wanted) return true;
+        RecordPos += static_cast<int32_t>(rec.size());
+    }
+    // Not found: a new user takes the id after the last record's (1 in an empty register)
+    // and is appended at the end of the records.
+    CurrentId = anyRead ? static_cast<uint16_t>(CurrentId + 1) : 1;
+    return false;
+}
+
+void TUserFile::WriteUser(const ShortString& name, const void* data) {
+    if (!Writable) return;
+    CurrentName = FixedString<20>(name);
+    std::vector<uint8_t> rec(RecordSize());
+    PutU16(rec.data(), CurrentId);
+    CurrentName.Store(rec.data() + 2);
+    std::memcpy(rec.data() + UserRecordFixedSize, data, DataSize);
+
+    TDiskStream ana(AnaName(), stOpenWrite);
+    ana.Seek(RecordPos);
+    ana.Write(rec.data(), static_cast<uint32_t>(rec.size()));
+    Count = CountFromSize(ana.GetSize());
+}
+
+void TUserFile::AppendResult(const void* data, uint16_t len) {
+    if (!Writable) return;
+    std::vector<uint8_t> entry(LogEntryHeaderSize + len);
+    PutU16(entry.data(), CurrentId);
+    PutU16(entry.data() + 2, len);
+    if (len > 0) std::memcpy(entry.data() + LogEntryHeaderSize, data, len);
+
+    TDiskStream dat(DatName(), stOpenWrite);
+    dat.Seek(dat.GetSize());
+    dat.Write(entry.data(), static_cast<uint32_t>(entry.size()));
+}
+
+void TUserFile::DeleteUser(uint16_t id) {
+    bool ok;
+    int64_t newSize = 0;
+    {
+        TDiskStream ana(AnaName(), stOpenRead);
+        if (ana.Status != stOk) return; // nothing to copy from: the file stays as it is
+        TDiskStream tmp(TempName(), stCreate);
+        uint8_t head[AnaHeaderSize];
+        std::memcpy(head, AnaMagic, sizeof AnaMagic);
+        PutU16(head + sizeof AnaMagic, DataSize);
+        tmp.Write(head, sizeof head);
+
+        const int64_t size = ana.GetSize();
+        const auto recSize = static_cast<int64_t>(RecordSize());
+        std::vector<uint8_t> rec(RecordSize());
+        int64_t pos = AnaHeaderSize;
+        ana.Seek(pos);
+        while (pos < size && ana.Status == stOk && tmp.Status == stOk) {
+            if (size - pos < recSize) {
+                // Bytes too few for a record are no user; they are kept as they were.
+                CopyBytes(ana, tmp, size - pos);
+                break;
+            }
+            ana.Read(rec.data(), static_cast<uint32_t>(rec.size()));
+            if (ana.Status != stOk) break;
+            if (GetU16(rec.data()) != id) tmp.Write(rec.data(), static_cast<uint32_t>(rec.size()));
+            pos += recSize;
+        }
+        ok = FlushTemp(ana, tmp);
+        newSize = tmp.GetSize();
+    }
+    if (ReplaceWithTemp(ok, AnaName())) Count = CountFromSize(newSize);
+}
+
+void TUserFile::DeleteResults(uint16_t id) {
+    bool ok;
+    {
+        TDiskStream dat(DatName(), stOpenRead);
+        if (dat.Status != stOk) return;
+        TDiskStream tmp(TempName(), stCreate);
+        tmp.Write(DatMagic, sizeof DatMagic);
+
+        const int64_t size = dat.GetSize();
+        std::vector<uint8_t> payload;
+        int64_t pos = DatHeaderSize;
+        dat.Seek(pos);
+        while (pos < size && dat.Status == stOk && tmp.Status == stOk) {
+            if (size - pos < static_cast<int64_t>(LogEntryHeaderSize)) {
+                CopyBytes(dat, tmp, size - pos);
+                break;
+            }
+            uint8_t head[LogEntryHeaderSize];
+            dat.Read(head, sizeof head);
+            if (dat.Status != stOk) break;
+            const bool keep = GetU16(head) != id;
+            const int64_t len = GetU16(head + 2);
+            const int64_t left = size - pos - static_cast<int64_t>(LogEntryHeaderSize);
+            if (left < len) {
+                // An entry cut short by the end of the file: kept as it was unless it is one
+                // of the entries being removed.
+                if (keep) {
+                    tmp.Write(head, sizeof head);
+                    CopyBytes(dat, tmp, left);
+                }
+                break;
+            }
+            payload.resize(static_cast<size_t>(len));
+            if (len > 0) dat.Read(payload.data(), static_cast<uint32_t>(len));
+            if (dat.Status != stOk) break;
+            if (keep) {
+                tmp.Write(head, sizeof head);
+                if (len > 0) tmp.Write(payload.data(), static_cast<uint32_t>(len));
+            }
+            pos += static_cast<int64_t>(LogEntryHeaderSize) + len;
+        }
+        ok = FlushTemp(dat, tmp);
+    }
+    ReplaceWithTemp(ok, DatName());
+}
+
+void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {
+    TDiskStream ana(AnaName(), stOpenRead);
+    if (ana.Status != stOk) return;
+    const int64_t size = ana.GetSize();
+    std::vector<uint8_t> rec(RecordSize());
+    int64_t pos = AnaHeaderSize;
+    ana.Seek(pos);
+    while (pos + static_cast<int64_t>(rec.size()) <= size) {
+        ana.Read(rec.data(), static_cast<uint32_t>(rec.size()));
+        if (ana.Status != stOk) break;
+        FixedString<20> stored;
+        stored.Load(rec.data() + 2);
+        names.Insert(NewShortStr(stored.Get()));
+        ids.Insert(new TWordItem(GetU16(rec.data())));
+        pos += static_cast<int64_t>(rec.size());
+    }
+}

@@ -1,0 +1,93 @@
+// The user register: a list of users, each with a fixed-size data block (Base.ANA), and a log
+// of variable-length entries tagged with a user's id (Base.DAT).
+//
+// Base.ANA: "ANA" 0x1A, u16 DataSize, then records of u16 Id, Name (a length byte and 20
+// character bytes) and DataSize bytes of data. Base.DAT: "DAT" 0x1A, then entries of u16 Id,
+// u16 Length and Length bytes. All numbers little-endian.
+//
+// Every operation opens the file it needs, does its work and closes it again. Both files are
+// reached through one name each, the base name with its extension lower-cased, so existence
+// tests, streams, renames and erases always agree on the same file whatever its letter case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/libstr.h"
+#include "platform/objects.h"
+
+// The signatures of the two files.
+extern const uint8_t AnaMagic[4];
+extern const uint8_t DatMagic[4];
+
+// The temporary file that the deletions write before it replaces the register's file. It
+// starts as "TEMP.$$$"; the application puts its data folder in front.
+extern ShortString TempFileName;
+
+// Sizes of the file layouts.
+constexpr size_t AnaHeaderSize = 6;                           // signature + DataSize
+constexpr size_t DatHeaderSize = 4;                           // signature
+constexpr size_t UserNameFieldSize = 21;                      // string[20]
+constexpr size_t UserRecordFixedSize = 2 + UserNameFieldSize; // Id + Name, before the data
+constexpr size_t LogEntryHeaderSize = 4;                      // Id + Length
+static_assert(AnaHeaderSize == sizeof AnaMagic + 2);
+static_assert(DatHeaderSize == sizeof DatMagic);
+static_assert(UserRecordFixedSize == 23);
+static_assert(FixedString<20>::ByteSize == UserNameFieldSize);
+
+// A user id as an item of a collection.
+class TWordItem : public TBaseObject {
+public:
+    uint16_t Value = 0;
+    explicit TWordItem(uint16_t value) : Value(value) {}
+};
+
+class TUserFile {
+public:
+    ShortString BaseName;   // with its folder, without extension
+    uint16_t DataSize = 0;  // size of each user's data block
+    uint16_t Count = 0;     // users in the register
+    uint16_t CurrentId = 0; // the current user, or the id for a new one after a failed search
+    FixedString<20> CurrentName;
+    std::vector<uint8_t> Data; // data block of the last user record read
+    int32_t RecordPos = 0;     // the current user's record, or the end of the records
+    uint8_t Writable = 1;      // while 0, WriteUser and AppendResult write nothing
+
+    // Checks both files, or creates them when Base.ANA is missing. A bad signature or a data
+    // size other than DataSize ends the program with exit code 1.
+    TUserFile(const ShortString& baseName, uint16_t dataSize);
+    virtual ~TUserFile() = default;
+    TUserFile(const TUserFile&) = delete;
+    TUserFile& operator=(const TUserFile&) = delete;
+
+    uint16_t GetCount() const { return Count; }
+    uint8_t* GetData() { return Data.data(); }
+    void SetWritable(bool flag) { Writable = flag ? 1 : 0; }
+
+    // Searches the users in file order (trailing blanks and ASCII letter case ignored) and
+    // makes the found one current. When none matches, CurrentId is the id for a new user.
+    bool FindByName(const ShortString& name);
+    // Writes the current record: in place after a successful search, appended after a failed
+    // one. The name is cut to 20 characters; DataSize bytes are taken from Data.
+    void WriteUser(const ShortString& name, const void* data);
+    // Appends a log entry of the current user.
+    void AppendResult(const void* data, uint16_t len);
+    // Remove every record or log entry with that id, through the temporary file.
+    void DeleteUser(uint16_t id);
+    void DeleteResults(uint16_t id);
+    // Appends every user's stored name (nil for an empty one) and id, in file order.
+    void ListUsers(TShortStrList& names, TObjCollection& ids);
+
+    // The names through which the two files are reached.
+    ShortString AnaName() const;
+    ShortString DatName() const;
+
+private:
+    size_t RecordSize() const { return UserRecordFixedSize + DataSize; }
+    uint16_t CountFromSize(int64_t size) const;
+};
+
+// The name under which an orphan log is kept when the register starts afresh: Base.BAK, or
+// Base.B01 to Base.B99 when that is taken (the last one is reused when all are).
+ShortString UserLogBackupName(const ShortString& baseName);

@@ -1,0 +1,77 @@
+#include "platform/libmusic.h"
+
+#include <SDL_mixer.h>
+
+#include "platform/libfile.h"
+#include "platform/libsdl.h"
+
+uint8_t MusicState = 0;
+
+namespace {
+
+// The module loaded last; kept until the next one is loaded.
+Mix_Music* CurrentMusic = nullptr;
+
+} // namespace
+
+bool MusicInit() {
+    return AudioAvailable();
+}
+
+void MusicShutdown() {}
+
+ShortString MusicFileName(uint16_t n) {
+    return ShortString("music\\music-") + PadLeftStr(IntToShortStr(n), 2, '0') + ".xm";
+}
+
+TMusicPlayer::TMusicPlayer() : Error(AudioAvailable() ? 0 : 1) {}
+
+TMusicPlayer::~TMusicPlayer() {
+    if (Error != 0) return;
+    Mix_HaltMusic();
+    MusicShutdown();
+}
+
+void TMusicPlayer::Play(uint16_t n) {
+    if (!AudioAvailable()) return;
+    Mix_HaltMusic();
+    if (CurrentMusic) {
+        Mix_FreeMusic(CurrentMusic);
+        CurrentMusic = nullptr;
+    }
+    CurrentMusic = Mix_LoadMUS(ResolvePath(MusicFileName(n).Str()).c_str());
+    if (CurrentMusic) Mix_PlayMusic(CurrentMusic, -1);
+    Control(3);
+}
+
+uint8_t TMusicPlayer::GetState() {
+    return MusicState;
+}
+
+void TMusicPlayer::Control(uint8_t op) {
+    switch (op) {
+    case 0:
+        if (MusicState != 0) {
+            if (AudioAvailable()) Mix_HaltMusic();
+            MusicState = 0;
+        }
+        break;
+    case 1:
+        if (MusicState == 2) {
+            if (AudioAvailable()) Mix_PauseMusic();
+            MusicState = 1;
+        }
+        break;
+    case 2:
+        if (MusicState == 1) {
+            if (AudioAvailable()) Mix_ResumeMusic();
+            MusicState = 2;
+        }
+        break;
+    case 3:
+        MusicState = 2;
+        break;
+    default:
+        break;
+    }
+}

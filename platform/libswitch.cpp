@@ -1,0 +1,92 @@
+#include "platform/libswitch.h"
+
+#include "platform/libsdl.h"
+
+uint8_t SpaceHeld = 0;
+
+namespace {
+
+// The event hook that was in place before the space-bar driver put its own in.
+TEventHook SavedEventHook = nullptr;
+
+} // namespace
+
+void SpaceKeyHook(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+    if (event.key.keysym.sym != SDLK_SPACE) return;
+    SpaceHeld = event.type == SDL_KEYDOWN ? 1 : 0;
+}
+
+uint8_t JoystickSwitchBits(uint16_t joystickBits) {
+    uint8_t bits = 0;
+    if (joystickBits & jbButton0Held) bits |= swFirst;
+    if (joystickBits & jbButton1Held) bits |= swSecond;
+    if (joystickBits & jbUp) bits |= swUp;
+    if (joystickBits & jbDown) bits |= swDown;
+    if (joystickBits & jbLeft) bits |= swLeft;
+    if (joystickBits & jbRight) bits |= swRight;
+    return bits;
+}
+
+TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& params) {
+    ShortString name = UpperStr(driver);
+    int32_t a = 0, b = 0;
+    int comma = Pos(",", params);
+    if (comma == 0) {
+        a = ShortStrToInt(params);
+    } else {
+        a = ShortStrToInt(params.Copy(1, static_cast<size_t>(comma - 1)));
+        b = ShortStrToInt(params.Copy(static_cast<size_t>(comma + 1), ShortString::MaxLength));
+    }
+    if (name == ShortString("SKEY.DRV")) {
+        Driver = sdSpaceBar;
+        Mode = 1;
+        SavedEventHook = SetEventHook(SpaceKeyHook);
+    } else if (name == ShortString("SJOY.DRV")) {
+        Driver = sdJoystick;
+        Mode = static_cast<uint8_t>(a);
+        Joystick = std::make_unique<TJoystick>(1);
+    } else if (name == ShortString("SCOM.DRV")) {
+        Driver = sdSerialPort;
+        Port = a;
+        Mode = static_cast<uint8_t>(b);
+        // A port number beyond a byte names no port; it must not wrap round to a real one
+        // (258 would otherwise open COM2).
+        uint8_t port = (a >= 0 && a <= 255) ? static_cast<uint8_t>(a) : 0;
+        SerialPort = std::make_unique<TSerialPort>(port);
+        SerialPort->SetRTS(true);
+        SerialPort->SetDTR(true);
+    }
+}
+
+TSwitchDevice::~TSwitchDevice() {
+    if (Driver == sdSpaceBar) {
+        SetEventHook(SavedEventHook);
+        SavedEventHook = nullptr;
+    }
+    Joystick.reset();
+    SerialPort.reset();
+}
+
+void TSwitchDevice::Poll(uint8_t (&buf)[3]) {
+    PrevState = State;
+    State = 0;
+    switch (Driver) {
+    case sdSpaceBar:
+        if (SpaceHeld == 1) State = swFirst;
+        break;
+    case sdJoystick:
+        State = JoystickSwitchBits(Joystick->Poll());
+        break;
+    case sdSerialPort:
+        if (SerialPort->GetCTS()) State |= swFirst;
+        if (SerialPort->GetDSR()) State |= swSecond;
+        break;
+    default:
+        break;
+    }
+    constexpr uint8_t allBits = 0x3F;
+    buf[0] = State;
+    buf[1] = static_cast<uint8_t>(State & ~PrevState & allBits);
+    buf[2] = static_cast<uint8_t>(~State & PrevState & allBits);
+}

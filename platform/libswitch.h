@@ -1,0 +1,63 @@
+// Switch devices: one or two switches for players who cannot use a keyboard or mouse. A device
+// turns the space bar, a joystick's buttons and stick, or a serial port's modem lines into up
+// to six switch bits, which the game polls once per frame.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+
+#include "platform/libjoy.h"
+#include "platform/libserial.h"
+#include "platform/libstr.h"
+
+// Switch bits, the same for every driver that can produce them.
+constexpr uint8_t swFirst = 0x01;  // space bar, joystick button 0, serial CTS
+constexpr uint8_t swSecond = 0x02; // joystick button 1, serial DSR
+constexpr uint8_t swUp = 0x04;
+constexpr uint8_t swDown = 0x08;
+constexpr uint8_t swLeft = 0x10;
+constexpr uint8_t swRight = 0x20;
+
+// Drivers of TSwitchDevice::Driver.
+constexpr int32_t sdNone = 0;
+constexpr int32_t sdSpaceBar = 1;
+constexpr int32_t sdJoystick = 2;
+constexpr int32_t sdSerialPort = 3;
+
+// The space bar is held (1) or not (0), as the space-bar driver's event hook last saw it.
+extern uint8_t SpaceHeld;
+
+// The space-bar driver's event hook: space going down sets SpaceHeld, going up clears it. The
+// event goes on to the SDL layer as usual.
+void SpaceKeyHook(const SDL_Event& event);
+
+// The joystick bits of TJoystick::Poll as switch bits.
+uint8_t JoystickSwitchBits(uint16_t joystickBits);
+
+class TSwitchDevice {
+public:
+    // Driver is "SKEY.DRV" (space bar), "SJOY.DRV" (joystick 1) or "SCOM.DRV" (serial port),
+    // in any letter case; any other name gives a device whose switches are never pressed.
+    // Params is "A" or "A,B": the joystick's scan mode A; the serial port A with scan mode B.
+    TSwitchDevice(const ShortString& driver, const ShortString& params);
+    // Releases what the driver took: the event hook, the joystick or the serial port.
+    virtual ~TSwitchDevice();
+    TSwitchDevice(const TSwitchDevice&) = delete;
+    TSwitchDevice& operator=(const TSwitchDevice&) = delete;
+
+    // Buf[0]: the switch bits now; Buf[1]: the bits set since the previous poll (pressed);
+    // Buf[2]: the bits cleared since the previous poll (released).
+    virtual void Poll(uint8_t (&buf)[3]);
+    // The scan mode for the game's switch selection.
+    uint8_t GetMode() const { return Mode; }
+
+    int32_t Error = 0;
+    std::unique_ptr<TJoystick> Joystick;
+    int32_t Port = 0;
+    std::unique_ptr<TSerialPort> SerialPort;
+    int32_t Driver = sdNone;
+    uint8_t Mode = 0;
+    uint8_t State = 0;
+    uint8_t PrevState = 0;
+};

@@ -1,0 +1,400 @@
+// The user register on a real temporary folder: file layouts byte for byte, searching,
+// writing, the result log, deletions through the temporary file, letter case, the backup of an
+// orphan log, and the damaged files that end the program.
+#include "platform/libdata.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t GameDataSize = 568;
+constexpr size_t GameRecordSize = 23 + GameDataSize;
+
+Bytes ReadAll(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& name, const Bytes& bytes) {
+    std::ofstream f(name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutU16(Bytes& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+Bytes AnaHeader(uint16_t dataSize) {
+    Bytes b = {'A', 'N', 'A', 0x1A};
+    PutU16(b, dataSize);
+    return b;
+}
+
+// One user record as the register stores it; the name field's unused bytes are zero.
+Bytes UserRecord(uint16_t id, const std::string& name, uint8_t fill, uint16_t dataSize) {
+    Bytes b;
+    PutU16(b, id);
+    b.push_back(static_cast<uint8_t>(name.size()));
+    for (size_t i = 0; i < 20; ++i)
+        b.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+    b.insert(b.end(), dataSize, fill);
+    return b;
+}
+
+Bytes LogEntry(uint16_t id, const Bytes& payload) {
+    Bytes b;
+    PutU16(b, id);
+    PutU16(b, static_cast<uint16_t>(payload.size()));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes b;
+    for (const Bytes& p : parts)
+        b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+const Bytes DatHeader = {'D', 'A', 'T', 0x1A};
+
+ino_t Inode(const std::string& name) {
+    struct stat st {};
+    stat(name.c_str(), &st);
+    return st.st_ino;
+}
+
+std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("."))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class UserFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zefo-register-XXXXXX";
+        Dir = mkdtemp(tmpl);
+        OldDir = fs::current_path();
+        fs::current_path(Dir);
+        TempFileName = "TEMP.$$$";
+    }
+    void TearDown() override {
+        fs::current_path(OldDir);
+        fs::remove_all(Dir);
+    }
+
+    // A register holding Anna (id 1, data 0xA1...) and Luca (id 2, data 0xB2...).
+    void MakeAnnaAndLuca() {
+        WriteAll("utenti.ana",
+                 Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                      UserRecord(2, "Luca", 0xB2, GameDataSize)}));
+        WriteAll("utenti.dat", DatHeader);
+    }
+
+    std::string Dir;
+    fs::path OldDir;
+};
+
+TEST_F(UserFileTest, AFreshRegisterCreatesBothFilesAndGivesTheFirstUserId1) {
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(ReadAll("utenti.ana"), AnaHeader(GameDataSize));
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+    EXPECT_EQ(users.GetCount(), 0);
+
+    EXPECT_FALSE(users.FindByName("Anna"));
+    EXPECT_EQ(users.CurrentId, 1);
+    Bytes data(GameDataSize, 0x5A);
+    users.WriteUser("Anna", data.data());
+    EXPECT_EQ(users.GetCount(), 1);
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0x5A, GameDataSize)}));
+}
+
+TEST_F(UserFileTest, CountComesFromTheFileSizeInWholeRecords) {
+    MakeAnnaAndLuca();
+    EXPECT_EQ(TUserFile("UTENTI", GameDataSize).GetCount(), 2);
+    // A few bytes too short for a third record are no user.
+    Bytes ana = ReadAll("utenti.ana");
+    ana.insert(ana.end(), 100, 0x77);
+    WriteAll("utenti.ana", ana);
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_FALSE(users.FindByName("Marco"));
+    EXPECT_EQ(users.CurrentId, 3);
+}
+
+TEST_F(UserFileTest, SearchIgnoresLetterCaseAndTrailingBlanks) {
+    MakeAnnaAndLuca();
+    TUserFile users("UTENTI", GameDataSize);
+    ASSERT_TRUE(users.FindByName("luca  "));
+    EXPECT_EQ(users.CurrentId, 2);
+    EXPECT_EQ(users.CurrentName.Get(), ShortString("Luca"));
+    EXPECT_EQ(users.RecordPos, static_cast<int32_t>(6 + GameRecordSize));
+    EXPECT_EQ(Bytes(users.GetData(), users.GetData() + GameDataSize), Bytes(GameDataSize, 0xB2));
+    EXPECT_FALSE(users.FindByName("Luc"));
+}
+
+TEST_F(UserFileTest, AFailedSearchPreparesANewUserAfterTheLastRecord) {
+    MakeAnnaAndLuca();
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_FALSE(users.FindByName("Marco"));
+    EXPECT_EQ(users.CurrentId, 3);
+    EXPECT_EQ(users.CurrentName.Get(), ShortString("Luca")); // the last record read
+    Bytes data(GameDataSize, 0xC3);
+    users.WriteUser("Marco", data.data());
+    EXPECT_EQ(users.GetCount(), 3);
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                   UserRecord(2, "Luca", 0xB2, GameDataSize),
+                   UserRecord(3, "Marco", 0xC3, GameDataSize)}));
+}
+
+TEST_F(UserFileTest, WritingAFoundUserRewritesItsRecordInPlace) {
+    MakeAnnaAndLuca();
+    TUserFile users("UTENTI", GameDataSize);
+    ASSERT_TRUE(users.FindByName("ANNA"));
+    Bytes data(GameDataSize, 0x11);
+    users.WriteUser("Annalisa", data.data());
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Annalisa", 0x11, GameDataSize),
+                   UserRecord(2, "Luca", 0xB2, GameDataSize)}));
+    // The register's own data block is what the search read, not what was written.
+    EXPECT_EQ(users.GetData()[0], 0xA1);
+}
+
+TEST_F(UserFileTest, NamesLongerThanTwentyCharactersAreCut) {
+    TUserFile users("UTENTI", 4);
+    users.FindByName("x");
+    const uint8_t data[4] = {1, 2, 3, 4};
+    users.WriteUser("Giovanni Battista Rossi", data);
+    EXPECT_EQ(users.CurrentName.Get(), ShortString("Giovanni Battista Ro"));
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(4),
+                   {1, 0, 20},
+                   Bytes("Giovanni Battista Ro", "Giovanni Battista Ro" + 20),
+                   {1, 2, 3, 4}}));
+}
+
+TEST_F(UserFileTest, AppendResultWritesIdLengthAndPayload) {
+    MakeAnnaAndLuca();
+    TUserFile users("UTENTI", GameDataSize);
+    ASSERT_TRUE(users.FindByName("Luca"));
+    const uint8_t payload[3] = {9, 8, 7};
+    users.AppendResult(payload, 3);
+    users.AppendResult(nullptr, 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, LogEntry(2, {9, 8, 7}), LogEntry(2, {})}));
+}
+
+TEST_F(UserFileTest, ANonWritableRegisterWritesNothingButStillDeletes) {
+    MakeAnnaAndLuca();
+    const Bytes ana = ReadAll("utenti.ana");
+    TUserFile users("UTENTI", GameDataSize);
+    users.SetWritable(false);
+    EXPECT_FALSE(users.FindByName("Marco"));
+    Bytes data(GameDataSize, 0);
+    users.WriteUser("Marco", data.data());
+    users.AppendResult(data.data(), 10);
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(ReadAll("utenti.ana"), ana);
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+
+    users.DeleteUser(1);
+    EXPECT_EQ(users.GetCount(), 1);
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(2, "Luca", 0xB2, GameDataSize)}));
+}
+
+TEST_F(UserFileTest, DeleteUserReplacesTheFileThroughTheTemporaryFile) {
+    // Two records share id 2: both go. The register is named in mixed case on disk.
+    WriteAll("utenti.ANA",
+             Cat({AnaHeader(8), UserRecord(1, "Anna", 1, 8), UserRecord(2, "Luca", 2, 8),
+                  UserRecord(3, "Marco", 3, 8), UserRecord(2, "Luca", 4, 8)}));
+    WriteAll("utenti.dat", DatHeader);
+    TUserFile users("UTENTI", 8);
+    ASSERT_EQ(users.GetCount(), 4);
+    const ino_t before = Inode("utenti.ANA");
+
+    users.DeleteUser(2);
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(ReadAll("utenti.ANA"),
+              Cat({AnaHeader(8), UserRecord(1, "Anna", 1, 8), UserRecord(3, "Marco", 3, 8)}));
+    EXPECT_NE(Inode("utenti.ANA"), before); // a new file renamed over the old one
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"utenti.ANA", "utenti.dat"}));
+
+    // An id that is not there rewrites the file unchanged.
+    const Bytes kept = ReadAll("utenti.ANA");
+    users.DeleteUser(9);
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(ReadAll("utenti.ANA"), kept);
+}
+
+TEST_F(UserFileTest, AFailedDeletionLeavesTheFileAsItWas) {
+    MakeAnnaAndLuca();
+    const Bytes ana = ReadAll("utenti.ana");
+    TUserFile users("UTENTI", GameDataSize);
+    TempFileName = "missing-folder/TEMP.$$$";
+    users.DeleteUser(1);
+    users.DeleteResults(1);
+    EXPECT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(ReadAll("utenti.ana"), ana);
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+}
+
+TEST_F(UserFileTest, AnIdFreedFromTheLastRecordIsGivenAgain) {
+    MakeAnnaAndLuca();
+    TUserFile users("UTENTI", GameDataSize);
+    users.DeleteUser(2);
+    EXPECT_FALSE(users.FindByName("Marco"));
+    EXPECT_EQ(users.CurrentId, 2);
+}
+
+TEST_F(UserFileTest, DeleteResultsKeepsOtherUsersEntriesInOrder) {
+    MakeAnnaAndLuca();
+    WriteAll("utenti.dat", Cat({DatHeader, LogEntry(1, {1}), LogEntry(2, {2, 2}), LogEntry(1, {}),
+                                LogEntry(3, {3, 3, 3})}));
+    const ino_t before = Inode("utenti.dat");
+    TUserFile users("UTENTI", GameDataSize);
+    users.DeleteResults(1);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, LogEntry(2, {2, 2}), LogEntry(3, {3, 3, 3})}));
+    EXPECT_NE(Inode("utenti.dat"), before);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"utenti.ana", "utenti.dat"}));
+}
+
+TEST_F(UserFileTest, DeleteResultsKeepsAnotherUsersEntryCutShortAtTheEnd) {
+    MakeAnnaAndLuca();
+    Bytes cut = LogEntry(2, {5, 5, 5, 5});
+    cut.resize(cut.size() - 2);
+    WriteAll("utenti.dat", Cat({DatHeader, LogEntry(1, {1}), cut}));
+    TUserFile users("UTENTI", GameDataSize);
+    users.DeleteResults(1);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, cut}));
+}
+
+TEST_F(UserFileTest, ListUsersGivesStoredNamesAndIdsInFileOrder) {
+    WriteAll("utenti.ana", Cat({AnaHeader(2), UserRecord(4, "Zoe", 0, 2), UserRecord(1, "", 0, 2),
+                                UserRecord(7, "Anna  ", 0, 2)}));
+    TUserFile users("UTENTI", 2);
+    users.CurrentId = 42;
+    TShortStrList names(10, 10);
+    TObjCollection ids(10, 10);
+    users.ListUsers(names, ids);
+    ASSERT_EQ(names.Count, 3);
+    ASSERT_EQ(ids.Count, 3);
+    EXPECT_EQ(names.GetStr(0), ShortString("Zoe"));
+    EXPECT_EQ(names.At(1), nullptr);
+    EXPECT_EQ(names.GetStr(2), ShortString("Anna  "));
+    EXPECT_EQ(static_cast<TWordItem*>(ids.At(0))->Value, 4);
+    EXPECT_EQ(static_cast<TWordItem*>(ids.At(1))->Value, 1);
+    EXPECT_EQ(static_cast<TWordItem*>(ids.At(2))->Value, 7);
+    EXPECT_EQ(users.CurrentId, 42);
+}
+
+TEST_F(UserFileTest, FilesAreFoundWhateverTheirLetterCase) {
+    WriteAll("utenti.ANA",
+             Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+    WriteAll("Utenti.Dat", Cat({DatHeader, LogEntry(1, {1})}));
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(users.GetCount(), 1);
+    ASSERT_TRUE(users.FindByName("Anna"));
+    const uint8_t payload[1] = {2};
+    users.AppendResult(payload, 1);
+    Bytes data(GameDataSize, 0x22);
+    EXPECT_FALSE(users.FindByName("Luca"));
+    users.WriteUser("Luca", data.data());
+    // No second register appeared beside the first: both writes reached the existing files.
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Utenti.Dat", "utenti.ANA"}));
+    EXPECT_EQ(ReadAll("Utenti.Dat"), Cat({DatHeader, LogEntry(1, {1}), LogEntry(1, {2})}));
+    EXPECT_EQ(ReadAll("utenti.ANA").size(), 6 + 2 * GameRecordSize);
+}
+
+TEST_F(UserFileTest, AMissingLogBesideAnExistingRegisterIsCreated) {
+    WriteAll("utenti.ana",
+             Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+    const Bytes ana = ReadAll("utenti.ana");
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(ReadAll("utenti.ana"), ana);
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+}
+
+TEST_F(UserFileTest, AnOrphanLogIsKeptUnderABackupNameWhenTheRegisterStartsAfresh) {
+    const Bytes first = Cat({DatHeader, LogEntry(1, {1, 2, 3})});
+    WriteAll("UTENTI.DAT", first);
+    {
+        TUserFile users("UTENTI", GameDataSize);
+        EXPECT_EQ(users.GetCount(), 0);
+    }
+    EXPECT_EQ(ReadAll("utenti.ana"), AnaHeader(GameDataSize));
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+    EXPECT_EQ(ReadAll("utenti.bak"), first);
+
+    // A second fresh start keeps the first backup too.
+    const Bytes second = Cat({DatHeader, LogEntry(2, {4})});
+    WriteAll("utenti.dat", second);
+    fs::remove("utenti.ana");
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+    EXPECT_EQ(ReadAll("utenti.bak"), first);
+    EXPECT_EQ(ReadAll("utenti.b01"), second);
+    EXPECT_EQ(FolderEntries(),
+              (std::vector<std::string>{"utenti.ana", "utenti.b01", "utenti.bak", "utenti.dat"}));
+}
+
+struct DamageCase {
+    const char* Name;
+    Bytes Ana;
+    bool HasDat;
+    Bytes Dat;
+    uint16_t DataSize;
+    const char* FileInMessage;
+};
+
+class DamagedRegisterTest : public UserFileTest,
+                            public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedRegisterTest, EndsTheProgramWithCode1NamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child keeps this test's folder
+    const DamageCase& c = GetParam();
+    WriteAll("utenti.ana", c.Ana);
+    if (c.HasDat) WriteAll("utenti.dat", c.Dat);
+    const std::string pattern = std::string("^[^\n]*") + c.FileInMessage + "[^\n]*\n$";
+    EXPECT_EXIT(TUserFile("UTENTI", c.DataSize), ::testing::ExitedWithCode(1), pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedRegisterTest,
+    ::testing::Values(
+        DamageCase{"BadAnaSignature",
+                   {'A', 'N', 'B', 0x1A, 0x38, 0x02},
+                   true,
+                   DatHeader,
+                   568,
+                   "UTENTI\\.ANA"},
+        DamageCase{"AnaShorterThanSignature", {'A', 'N'}, true, DatHeader, 568, "UTENTI\\.ANA"},
+        DamageCase{
+            "AnaWithoutDataSize", {'A', 'N', 'A', 0x1A}, true, DatHeader, 568, "UTENTI\\.ANA"},
+        DamageCase{"OtherDataSize", AnaHeader(568), true, DatHeader, 500, "UTENTI\\.ANA"},
+        DamageCase{
+            "BadDatSignature", AnaHeader(568), true, {'D', 'A', 'X', 0x1A}, 568, "UTENTI\\.DAT"},
+        DamageCase{"EmptyDat", AnaHeader(568), true, {}, 568, "UTENTI\\.DAT"}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.Name); });
+
+} // namespace

@@ -1,0 +1,169 @@
+// The space-bar switch driver, fed through the SDL layer's event pump with pushed key events.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/libsdl.h"
+#include "platform/libswitch.h"
+
+namespace {
+
+void PushKeyEvent(bool down, int sym, uint16_t unicode) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.unicode = unicode;
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+}
+
+TEventHook CurrentHook() {
+    TEventHook hook = SetEventHook(nullptr);
+    SetEventHook(hook);
+    return hook;
+}
+
+int OtherHookCalls = 0;
+void OtherHook(const SDL_Event&) {
+    ++OtherHookCalls;
+}
+
+struct Polled {
+    uint8_t Now, Pressed, Released;
+};
+
+Polled PollOnce(TSwitchDevice& dev) {
+    uint8_t buf[3] = {0xEE, 0xEE, 0xEE};
+    dev.Poll(buf);
+    return {buf[0], buf[1], buf[2]};
+}
+
+class SpaceBarSwitch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_NE(SDL_SetVideoMode(320, 200, 8, 0), nullptr);
+        SetEventHook(nullptr);
+        SpaceHeld = 0;
+        OtherHookCalls = 0;
+        PumpEvents();
+        FreeKeyQueue();
+        RepeatKey = 0;
+    }
+    void TearDown() override {
+        SetEventHook(nullptr);
+        SpaceHeld = 0;
+        FreeKeyQueue();
+        RepeatKey = 0;
+        KbFlags = 0;
+        SDL_Quit();
+    }
+};
+
+} // namespace
+
+TEST_F(SpaceBarSwitch, HeldOverThreePollsThenReleased) {
+    TSwitchDevice dev("SKEY.DRV", "");
+    EXPECT_EQ(dev.Driver, sdSpaceBar);
+    EXPECT_EQ(dev.GetMode(), 1);
+    EXPECT_EQ(dev.Error, 0);
+
+    Polled p = PollOnce(dev);
+    EXPECT_EQ(p.Now, 0);
+    EXPECT_EQ(p.Pressed, 0);
+    EXPECT_EQ(p.Released, 0);
+
+    PushKeyEvent(true, SDLK_SPACE, ' ');
+    PumpEvents();
+    for (int i = 0; i < 3; ++i) {
+        p = PollOnce(dev);
+        EXPECT_EQ(p.Now, swFirst) << "poll " << i;
+        EXPECT_EQ(p.Pressed, i == 0 ? swFirst : 0) << "poll " << i;
+        EXPECT_EQ(p.Released, 0) << "poll " << i;
+    }
+
+    PushKeyEvent(false, SDLK_SPACE, ' ');
+    PumpEvents();
+    p = PollOnce(dev);
+    EXPECT_EQ(p.Now, 0);
+    EXPECT_EQ(p.Pressed, 0);
+    EXPECT_EQ(p.Released, swFirst);
+    p = PollOnce(dev);
+    EXPECT_EQ(p.Released, 0);
+}
+
+TEST_F(SpaceBarSwitch, SpaceStillReachesTheKeyQueue) {
+    TSwitchDevice dev("skey.drv", "");
+    PushKeyEvent(true, SDLK_SPACE, ' ');
+    EXPECT_EQ(ReadKeyNoWait(), 0x0020);
+    EXPECT_EQ(SpaceHeld, 1);
+    PushKeyEvent(false, SDLK_SPACE, ' ');
+    EXPECT_EQ(ReadKeyNoWait(), 0);
+    EXPECT_EQ(SpaceHeld, 0);
+}
+
+TEST_F(SpaceBarSwitch, OtherKeysAndEventsAreIgnored) {
+    TSwitchDevice dev("SKEY.DRV", "");
+    PushKeyEvent(true, SDLK_SPACE, ' ');
+    PumpEvents();
+    ASSERT_EQ(SpaceHeld, 1);
+
+    // Another key going up, a mouse click and a key with the blank's character but another
+    // symbol leave the space bar held.
+    PushKeyEvent(true, SDLK_a, 'a');
+    PushKeyEvent(false, SDLK_a, 'a');
+    PushKeyEvent(false, SDLK_KP0, ' ');
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONUP;
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    PumpEvents();
+    EXPECT_EQ(SpaceHeld, 1);
+    EXPECT_EQ(PollOnce(dev).Now, swFirst);
+}
+
+TEST_F(SpaceBarSwitch, HookInPlaceOnlyWhileTheDeviceLives) {
+    SetEventHook(OtherHook);
+    {
+        TSwitchDevice dev("SKEY.DRV", "1,2");
+        EXPECT_EQ(CurrentHook(), SpaceKeyHook);
+        PushKeyEvent(true, SDLK_SPACE, ' ');
+        PumpEvents();
+        EXPECT_EQ(OtherHookCalls, 0);
+        EXPECT_EQ(SpaceHeld, 1);
+    }
+    EXPECT_EQ(CurrentHook(), OtherHook);
+    // The space bar keeps its last state once nobody watches it.
+    PushKeyEvent(false, SDLK_SPACE, ' ');
+    PumpEvents();
+    EXPECT_EQ(OtherHookCalls, 1);
+    EXPECT_EQ(SpaceHeld, 1);
+
+    SetEventHook(nullptr);
+    { TSwitchDevice dev("SKEY.DRV", ""); }
+    EXPECT_EQ(CurrentHook(), nullptr);
+}
+
+TEST_F(SpaceBarSwitch, SpaceAlreadyHeldCountsAsPressedOnTheFirstPoll) {
+    SpaceHeld = 1;
+    TSwitchDevice dev("SKEY.DRV", "");
+    Polled p = PollOnce(dev);
+    EXPECT_EQ(p.Now, swFirst);
+    EXPECT_EQ(p.Pressed, swFirst);
+}
+
+TEST_F(SpaceBarSwitch, UnknownDriverNeverPressesAndLeavesTheHookAlone) {
+    SetEventHook(OtherHook);
+    for (const char* name : {"SKEY", "SKEY.DRV ", "", "FOO.DRV"}) {
+        TSwitchDevice dev(name, "1,1");
+        EXPECT_EQ(dev.Driver, sdNone) << name;
+        EXPECT_EQ(dev.GetMode(), 0) << name;
+        EXPECT_EQ(dev.Error, 0) << name;
+        EXPECT_EQ(CurrentHook(), OtherHook) << name;
+        SpaceHeld = 1;
+        for (int i = 0; i < 2; ++i) {
+            Polled p = PollOnce(dev);
+            EXPECT_EQ(p.Now | p.Pressed | p.Released, 0) << name;
+        }
+    }
+    EXPECT_EQ(CurrentHook(), OtherHook);
+}
