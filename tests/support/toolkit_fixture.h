@@ -164,6 +164,14 @@ public:
     int32_t TimeoutTicks = 500;
     long Turns = 0;
 
+    // Pushes the left button's release at (X, Y) at once (from a Call step: it is read on the
+    // same turn).
+    static void PushReleaseNow(int x, int y) {
+        SDL_Event m = Motion(x, y), b = Button(false, x, y);
+        SDL_PushEvent(&m);
+        SDL_PushEvent(&b);
+    }
+
 private:
     struct Step {
         enum Type { Sdl, Hold, Call, Post };
