@@ -1,0 +1,248 @@
+// The top-ten list: the ZEFO.HIT format byte for byte, placing rules, the name dialog and the
+// saved table, the drawn rows and the blinking of a new entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/libtimer.h"
+#include "support/toolkit_fixture.h"
+#include "toolkit/libstddlg.h"
+#include "toolkit/libtopten.h"
+
+using zefotest::ToolkitFixture;
+
+namespace {
+
+// One stored record: name as written in the file (its halves exchanged) and the score.
+std::string Record(const std::string& name, int32_t score, uint8_t filler = 0) {
+    std::string r(25, static_cast<char>(filler));
+    r[0] = static_cast<char>(name.size());
+    for (size_t i = 0; i < name.size() && i < 20; ++i) {
+        const auto b = static_cast<uint8_t>(name[i]);
+        r[1 + i] = static_cast<char>((b << 4) | (b >> 4));
+    }
+    const auto s = static_cast<uint32_t>(score);
+    for (int k = 0; k < 4; ++k)
+        r[21 + k] = static_cast<char>(s >> (8 * k));
+    return r;
+}
+
+std::string Table(const std::vector<std::pair<std::string, int32_t>>& rows) {
+    std::string t;
+    for (const auto& [name, score] : rows)
+        t += Record(name, score, 0x5A);
+    while (t.size() < 250)
+        t += Record("", 0);
+    return t;
+}
+
+} // namespace
+
+class TopTen : public ToolkitFixture {
+protected:
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        BlinkTime = 0;
+        BlinkColor = clrRowTextInactive;
+    }
+    void TearDown() override {
+        DataFolder = ShortString();
+        ToolkitFixture::TearDown();
+    }
+    static std::string File() { return TempFolder::Read("zefo.hit"); }
+};
+
+TEST_F(TopTen, MissingFileIsCreatedAsTenResetRows) {
+    ASSERT_FALSE(std::filesystem::exists("zefo.hit"));
+    TTopTenView v("ZEFO.HIT");
+    const std::string f = File();
+    ASSERT_EQ(f.size(), 250u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(static_cast<uint8_t>(f[25 * i]), 20);
+        EXPECT_EQ(f.substr(25 * i + 1, 20), std::string(20, '\xD2'));
+        EXPECT_EQ(f.substr(25 * i + 21, 4), std::string(4, '\0'));
+    }
+    EXPECT_EQ(v.Entries[9].Name.Get(), ShortString("--------------------"));
+    EXPECT_EQ(v.Marked, 0);
+    EXPECT_FALSE(std::filesystem::exists("zefo.hit.tmp"));
+}
+
+TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {
+    std::string t = Table({{"abc", 500}, {"Zoe", 300}, {"x", -2}});
+    t[25 * 3] = 25; // a damaged length: the name is cut to its 20 bytes
+    TempFolder::Write("Zefo.Hit", t + "extra bytes are ignored");
+    TTopTenView v("ZEFO.HIT");
+    EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("abc"));
+    EXPECT_EQ(v.Entries[0].Score, 500);
+    EXPECT_EQ(v.Entries[1].Name.Get(), ShortString("Zoe"));
+    EXPECT_EQ(v.Entries[2].Score, -2);
+    EXPECT_EQ(v.Entries[3].Name.Length(), 20u);
+    EXPECT_EQ(v.Entries[4].Name.Get(), ShortString());
+    EXPECT_EQ(TempFolder::Read("Zefo.Hit").size(), 273u); // viewing does not rewrite it
+}
+
+TEST_F(TopTen, ShortFileIsNotReadAndLeftAlone) {
+    TempFolder::Write("zefo.hit", Table({{"abc", 500}}).substr(0, 249));
+    TTopTenView v("ZEFO.HIT");
+    for (const auto& e : v.Entries) {
+        EXPECT_EQ(e.Name.Get(), ShortString());
+        EXPECT_EQ(e.Score, 0);
+    }
+    EXPECT_EQ(File().size(), 249u);
+}
+
+TEST_F(TopTen, SavedTableLoadsBackTheSameAndStoresNamesScrambled) {
+    TempFolder::Write("zefo.hit", Table({{"abc", 500}, {"Zoe", 300}}));
+    {
+        TTopTenView v("ZEFO.HIT");
+        v.Entries[2].Name = ShortString("-");
+        v.Entries[2].Score = 123456789;
+        v.Save();
+        EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("abc")); // memory holds plain names
+    }
+    const std::string f = File();
+    ASSERT_EQ(f.size(), 250u);
+    EXPECT_EQ(f.substr(0, 4), std::string("\x03\x16\x26\x36", 4));
+    EXPECT_EQ(f.substr(50, 2), std::string("\x01\xD2", 2));
+    EXPECT_EQ(f.substr(71, 4), std::string("\x15\xCD\x5B\x07", 4));
+    TTopTenView again("ZEFO.HIT");
+    EXPECT_EQ(again.Entries[1].Name.Get(), ShortString("Zoe"));
+    EXPECT_EQ(again.Entries[1].Score, 300);
+    EXPECT_EQ(again.Entries[2].Score, 123456789);
+}
+
+TEST_F(TopTen, PlacingGoesBelowEqualScoresAndNeedsMoreThanRowTen) {
+    TTopTenView v("ZEFO.HIT"); // reset: every score 0
+    v.FindPlace(0);
+    EXPECT_EQ(v.Marked, 11);
+    v.FindPlace(1);
+    EXPECT_EQ(v.Marked, 1);
+
+    const int32_t scores[] = {500, 300, 300, 100, 90, 80, 70, 60, 50, 40};
+    for (int i = 0; i < 10; ++i) {
+        v.Entries[static_cast<size_t>(i)].Score = scores[i];
+        v.Entries[static_cast<size_t>(i)].Name = IntToShortStr(i + 1);
+    }
+    v.FindPlace(300);
+    EXPECT_EQ(v.Marked, 4);
+    v.InsertScore("Una persona dal nome lungo", 300);
+    EXPECT_EQ(v.Entries[3].Name.Get(), ShortString("Una persona dal nome"));
+    EXPECT_EQ(v.Entries[3].Score, 300);
+    EXPECT_EQ(v.Entries[4].Score, 100);
+    EXPECT_EQ(v.Entries[4].Name.Get(), ShortString("4"));
+    EXPECT_EQ(v.Entries[9].Name.Get(), ShortString("9")); // the old row 10 is gone
+    v.FindPlace(50);
+    EXPECT_EQ(v.Marked, 11); // equal to row 10
+    v.FindPlace(51);
+    EXPECT_EQ(v.Marked, 10);
+}
+
+TEST_F(TopTen, ScoreThatDoesNotPlaceReturnsWithoutRunningOrWriting) {
+    std::vector<std::pair<std::string, int32_t>> rows(10, {"Ada", 7}); // every score 7
+    const std::string before = Table(rows);
+    TempFolder::Write("zefo.hit", before);
+    TTopTenView v("ZEFO.HIT");
+    ShortString name = "Ugo";
+    const long turns = Script.Turns;
+    v.AddScore(name, 7);
+    EXPECT_EQ(v.Marked, 11);
+    EXPECT_EQ(Script.Turns, turns);
+    EXPECT_EQ(File(), before);
+    EXPECT_FALSE(v.Flags & vfNotDrawn); // drawn once
+}
+
+TEST_F(TopTen, PlacedScoreAsksForTheNameSavesAndRunsTheView) {
+    FixedString<20> name;
+    name = ShortString("Ugo");
+    TTopTenView v("ZEFO.HIT");
+    bool tableInactive = false;
+    uint8_t rowOne = 0;
+    Script.Hold(1).Call([&] { tableInactive = !(v.State & sfActive); });
+    Script.Key(SDLK_END).Text("go").Enter();
+    Script.Hold(2).Call([&] { rowOne = Pixel(71, 58); }).Esc();
+    v.AddScore(name, 42);
+    EXPECT_TRUE(tableInactive); // shown inactive under the name dialog
+    EXPECT_EQ(name.Get(), ShortString("Ugogo"));
+    EXPECT_EQ(v.Marked, 1);
+    EXPECT_EQ(v.EndState, cmClose);
+    EXPECT_EQ(rowOne, SchemeColor(clrRowText)); // redrawn active, before the first blink
+    const std::string f = File();
+    ASSERT_EQ(f.size(), 250u);
+    EXPECT_EQ(f.substr(0, 25),
+              Record("Ugogo", 42, 0).substr(0, 6) + f.substr(6, 15) + std::string("\x2A\0\0\0", 4));
+    EXPECT_EQ(static_cast<uint8_t>(f[25]), 20); // the reset row moved down
+    EXPECT_FALSE(std::filesystem::exists("zefo.hit.tmp"));
+}
+
+// Tests run as root, where a read-only mode does not stop writes: the data folder lies below
+// a plain file instead, so the probe fails with code 20.
+TEST_F(TopTen, UnwritableDataFolderKeepsTheFileButShowsTheNewRow) {
+    TTopTenView v("ZEFO.HIT");
+    const std::string before = File();
+    TempFolder::Write("file", "x");
+    DataFolder = "file/";
+    ShortString name = "Eva";
+    Script.Enter().Hold(2); // the name as it is
+    Script.Char('a');       // cancel the retry question
+    Script.Hold(1).Esc();   // close the list
+    v.AddScore(name, 10);
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Eva"));
+    EXPECT_EQ(v.Entries[0].Score, 10);
+    EXPECT_TRUE(Script.Finished());
+}
+
+TEST_F(TopTen, RowsShowNamesLeftAndZeroPaddedScoresRight) {
+    TempFolder::Write("zefo.hit", Table({{"abc", 42}, {"Zoe", 123456789}}));
+    TTopTenView v("ZEFO.HIT");
+    v.DrawView();
+    // Row 1 centred on y 58, row 2 on y 68; scores end at column 251, names start at 70.
+    EXPECT_EQ(Pixel(70, 58), SchemeColor(clrRowText));
+    EXPECT_EQ(Pixel(69, 58), SchemeColor(clrText)); // the dark well
+    EXPECT_EQ(Pixel(251, 58), SchemeColor(clrRowText));
+    EXPECT_EQ(Pixel(252, 58), SchemeColor(clrText));
+    EXPECT_EQ(Pixel(204, 58), SchemeColor(clrRowText)); // eight digits, 48 pixels
+    EXPECT_EQ(Pixel(203, 58), SchemeColor(clrText));
+    EXPECT_EQ(Pixel(198, 68), SchemeColor(clrRowText)); // nine digits in full
+    EXPECT_EQ(Pixel(197, 68), SchemeColor(clrText));
+    // The header row at y 43 in the selection colour.
+    EXPECT_EQ(Pixel(130, 43), SchemeColor(clrSelection));
+}
+
+TEST_F(TopTen, MarkedRowBlinksBetweenTwoColoursWhileActive) {
+    TTopTenView v("ZEFO.HIT");
+    v.DrawView();
+    v.Marked = 3; // row 3 centred on y 78
+    auto blinkNow = [&] {
+        BlinkTime = GetTicks() - 26;
+        v.Idle();
+        return Pixel(71, 78);
+    };
+    WaitTicks(1);
+    v.Idle(); // starts the clock: nothing yet
+    EXPECT_NE(BlinkTime, 0);
+    EXPECT_EQ(Pixel(71, 78), SchemeColor(clrRowText));
+    v.Idle(); // not yet 25 ticks
+    EXPECT_EQ(Pixel(71, 78), SchemeColor(clrRowText));
+    EXPECT_EQ(blinkNow(), SchemeColor(clrRowTextInactive));
+    EXPECT_EQ(BlinkColor, clrFocus);
+    EXPECT_EQ(blinkNow(), SchemeColor(clrFocus));
+    EXPECT_EQ(blinkNow(), SchemeColor(clrRowTextInactive));
+    EXPECT_EQ(Pixel(71, 88), SchemeColor(clrRowText)); // row 4 untouched
+
+    // The colour carries over to the next view; an inactive view or no marked row: nothing.
+    TTopTenView next("ZEFO.HIT");
+    next.DrawView();
+    next.Marked = 3;
+    EXPECT_EQ(BlinkColor, clrFocus);
+    next.State &= static_cast<uint16_t>(~sfActive);
+    BlinkTime = GetTicks() - 26;
+    next.Idle();
+    EXPECT_EQ(Pixel(71, 78), SchemeColor(clrRowText));
+    next.State |= sfActive;
+    next.Marked = 11;
+    next.Idle();
+    EXPECT_EQ(Pixel(71, 78), SchemeColor(clrRowText));
+}

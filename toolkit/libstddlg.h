@@ -1,0 +1,51 @@
+// The standard small dialogs: name input, yes/no questions, the two-line message box, and the
+// routines that run them: the quit question, notices and the data folder's writability probe.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/libdialog.h"
+#include "toolkit/libedit.h"
+
+// The data folder, ending with its separator; empty means the current folder.
+extern ShortString DataFolder;
+
+// Asks for a name of up to 20 characters; the field writes the caller's variable as it changes.
+class TNameDialog : public TDialog {
+public:
+    TNameDialog(const ShortString& prompt, TStringVar name);
+    // Enter in the field (cmSelected) closes the dialog like the button.
+    void HandleEvent(TEvent& e) override;
+};
+
+// One line of text over two buttons; the answer goes into the caller's Boolean, which keeps
+// its value when the dialog is closed with Esc or the close box.
+class TQuestionDialog : public TDialog {
+public:
+    bool* AnswerPtr = nullptr;
+
+    // X, Y: the centre in design coordinates.
+    TQuestionDialog(int32_t x, int32_t y, uint16_t options, const ShortString& text,
+                    const ShortString& yesTitle, const ShortString& noTitle, bool& answer);
+    void HandleEvent(TEvent& e) override;
+};
+
+class TYesNoDialog : public TQuestionDialog {
+public:
+    TYesNoDialog(int32_t x, int32_t y, uint16_t options, const ShortString& text, bool& answer);
+};
+
+// Two lines of text and one button.
+class TMessageDialog : public TDialog {
+public:
+    TMessageDialog(const ShortString& line1, const ShortString& line2,
+                   const ShortString& buttonTitle);
+};
+
+// Each routine runs its dialog over Owner with ExecView, or alone with Run when Owner is
+// nullptr, and disposes it.
+bool AskQuit(int32_t x, int32_t y, TDialog* owner);
+void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner);
+// True when a file can be created in DataFolder; while it cannot, shows the error's text
+// with a retry question. An error without a text ends the program with its code.
+bool CheckDataFolderWritable(TDialog* owner);

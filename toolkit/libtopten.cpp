@@ -1,0 +1,179 @@
+// The top-ten list and its score file.
+#include "toolkit/libtopten.h"
+
+#include <vector>
+
+#include "platform/libapp.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/libtimer.h"
+#include "platform/libutils.h"
+#include "toolkit/libstddlg.h"
+
+int32_t BlinkTime = 0;
+uint16_t BlinkColor = clrRowTextInactive;
+
+void TTopTenEntry::Load(const uint8_t* bytes) {
+    Name.Load(bytes);
+    // A length above 20 marks a damaged record: the name is cut to its 20 bytes.
+    if (Name.Bytes[0] > 20) Name.Bytes[0] = 20;
+    Score = static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[21]) | (static_cast<uint32_t>(bytes[22]) << 8) |
+        (static_cast<uint32_t>(bytes[23]) << 16) | (static_cast<uint32_t>(bytes[24]) << 24));
+}
+
+void TTopTenEntry::Store(uint8_t* bytes) const {
+    Name.Store(bytes);
+    const auto s = static_cast<uint32_t>(Score);
+    bytes[21] = static_cast<uint8_t>(s);
+    bytes[22] = static_cast<uint8_t>(s >> 8);
+    bytes[23] = static_cast<uint8_t>(s >> 16);
+    bytes[24] = static_cast<uint8_t>(s >> 24);
+}
+
+namespace {
+
+TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TScaleGuard scaled;
+    TGraphRect r;
+    TView::ScaledRect(r, x1, y1, x2, y2);
+    return r;
+}
+
+} // namespace
+
+TTopTenView::TTopTenView(const ShortString& fileName)
+    : TDialog(DesignRect(50, 10, 270, 190), FrameStyleMask), FileName(fileName) {
+    TScaleGuard scaled;
+    if (MsgFile) Strings.reset(MsgFile->OpenSection("TOPTEN"));
+    TGraphRect r;
+    ScaledRect(r, 60, 10, 260, 30);
+    Insert(new TStaticText(r, Text(1), ofCenterX | ofCenterY));
+    ScaledRect(TableRect, 60, 30, 260, 160);
+    Margin = static_cast<uint16_t>(ScaleX(10));
+    ScaledRect(r, 120, 166, 200, 184);
+    const ShortString ok = AppStrings ? AppStrings->Entry(1) : ShortString();
+    Insert(new TPushButton(r, ok, kbEnter, cmClose, FrameStyleMask | ofCenterX | ofCenterY));
+    SetCurrent(Last);
+    Marked = 0;
+    if (FileExist(FileName))
+        Load();
+    else
+        Reset();
+}
+
+TTopTenView::~TTopTenView() {
+    Strings.reset();
+}
+
+ShortString TTopTenView::Text(int32_t n) const {
+    return Strings ? Strings->Entry(n) : ShortString();
+}
+
+void TTopTenView::ScrambleNames() {
+    for (auto& e : Entries) {
+        const uint8_t len = e.Name.Bytes[0] > 20 ? 20 : e.Name.Bytes[0];
+        for (uint8_t k = 1; k <= len; ++k) {
+            const uint8_t b = e.Name.Bytes[k];
+            e.Name.Bytes[k] = static_cast<uint8_t>((b << 4) | (b >> 4));
+        }
+    }
+}
+
+void TTopTenView::Reset() {
+    for (auto& e : Entries) {
+        e.Name = ReplicateChar('-', 20);
+        e.Score = 0;
+    }
+    Save();
+}
+
+void TTopTenView::Load() {
+    TBufDiskStream s(FileName, stOpenRead, 1024);
+    std::vector<uint8_t> bytes(TopTenFileSize);
+    s.Read(bytes.data(), TopTenFileSize);
+    // A short file is not read at all; the entries keep what they held.
+    if (s.Status == stOk)
+        for (size_t i = 0; i < Entries.size(); ++i)
+            Entries[i].Load(bytes.data() + i * TTopTenEntry::ByteSize);
+    ScrambleNames();
+}
+
+void TTopTenView::Save() {
+    ScrambleNames();
+    std::vector<uint8_t> bytes(TopTenFileSize);
+    for (size_t i = 0; i < Entries.size(); ++i)
+        Entries[i].Store(bytes.data() + i * TTopTenEntry::ByteSize);
+    ScrambleNames();
+    // Replaced whole through a temporary file; a failure leaves the old file and is not
+    // reported (the table in memory is unaffected).
+    ReplaceFileAtomically(LowerStr(FileName), bytes.data(), bytes.size());
+}
+
+void TTopTenView::FindPlace(int32_t score) {
+    Marked = 11;
+    for (uint16_t i = 1; i <= 10; ++i) {
+        if (Entries[i - 1].Score < score) {
+            Marked = i;
+            return;
+        }
+    }
+}
+
+void TTopTenView::InsertScore(const ShortString& name, int32_t score) {
+    if (Marked < 1 || Marked > 10) return;
+    for (int i = 9; i >= Marked; --i)
+        Entries[static_cast<size_t>(i)] = Entries[i - 1u];
+    Entries[Marked - 1u].Name = name; // cut to 20 characters
+    Entries[Marked - 1u].Score = score;
+}
+
+void TTopTenView::AddScore(TStringVar name, int32_t score) {
+    DrawView();
+    FindPlace(score);
+    if (Marked < 1 || Marked > 10) return;
+    ExecView(new TNameDialog(Text(4), name));
+    InsertScore(name.Get(), score);
+    if (CheckDataFolderWritable(this)) Save();
+    Run();
+}
+
+void TTopTenView::DrawRow(int row, uint16_t color) {
+    const int32_t h = (TableRect.Y2 - TableRect.Y1 - 6) / 12;
+    const int32_t y0 = TableRect.Y1 + 3 + h;
+    const int32_t y = y0 + h / 2 + row * h;
+    const TTopTenEntry& e = Entries[static_cast<size_t>(row - 1)];
+    Screen->SetFont(Font);
+    Screen->SetColor(color);
+    Screen->SetTextJustify(LeftText, CenterText);
+    Screen->DrawTextAt(TableRect.X1 + Margin, y, e.Name.Get());
+    Screen->SetTextJustify(RightText, CenterText);
+    Screen->DrawTextAt(TableRect.X2 - Margin, y, PadLeftStr(IntToShortStr(e.Score), 8, '0'));
+}
+
+void TTopTenView::Draw() {
+    TView::Draw();
+    DrawBevel(TableRect, 2, State | sfSunken | sfDarkFace);
+    const int32_t h = (TableRect.Y2 - TableRect.Y1 - 6) / 12;
+    const int32_t y0 = TableRect.Y1 + 3 + h;
+    const bool active = State & sfActive;
+    Screen->SetFont(Font);
+    Screen->SetColor(SchemeColor(active ? clrSelection : clrSelectionInactive));
+    Screen->SetTextJustify(CenterText, CenterText);
+    Screen->DrawTextAt(TableRect.X1 + Margin + Screen->TextWidth(ReplicateChar('-', 20)) / 2, y0,
+                       Text(2));
+    Screen->DrawTextAt(TableRect.X2 - Margin - Screen->TextWidth("00000000") / 2, y0, Text(3));
+    const uint16_t rowColor = SchemeColor(active ? clrRowText : clrRowTextInactive);
+    for (int i = 1; i <= 10; ++i)
+        DrawRow(i, rowColor);
+}
+
+void TTopTenView::Idle() {
+    TDialog::Idle();
+    if (!(State & sfActive) || Marked < 1 || Marked > 10) return;
+    if (BlinkTime == 0) BlinkTime = GetTicks();
+    if (!TicksElapsed(BlinkTime, 25)) return;
+    DrawRow(Marked, SchemeColor(BlinkColor));
+    BlinkColor = BlinkColor == clrRowTextInactive ? clrFocus : clrRowTextInactive;
+    BlinkTime = GetTicks();
+}
