@@ -49,7 +49,10 @@ TListBox::TListBox(const TGraphRect& bounds, uint16_t options, uint16_t* focused
 
     TextRect = Bounds;
     TextRect.X2 = ScrollBar->Bounds.X1;
+    // The range is set without drawing: the list box is not on the screen yet.
+    LockDraw();
     if (PageRows < ItemCount) ScrollBar->SetParams(0, ItemCount - PageRows, PageRows);
+    UnlockDraw();
 }
 
 int32_t TListBox::ListCount() const {
@@ -116,12 +119,15 @@ uint16_t TListBox::Execute() {
 void TListBox::Draw() {
     DrawBevel(TextRect, 2, State);
     if (ListCount() != ItemCount) {
-        // The caller changed the list: the scroll range follows.
+        // The caller changed the list: the scroll range follows. The bar is drawn with the
+        // rows below, so its own call for a redraw is held back.
         ItemCount = static_cast<uint16_t>(ListCount());
+        LockDraw();
         if (ItemCount > PageRows)
             ScrollBar->SetParams(0, ItemCount - PageRows, PageRows);
         else
             ScrollBar->SetParams(0, 0, 1);
+        UnlockDraw();
     }
     Screen->SetFont(Font);
     Screen->SetTextJustify(LeftText, CenterText);

@@ -289,7 +289,10 @@ void TTextViewer::CalcMetrics() {
 
 void TTextViewer::SetPageSize() {
     PageLines = static_cast<uint16_t>(((Bounds.Y2 - Bounds.Y1) - 15) / LineHeight);
+    // The range is set without drawing; the viewer draws when its owner draws it.
+    LockDraw();
     if (PageLines < LineCount) ScrollBar->SetParams(0, LineCount - PageLines, PageLines);
+    UnlockDraw();
 }
 
 void TTextViewer::SetFont(TBitmapFont* f) {
@@ -357,10 +360,12 @@ void TTextViewer::Draw() {
     DrawBevel(TextRect, 2, State);
     if (Lines->Count != LineCount) {
         LineCount = static_cast<uint16_t>(Lines->Count);
+        LockDraw(); // the bar is drawn after the lines, as a child
         if (LineCount > PageLines)
             ScrollBar->SetParams(0, LineCount - PageLines, PageLines);
         else
             ScrollBar->SetParams(0, 0, 1);
+        UnlockDraw();
     }
     Screen->SetFont(Font);
     const bool lit = IsActiveEnabled();

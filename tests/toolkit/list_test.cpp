@@ -79,7 +79,9 @@ protected:
 };
 
 TEST_F(ListBoxes, HeightFitsWholeRowsAndTheBarCoversTheRestOfTheList) {
+    FillPattern();
     Make(12);
+    EXPECT_EQ(Pixel(60, 60), PatternAt(60, 60)); // nothing is drawn before its owner draws
     EXPECT_EQ(L->Kind, vkListBox);
     EXPECT_EQ(L->RowHeight, 10);
     EXPECT_EQ(L->PageRows, 5);
