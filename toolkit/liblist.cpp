@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr uint16_t kbPgUp = 0x4900;
-constexpr uint16_t kbPgDn = 0x5100;
+constexpr uint16_t KeyPgUp = 0x4900;
+constexpr uint16_t KeyPgDn = 0x5100;
 
-bool InFocusedPhase(const TView* v) {
+bool OwnerInFocusedPhase(const TView* v) {
     return v->Owner == nullptr || v->Owner->Phase == phFocused;
 }
 
@@ -157,7 +157,7 @@ void TListBox::Draw() {
 
 void TListBox::HandleEvent(TEvent& e) {
     const uint16_t before = *FocusedPtr;
-    if (e.What == evKeyDown && InFocusedPhase(this)) {
+    if (e.What == evKeyDown && OwnerInFocusedPhase(this)) {
         switch (e.KeyCode) {
         case kbEnter:
             Execute();
@@ -171,11 +171,11 @@ void TListBox::HandleEvent(TEvent& e) {
             MoveDown(1);
             ClearEvent(e);
             break;
-        case kbPgUp:
+        case KeyPgUp:
             MoveUp(PageRows);
             ClearEvent(e);
             break;
-        case kbPgDn:
+        case KeyPgDn:
             MoveDown(PageRows);
             ClearEvent(e);
             break;

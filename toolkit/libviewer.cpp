@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr uint16_t kbPgUp = 0x4900;
-constexpr uint16_t kbPgDn = 0x5100;
+constexpr uint16_t KeyPgUp = 0x4900;
+constexpr uint16_t KeyPgDn = 0x5100;
 constexpr size_t MaxFileLine = 255;
 constexpr size_t MaxDisplayText = 250;
 
-bool InFocusedPhase(const TView* v) {
+bool OwnerInFocusedPhase(const TView* v) {
     return v->Owner == nullptr || v->Owner->Phase == phFocused;
 }
 
@@ -429,19 +429,19 @@ void TTextViewer::Draw() {
 
 void TTextViewer::HandleEvent(TEvent& e) {
     TGroup::HandleEvent(e);
-    if (e.What != evKeyDown || !InFocusedPhase(this)) return;
+    if (e.What != evKeyDown || !OwnerInFocusedPhase(this)) return;
     switch (e.KeyCode) {
     case kbHome:
         TopLine = ScrollBar->Min;
         break;
-    case kbPgUp:
+    case KeyPgUp:
         TopLine -= PageLines;
         ScrollBar->ClampValue();
         break;
     case kbEnd:
         TopLine = ScrollBar->Max;
         break;
-    case kbPgDn:
+    case KeyPgDn:
         TopLine += PageLines;
         ScrollBar->ClampValue();
         break;
