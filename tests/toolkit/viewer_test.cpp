@@ -95,6 +95,18 @@ TEST_F(Viewer, MetricsFollowTheFontAndTheBounds) {
     EXPECT_FALSE(V->ScrollBar->State & sfFramed);
 }
 
+TEST_F(Viewer, NewFontLoadsTheFileAgainWithItsMetrics) {
+    Open({"<R1>" + Words(1, 10)});
+    ASSERT_EQ(V->Lines->Count, 2);
+    V->SetFont(SystemFont); // 8 pixels wide: 30 characters of room, indent units of 8
+    EXPECT_EQ(V->Font, SystemFont);
+    EXPECT_EQ(V->ScrollBar->Font, SystemFont);
+    EXPECT_EQ(V->IndentUnit, 8);
+    EXPECT_EQ(V->FileName.Str(), "aiuto.txt");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0 0 1 0|" + Words(1, 5) + " ",
+                                                "0 0 0 0|" + Words(6, 10)}));
+}
+
 TEST_F(Viewer, TagsAreTakenOutAndSetAlignmentAndColour) {
     Open({"a<<b", "<c>centro", "<X>x<>y", "<S>sinistra <K12>rosso", "<D><k7>destra",
           "<K300><g>tutto", "<Kx>nero"});
