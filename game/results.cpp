@@ -33,6 +33,13 @@ constexpr uint16_t LogEntryLimit = 1024;
 
 const char* const PrintIndent = "     ";
 
+// An entry of the message file's "MENU" section (empty when there is none).
+ShortString MenuText(int32_t n) {
+    if (!MsgFile) return ShortString();
+    TMsgSection menu(*MsgFile, "MENU");
+    return menu.Entry(n);
+}
+
 ShortString AppText(int32_t n) {
     return AppStrings ? AppStrings->Entry(n) : ShortString();
 }

@@ -9,18 +9,19 @@
 #include "toolkit/liblist.h"
 #include "toolkit/libstddlg.h"
 
-ShortString MenuText(int32_t n) {
-    if (!MsgFile) return ShortString();
-    TMsgSection menu(*MsgFile, "MENU");
-    return menu.Entry(n);
-}
-
 uint16_t RegisteredUserCount() {
     TUserFile users(UserFileBase, TUserSettings::ByteSize);
     return users.GetCount();
 }
 
 namespace {
+
+// An entry of the message file's "MENU" section (empty when there is none).
+ShortString MenuText(int32_t n) {
+    if (!MsgFile) return ShortString();
+    TMsgSection menu(*MsgFile, "MENU");
+    return menu.Entry(n);
+}
 
 ShortString AppText(int32_t n) {
     return AppStrings ? AppStrings->Entry(n) : ShortString();

@@ -21,8 +21,6 @@ constexpr uint16_t cmSelectUser = 159;
 constexpr uint16_t cmSave = 160;
 constexpr uint16_t cmDeleteUser = 161;
 
-// An entry of the message file's "MENU" section (empty when there is none).
-ShortString MenuText(int32_t n);
 // The number of users in the register (UTENTI.ANA).
 uint16_t RegisteredUserCount();
 

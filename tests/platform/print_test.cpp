@@ -115,7 +115,7 @@ TEST_F(PrintTest, WriteAfterTheSpoolerEndedEarlyReplaysTheLostLines) {
     // Wait until the first spooler has read its line and ended.
     for (int i = 0; i < 1000 && !std::filesystem::exists(Folder.Path + "/ended"); ++i)
         usleep(5000);
-    usleep(50000);
+    usleep(300000); // it ends right after the note
     EXPECT_FALSE(p.WriteLine("due"));
     EXPECT_TRUE(p.WriteLine("due")); // the same line again, as after a yes to the question
     EXPECT_TRUE(p.WriteLine("tre"));
