@@ -388,3 +388,10 @@ TEST_F(ResultsMenu, DeleteResultsAnsweredNoKeepsThem) {
     EXPECT_EQ(Seen, std::vector<std::string>{""});
     EXPECT_TRUE(UserHasResults(Anna));
 }
+
+TEST_F(ReportDeathTest, ReportFileThatCannotBeCreatedIsAnInputOutputError) {
+    WriteLog(TwoGamesLog());
+    TempFileName = "manca/TEMP.$$$"; // no such folder
+    EXPECT_EXIT(WriteResultsReport(1, ReportPrint, "Anna"), ::testing::ExitedWithCode(1),
+                "TEMP");
+}
