@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/libgame.h"
+#include "game/mainmenu.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "platform/libdata.h"
@@ -14,18 +16,10 @@
 #include "platform/libprint.h"
 #include "platform/libutils.h"
 #include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
-#include "toolkit/libviewer.h"
 
 namespace {
-
-// Kinds of the result records, the first byte of each payload.
-constexpr uint8_t rkAborted = 0;
-constexpr uint8_t rkSessionStart = 1;
-constexpr uint8_t rkCorrect = 2;
-constexpr uint8_t rkWrong = 3;
-constexpr uint8_t rkNoAnswer = 4;
-constexpr uint8_t rkNoShots = 5;
 
 // The longest payload each reader takes; the report's is the largest result record and more.
 constexpr uint16_t ReportPayloadLimit = 20;
@@ -33,11 +27,17 @@ constexpr uint16_t LogEntryLimit = 1024;
 
 const char* const PrintIndent = "     ";
 
-// An entry of the message file's "MENU" section (empty when there is none).
+// An entry of the main menu's "MENU" section (empty when there is none).
 ShortString MenuText(int32_t n) {
-    if (!MsgFile) return ShortString();
-    TMsgSection menu(*MsgFile, "MENU");
-    return menu.Entry(n);
+    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+}
+
+// Where the report is shown: the design rectangle (10, 10)-(310, 190).
+TGraphRect ReportViewBounds() {
+    TScaleGuard scaled;
+    TGraphRect r;
+    TView::ScaledRect(r, 10, 10, 310, 190);
+    return r;
 }
 
 ShortString AppText(int32_t n) {
@@ -141,28 +141,6 @@ bool ReadLine(FILE* f, ShortString& line) {
     line = ShortString(s);
     return true;
 }
-
-// The help dialog's frame around the report: a marked-up viewer that ends with its close box
-// or Esc.
-class TReportDialog : public TDialog {
-public:
-    explicit TReportDialog(const ShortString& fileName) : TDialog(Bounds(), FrameStyleMask) {
-        TScaleGuard scaled;
-        TGraphRect r;
-        RelRect(r, 10, 20, -10, -10);
-        auto* viewer = new TTextViewer(r, ofMarkup, fileName);
-        Insert(viewer);
-        SetCurrent(viewer);
-    }
-
-private:
-    static TGraphRect Bounds() {
-        TScaleGuard scaled;
-        TGraphRect r;
-        ScaledRect(r, 10, 10, 310, 190);
-        return r;
-    }
-};
 
 // Asks the printing's retry question over Owner.
 bool AskPrintRetry(TDialog& owner) {
@@ -332,7 +310,7 @@ void TResultsViewDialog::DoAction(TEvent& /*e*/) {
     ShortString name;
     if (!FocusedUser(id, name)) return;
     if (WriteResultsReport(id, ReportScreen, name))
-        ExecView(new TReportDialog(TempFileName));
+        ExecView(new THelpDialog(ReportViewBounds(), TempFileName));
     else
         ShowMessage(MenuText(62), MenuText(71), this);
     EraseFile(TempFileName);
@@ -348,7 +326,7 @@ void TResultsPrintDialog::DoAction(TEvent& e) {
         ShowMessage(MenuText(62), MenuText(71), this);
     } else {
         bool go = false;
-        ExecView(new TYesNoDialog(255, 100, 0, StripHotMarks(MenuText(41)) + " ?", go));
+        ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + " ?", go));
         if (go) PrintReportFile(*this);
     }
     EraseFile(TempFileName);

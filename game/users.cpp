@@ -7,6 +7,7 @@
 #include "platform/liberror.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 
 uint16_t RegisteredUserCount() {
@@ -16,11 +17,9 @@ uint16_t RegisteredUserCount() {
 
 namespace {
 
-// An entry of the message file's "MENU" section (empty when there is none).
+// An entry of the main menu's "MENU" section (empty when there is none).
 ShortString MenuText(int32_t n) {
-    if (!MsgFile) return ShortString();
-    TMsgSection menu(*MsgFile, "MENU");
-    return menu.Entry(n);
+    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
 }
 
 ShortString AppText(int32_t n) {

@@ -9,17 +9,16 @@
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libscroll.h"
 
 const char* const SwitchesFileName = "SWITCHES.INI";
 
 namespace {
 
-// An entry of the message file's "MENU" section.
+// An entry of the menu screen's "MENU" section, which the dialog runs over.
 ShortString MenuText(int32_t n) {
-    if (!MsgFile) return ShortString();
-    TMsgSection menu(*MsgFile, "MENU");
-    return menu.Entry(n);
+    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
 }
 
 [[noreturn]] void BadSwitchesFile(uint16_t code) {

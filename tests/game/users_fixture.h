@@ -14,6 +14,7 @@
 #include "support/toolkit_fixture.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 
 namespace zefotest {
@@ -86,6 +87,8 @@ protected:
     }
     void SetUp() override {
         ToolkitFixture::SetUp();
+        // The dialogs run over the main menu, which holds the "MENU" section.
+        MenuStrings = MsgFile->OpenSection("MENU");
         UserName = ShortString();
         Settings = TUserSettings();
         UserFileBase = "UTENTI";
@@ -96,6 +99,8 @@ protected:
     }
     void TearDown() override {
         DataFolder = ShortString();
+        delete MenuStrings;
+        MenuStrings = nullptr;
         ToolkitFixture::TearDown();
     }
 

@@ -10,6 +10,7 @@
 #include "support/toolkit_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libscroll.h"
 #include "toolkit/libswitchdlg.h"
 
@@ -125,6 +126,16 @@ protected:
                                           "81:~S~ensori\r\n82:~I~ntervallo\r\n"
                                           "83:decimi di s\r\n");
         TempFolder::Write("SWITCHES.INI", ThreeDevices);
+    }
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        // The dialog runs over the main menu, which holds the "MENU" section.
+        MenuStrings = MsgFile->OpenSection("MENU");
+    }
+    void TearDown() override {
+        delete MenuStrings;
+        MenuStrings = nullptr;
+        ToolkitFixture::TearDown();
     }
     TSwitchSetupDialog* Make() {
         return new TSwitchSetupDialog(Mode, Index, Driver, Params, ScanTime);
