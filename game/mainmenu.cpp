@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "game/results.h"
+#include "game/users.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
@@ -11,6 +13,7 @@
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libstddlg.h"
+#include "toolkit/libswitchdlg.h"
 
 namespace {
 
@@ -38,15 +41,14 @@ TDialog* NewOptionsDialog() {
     return nullptr; // TOptionsDialog
 }
 TDialog* NewResultsMenu() {
-    return nullptr; // TResultsMenu
+    return new TResultsMenu();
 }
 TDialog* NewUsersMenu() {
-    return nullptr; // TUsersMenu
+    return new TUsersMenu();
 }
 TDialog* NewSwitchSetupDialog() {
-    // TSwitchSetupDialog on Settings.InputMode, SwitchIndex, SwitchDriver, SwitchParams and
-    // ScanTime.
-    return nullptr;
+    return new TSwitchSetupDialog(Settings.InputMode, Settings.SwitchIndex, Settings.SwitchDriver,
+                                  Settings.SwitchParams, Settings.ScanTime);
 }
 TDialog* NewTimingDialog() {
     return nullptr; // TTimingDialog

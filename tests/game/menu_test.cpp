@@ -28,6 +28,7 @@ protected:
         std::filesystem::create_directory("ESERCIZI");
         for (const char* f : {"ALFA.PAC", "BETA.PAC", "GAMMA.PIA"})
             TempFolder::Write(std::string("ESERCIZI/") + f, "a\r\nb\r\nc\r\nd\r\n");
+        TempFolder::Write("SWITCHES.INI", "Barra spaziatrice=SKEY.DRV,\r\n");
         Settings = TUserSettings{};
         // Sound switches off unless a test is about them.
         Settings.EffectsOn = Settings.VoiceOn = Settings.MusicOn = 0;
@@ -179,12 +180,12 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
     struct Case {
         const char* Where;
         SDLKey Key;
-        const char* Opens; // "help", "top ten" or "" (nothing opens yet)
+        const char* Opens; // "help", "top ten", "other" or "" (nothing opens yet)
     };
     const Case cases[] = {
-        {"name", SDLK_F1, "help"},       {"list", SDLK_F1, "help"}, {"name", SDLK_F2, "top ten"},
-        {"cluster", SDLK_F2, "top ten"}, {"name", SDLK_F6, ""},     {"name", SDLK_F7, ""},
-        {"list", SDLK_F8, ""},           {"name", SDLK_F9, ""},     {"name", SDLK_F10, ""},
+        {"name", SDLK_F1, "help"},       {"list", SDLK_F1, "help"},  {"name", SDLK_F2, "top ten"},
+        {"cluster", SDLK_F2, "top ten"}, {"name", SDLK_F6, "other"}, {"name", SDLK_F7, "other"},
+        {"list", SDLK_F8, ""},           {"name", SDLK_F9, "other"}, {"name", SDLK_F10, ""},
         {"list", SDLK_F10, ""},          {"cluster", SDLK_F10, ""},
     };
     for (const Case& c : cases) {
@@ -241,6 +242,9 @@ TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) 
             Settings.Exercise(2) = ShortString("GAMMA");
         })
         .PostCommand(cmUsers)
+        .Hold(2)
+        .Esc() // the users menu opens and is closed again
+        .Hold(2)
         .Call([&] {
             afterUser = Listed(*menu->FileList);
             listKind = menu->ListKind;
@@ -261,7 +265,7 @@ TEST_F(MainMenu, CommandsOfLaterDialogsKeepTheMenuAsItWas) {
     UserName = ShortString("Ugo");
     const TUserSettings before = Settings;
     auto* menu = new TMainMenu();
-    for (uint16_t c : {cmOptions, cmResults, cmUsers, cmSwitchSetup, cmTiming, cmExercises})
+    for (uint16_t c : {cmOptions, cmTiming, cmExercises})
         Script.PostCommand(c);
     bool stillTop = false;
     Script.Hold(2).Call([&] { stillTop = TopDialog(*menu) == menu; }).Key(SDLK_F10);
