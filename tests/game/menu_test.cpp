@@ -137,8 +137,9 @@ TEST_F(MainMenu, DigitsGoIntoTheNameFieldThereAndChooseTheGameKindElsewhere) {
     std::string name1;
     uint16_t kindAfterName = 0, kindAfter2 = 0;
     std::string exercise1While2;
-    Script
-        .Alt('N', 0x31) // the label's hot key focuses the name field
+    // The label's hot key focuses the name field. The key comes with the scan code an X server
+    // gives it (57, not the PC's 0x31): Alt+letter must not depend on it.
+    Script.Alt('N', 57)
         .Text("Ugo12")
         .Call([&] {
             name1 = UserName.Get().Str();
