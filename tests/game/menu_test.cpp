@@ -219,6 +219,27 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
     }
 }
 
+// The mouse: a click on a row of the list chooses that exercise, a click on the start button
+// starts.
+TEST_F(MainMenu, ClicksChooseTheExerciseAndStart) {
+    auto* menu = new TMainMenu();
+    const TGraphRect& text = menu->FileList->TextRect;
+    const int rowY = text.Y1 + 3 + menu->FileList->RowHeight + menu->FileList->RowHeight / 2;
+    std::string chosen, expected;
+    Script.Click(text.X1 + 20, rowY).Hold(2).Call([&] {
+        chosen = Exercise(1);
+        expected = menu->FileList->List->GetStr(1).Str();
+    });
+    const TGraphRect& start = menu->StartButton->Bounds;
+    Script.Click((start.X1 + start.X2) / 2, (start.Y1 + start.Y2) / 2);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(StartRequested, 1);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(menu->FileList->Focused, 2);
+    delete menu;
+}
+
 TEST_F(MainMenu, ExerciseWhoseFileIsGoneIsClearedWhenTheListIsRead) {
     Settings.Exercise(1) = ShortString("OMEGA");
     Settings.Exercise(2) = ShortString("GAMMA");
