@@ -138,8 +138,9 @@ TEST_F(MainMenu, DigitsGoIntoTheNameFieldThereAndChooseTheGameKindElsewhere) {
     std::string name1;
     uint16_t kindAfterName = 0, kindAfter2 = 0;
     std::string exercise1While2;
-    Script
-        .Alt('N', 0x31) // the label's hot key focuses the name field
+    // The label's hot key focuses the name field. The key comes with the scan code an X server
+    // gives it (57, not the PC's 0x31): Alt+letter must not depend on it.
+    Script.Alt('N', 57)
         .Text("Ugo12")
         .Call([&] {
             name1 = UserName.Get().Str();
@@ -217,6 +218,27 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
         delete menu;
         std::filesystem::remove("ZEFO.HIT");
     }
+}
+
+// The mouse: a click on a row of the list chooses that exercise, a click on the start button
+// starts.
+TEST_F(MainMenu, ClicksChooseTheExerciseAndStart) {
+    auto* menu = new TMainMenu();
+    const TGraphRect& text = menu->FileList->TextRect;
+    const int rowY = text.Y1 + 3 + menu->FileList->RowHeight + menu->FileList->RowHeight / 2;
+    std::string chosen, expected;
+    Script.Click(text.X1 + 20, rowY).Hold(2).Call([&] {
+        chosen = Exercise(1);
+        expected = menu->FileList->List->GetStr(1).Str();
+    });
+    const TGraphRect& start = menu->StartButton->Bounds;
+    Script.Click((start.X1 + start.X2) / 2, (start.Y1 + start.Y2) / 2);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(StartRequested, 1);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(menu->FileList->Focused, 2);
+    delete menu;
 }
 
 TEST_F(MainMenu, ExerciseWhoseFileIsGoneIsClearedWhenTheListIsRead) {

@@ -108,16 +108,22 @@ TEST_F(Screens, TitleHelpOpensTheTitleHelpTextAndEnterThenContinuesAtOnce) {
     delete title;
 }
 
+// In the enlarged video modes the viewer takes the small system font.
 TEST_F(Screens, HelpDialogCoversTheDesignAreaWithItsViewerInside) {
-    TGraphRect r{10, 10, 310, 190};
-    THelpDialog help(r, LowerStr(ProgDir + ShortString(MenuHelp)));
-    auto* viewer = dynamic_cast<TTextViewer*>(help.Current);
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->Bounds.X1, 20);
-    EXPECT_EQ(viewer->Bounds.Y1, 30);
-    EXPECT_EQ(viewer->Bounds.X2, 300);
-    EXPECT_EQ(viewer->Options & ofMarkup, ofMarkup);
-    EXPECT_EQ(viewer->Font, CurrentFont);
+    for (uint8_t unit : {uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(unit);
+        ScaleMode = unit;
+        TGraphRect r{10, 10, 310, 190};
+        THelpDialog help(r, LowerStr(ProgDir + ShortString(MenuHelp)));
+        ScaleMode = 1;
+        auto* viewer = dynamic_cast<TTextViewer*>(help.Current);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->Bounds.X1, 20);
+        EXPECT_EQ(viewer->Bounds.Y1, 30);
+        EXPECT_EQ(viewer->Bounds.X2, 300);
+        EXPECT_EQ(viewer->Options & ofMarkup, ofMarkup);
+        EXPECT_EQ(viewer->Font, unit == 1 ? CurrentFont : SystemFont);
+    }
 }
 
 TEST_F(Screens, TitleScreenWithoutHelpButtonHasOnlyTheContinueButton) {
