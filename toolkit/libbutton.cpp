@@ -62,7 +62,11 @@ void TCommandView::HandleEvent(TEvent& e) {
                     Beep(2);
                     Execute();
                 }
-                if ((Options & ofAutoRepeat) && (e.Buttons & mbLeftRepeat)) {
+                // A mouse event reaches the focused control twice (focused and post-process
+                // phases); each auto-repeat step of the event manager runs the command once.
+                if ((Options & ofAutoRepeat) && (e.Buttons & mbLeftRepeat) &&
+                    LeftRepeatTime != LastRepeatRun) {
+                    LastRepeatRun = LeftRepeatTime;
                     Beep(1);
                     Execute();
                 }

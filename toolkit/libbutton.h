@@ -19,6 +19,9 @@ public:
     void HandleEvent(TEvent& e) override;
     virtual void Press();
     virtual void Release();
+
+private:
+    int32_t LastRepeatRun = -1; // the event manager's repeat step last run
 };
 
 // The box in a dialog's corner that closes it.

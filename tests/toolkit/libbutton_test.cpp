@@ -113,8 +113,10 @@ TEST_F(Buttons, HeldAutoRepeatButtonRepeatsItsCommandAndOnceMoreAtRelease) {
     });
     Script.Hold(2).PostCommand(cmOK);
     D->Run();
-    // More than 60 ticks held: repeats after more than 25 ticks, then about every 5.
-    EXPECT_GE(whileHeld, 3u);
+    // 60 ticks held: repeats after more than 25 ticks, then every more than 5: six steps,
+    // each running the command once.
+    EXPECT_GE(whileHeld, 5u);
+    EXPECT_LE(whileHeld, 7u);
     EXPECT_EQ(D->Commands.size(), whileHeld + 1);
     for (uint16_t c : D->Commands)
         EXPECT_EQ(c, 101);
