@@ -7,7 +7,7 @@
 
 namespace {
 
-bool InFocusedPhase(const TView* v) {
+bool OwnerInFocusedPhase(const TView* v) {
     return v->Owner == nullptr || v->Owner->Phase == phFocused;
 }
 
@@ -245,7 +245,7 @@ void TCheckCluster::SetState(uint16_t bits, bool enable) {
 
 void TCheckCluster::HandleEvent(TEvent& e) {
     TGroup::HandleEvent(e);
-    if (!InFocusedPhase(this) || Count == 0) return;
+    if (!OwnerInFocusedPhase(this) || Count == 0) return;
     if (e.What == evKeyDown && (e.KeyCode == kbUp || e.KeyCode == kbDown)) {
         TEvent c;
         c.What = evCommand;

@@ -6,7 +6,7 @@
 namespace {
 
 // Keys reach a control in its dialog's focused phase, or always when it has no owner.
-bool InFocusedPhase(const TView* v) {
+bool OwnerInFocusedPhase(const TView* v) {
     return v->Owner == nullptr || v->Owner->Phase == phFocused;
 }
 
@@ -222,7 +222,7 @@ void TScrollBar::HandleEvent(TEvent& e) {
                 }
             }
         }
-    } else if (e.What == evKeyDown && InFocusedPhase(this)) {
+    } else if (e.What == evKeyDown && OwnerInFocusedPhase(this)) {
         const uint16_t k = e.KeyCode;
         if (k == kbUp || k == kbDown || k == kbLeft || k == kbRight) {
             if (!Horizontal && k == kbUp) Decrement();
