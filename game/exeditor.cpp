@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "game/zefodata.h"
 #include "platform/libapp.h"
@@ -105,7 +106,9 @@ TExercisesMenu::TExercisesMenu() : TDialog(DesignRect(104, 117, 305, 182), 0) {
 void TExercisesMenu::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand) return;
-    const ShortString name = ChosenExercise().Get();
+    // The chosen name comes from the settings record; only a plain name is used in a path.
+    ShortString name = ChosenExercise().Get();
+    if (!IsPlainExerciseName(name)) name = ShortString();
     switch (e.Command) {
     case cmNewExercise:
         ExecView(new TExerciseEditor(""));

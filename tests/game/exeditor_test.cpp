@@ -398,6 +398,8 @@ TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
         {"edit, file gone", "sparito", 'm', "Un momento|Non c'e' piu'"},
         {"delete, nothing chosen", "", 'e', "Un momento|Nessun esercizio"},
         {"delete", "prova", 'e', "Elimino prova ?"},
+        {"edit, not a plain name", "../prova", 'm', "Un momento|Nessun esercizio"},
+        {"delete, not a plain name", "..\\prova", 'e', "Un momento|Nessun esercizio"},
     };
     for (const Case& c : cases) {
         Settings.Exercise(1) = ShortString(c.chosen);
