@@ -1,0 +1,37 @@
+#include "game/gameext.h"
+
+#include <vector>
+
+#include "platform/libshape.h"
+#include "toolkit/libstddlg.h"
+#include "toolkit/libtopten.h"
+
+namespace {
+// The game's score file in the data folder, the one the main menu's top-ten list shows.
+const char* const GameScoreFile = "ZEFO.HIT";
+} // namespace
+
+bool GameAskQuit() { return AskQuit(160, 100, nullptr); }
+
+void GameShowMessage(const ShortString& line1, const ShortString& line2) {
+    ShowMessage(line1, line2, nullptr);
+}
+
+void GameOfferTopTen(FixedString<20>& name, int32_t score) {
+    auto* view = new TTopTenView(GameScoreFile);
+    view->AddScore(TStringVar(name), score);
+    delete view;
+}
+
+void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count) {
+    LoadShapes("ZEFO", shapes, first, count);
+}
+
+void GameFreeShapes(TImageBuffer** shapes, uint16_t count) { FreeShapes(shapes, count); }
+
+void GameSetPalette(const TImageBuffer* palette) {
+    // The palette entry was loaded as a picture block; its bytes in file order are the palette.
+    std::vector<uint8_t> bytes = ShapeBytes(*palette);
+    if (bytes.size() < 768) bytes.resize(768, 0);
+    Screen->SetPalette(bytes.data());
+}

@@ -1,0 +1,21 @@
+// The game's few calls into the picture files and the toolkit's standard screens, kept in one
+// place: the quit question, the notice, the top-ten offer, and the game's pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/libgraph.h"
+#include "platform/libstr.h"
+
+// The quit question centred at (160, 100), with no owner; true when the player says yes.
+bool GameAskQuit();
+// A two-line notice with no owner.
+void GameShowMessage(const ShortString& line1, const ShortString& line2);
+// Offers Score to the top-ten list; the player may edit Name there.
+void GameOfferTopTen(FixedString<20>& name, int32_t score);
+
+// Loads Count pictures of the picture file "ZEFO" from entry First into Shapes[0 ..].
+void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count);
+void GameFreeShapes(TImageBuffer** shapes, uint16_t count);
+// Hands a palette picture to the screen exactly as it was loaded (its first 768 bytes).
+void GameSetPalette(const TImageBuffer* palette);

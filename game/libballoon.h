@@ -1,0 +1,128 @@
+// The balloon game's sprites: the four balloons with their labels and strings, the flying
+// pieces of a burst balloon (also used by the shooting range's exploded disc), and the dart with
+// its flight and the switch selection of a balloon.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/libactor.h"
+#include "platform/libevent.h"
+#include "platform/libgraph.h"
+
+// Balloon states.
+constexpr uint16_t bsStill = 0;
+constexpr uint16_t bsRising = 5;
+constexpr uint16_t bsWaiting = 6;
+constexpr uint16_t bsBurst = 7;
+
+// Exit code of a label made while the balloon still has one.
+constexpr uint16_t LabelStillThere = 1500;
+
+// Offsets of the nineteen burst pieces of each balloon from the balloon's top-left corner.
+extern const int8_t BalloonPieceDX[5][20];
+extern const int8_t BalloonPieceDY[5][20];
+
+class TBalloon : public TClipActor {
+public:
+    int32_t Index = 0;        // 1..4: column, picture, key and piece table
+    uint16_t LabelW = 0;      // text width + 8
+    uint16_t LabelH = 0;      // text height + 6
+    int32_t SwayOffset = 0;   // sideways offset in tenths of a pixel
+    int32_t HomeX = 0;        // left edge when not swaying
+    int32_t SwayVel = 0;      // change of SwayOffset per frame
+    int32_t FallSpeed = 0;    // downward step per frame after the burst
+    int32_t AimX = 0, AimY = 0; // where the dart flies to
+    int32_t Phase = 0;        // phase of the string's wave
+    std::unique_ptr<TImageBuffer> LabelImage; // the word label, none between items
+    uint16_t State = bsStill;
+    int32_t WaitStart = 0;    // tick at which the balloon began to wait at the top
+    uint8_t Released = 0;     // a throw was resolved: no more stopping at the top
+    uint8_t Highlighted = 0;  // the label shows the selection colours
+
+    explicit TBalloon(int32_t index);
+
+    // Puts the balloon at the bottom of its column for a new item.
+    void Reset();
+    void MakeLabel(const ShortString& text);
+    void FreeLabel();
+    void Highlight();
+    void Unhighlight();
+    // The balloon (unless burst), its label and its wavy string.
+    void Draw() override;
+    // One frame of movement and timing.
+    void Update();
+    // The balloon's key throws the dart at it while the dart is ready.
+    void HandleKey(TEvent& e);
+    // The dart hit this balloon, which carries the word to find.
+    void Burst();
+};
+
+class TFragment : public TClipActor {
+public:
+    int32_t VX = 0, VY = 0; // step per frame
+    uint16_t Life = 10;     // steps left (shooting range)
+    uint8_t Visible = 1;
+
+    TFragment(int32_t x, int32_t y, int32_t vx, int32_t vy, const TImageBuffer* image);
+    void Draw() override;
+    void StepForward() override;
+};
+
+// Dart states.
+constexpr int32_t dsReady = 1;
+constexpr int32_t dsThrown = 5;
+constexpr int32_t dsIdle = 6;
+constexpr int32_t dsReturning = 8;
+constexpr int32_t dsStuck = 9;
+constexpr int32_t dsHome = 10;
+constexpr int32_t dsFalling = 11;
+
+// The dart's home, where it rests and returns to (the centre of its picture).
+constexpr int32_t DartHomeX = 160;
+constexpr int32_t DartHomeY = 164;
+
+// The dart's position (X, Y) is the centre of its picture.
+class TDart : public TClipActor {
+public:
+    // Pictures by frame 0..2 and direction 0..15 (d x 22.5 degrees anticlockwise from up).
+    const TImageBuffer* Images[3][16] = {};
+    int32_t VX = 0, VY = 0; // steps per frame while falling
+    int32_t State = 0;
+    uint8_t Target = 0;     // balloon 1..4 thrown at
+    uint8_t Direction = 0;
+    uint8_t ImageFrame = 0;
+    int32_t Step = 0;       // step 0..50 of the throw or the return
+    int32_t FallX = 0;      // x around which the falling dart sways
+    int32_t StuckStart = 0;
+    int32_t ScanStart = 0;  // tick of the last automatic scan step
+    uint8_t Selection = 0;  // balloon selected by the switches, 0 none
+
+    TDart();
+    ~TDart() override;
+
+    // Directions 0..4 from the game's pictures, the others flipped and mirrored from them.
+    void MakeImages();
+    void Reset();
+    void SetState(int32_t state);
+    void ThrowAt(int index);
+    void Update();
+    void HitTest();
+    // One frame of switch selection.
+    void HandleSwitch();
+    void MoveSelection(int delta, bool wrap);
+
+    void SaveBackground() override;
+    void Draw() override;
+    void RestoreBackground() override;
+
+private:
+    // The 33 flipped and mirrored pictures (directions 5..15 of the three frames).
+    std::unique_ptr<TImageBuffer> Made[3][16];
+    // Applies Op with the position moved to the picture's top-left corner.
+    template <class Op>
+    void AtCorner(Op op);
+};
+
+// The integer nearest to V, halves to the even neighbour.
+int32_t Nearest(double v);

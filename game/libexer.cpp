@@ -1,0 +1,207 @@
+#include "game/libexer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/libgame.h"
+#include "game/librange.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/librandom.h"
+#include "platform/libtimer.h"
+
+namespace {
+
+// Reads one line of a text file: CR LF or a bare LF ends it, a lone CR is dropped, character
+// 26 ends the file, and only the first 255 characters count. False at the end of the file.
+bool ReadExerciseLine(FILE* f, std::string& line, bool& atEnd) {
+    line.clear();
+    if (atEnd) return false;
+    bool any = false;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == 26) {
+            atEnd = true;
+            return true;
+        }
+        if (c == '\n') return true;
+        if (c == '\r') continue;
+        if (line.size() < ShortString::MaxLength) line += static_cast<char>(c);
+    }
+    atEnd = true;
+    return any;
+}
+
+// Line N (1..4) of an item: the text after the use counter between the separators.
+ShortString ItemLine(const ShortString& item, int n) {
+    const std::string& s = item.Str();
+    size_t start = 1;
+    for (int k = 1; k < n; ++k) {
+        const size_t sep = s.find('\0', start);
+        if (sep == std::string::npos) return ShortString();
+        start = sep + 1;
+    }
+    if (start >= s.size()) return ShortString();
+    const size_t end = s.find('\0', start);
+    return ShortString(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+// The word box: the text to find centred on the box line of the game kind.
+struct TWordBox {
+    ShortString Text;
+    int32_t Left = 0, Top = 0, W = 0, H = 0;
+};
+
+TWordBox WordBox(const TExerciseList& list) {
+    TWordBox b;
+    Screen->SetFont(GameFont);
+    b.Text = list.WordText();
+    b.W = Screen->TextWidth(b.Text) + 8;
+    b.H = Screen->TextHeight() + 6;
+    b.Left = 160 - b.W / 2;
+    b.Top = WordBoxY[GameKindIndex()] - b.H / 2;
+    return b;
+}
+
+} // namespace
+
+ShortString ApplyCase(const ShortString& text, uint16_t mode) {
+    if (mode == 2) return UpperStr(text);
+    if (mode == 3) return LowerStr(text);
+    return text;
+}
+
+TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 50) {
+    AdvanceItem = 1;
+    MissCount = 0;
+    Load(fileName);
+}
+
+void TExerciseList::Load(const ShortString& fileName) {
+    FreeAll();
+    const ShortString path = ShortString("ESERCIZI\\") + fileName;
+    FILE* f = OpenResolved(path, "rb");
+    if (!f) FatalErrorMsg(fileName, static_cast<uint16_t>(LastFileError()));
+    int count = 0;
+    ShortString item(std::string(1, '\0'));
+    std::string line;
+    bool atEnd = false;
+    while (ReadExerciseLine(f, line, atEnd)) {
+        if (line.empty()) continue;
+        ++count;
+        item += ShortString(line);
+        item += '\0';
+        if (count == 4) {
+            count = 0;
+            Insert(NewShortStr(item));
+            item = ShortString(std::string(1, '\0'));
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) IoErrorExit(path, "read");
+}
+
+bool TExerciseList::IsUnusedItem(const ShortString* item) {
+    return item && item->Length() > 0 && item->At(0) == 0;
+}
+
+bool TExerciseList::Finished() const {
+    if (FirstThat([](const ShortString* item) { return IsUnusedItem(item); })) return false;
+    return AdvanceItem != 0 || !BalloonGame();
+}
+
+void TExerciseList::NewRound() {
+    if (AdvanceItem) {
+        MissCount = 0;
+        Pick();
+    } else {
+        AdvanceItem = 1;
+    }
+    Blinking = (!BalloonGame() && !GuideActive) ? 1 : 0;
+    BlinkCount = 3;
+    BlinkTime = GetTicks();
+    BoxColour = 255;
+    StartTick = GetTicks();
+}
+
+void TExerciseList::Pick() {
+    // Only called while an item is left; without one the item in play simply stays, rather
+    // than searching for ever.
+    if (!FirstThat([](const ShortString* item) { return IsUnusedItem(item); })) return;
+    int32_t i;
+    do {
+        i = Random(Count);
+    } while (!IsUnusedItem(At(i)));
+    ShortString& item = *Items[i];
+    for (int s = 1; s <= 4; ++s) Answers[s] = ShortString();
+    for (int n = 1; n <= 4; ++n) {
+        const ShortString text = ItemLine(item, n);
+        int slot;
+        do {
+            slot = Random(4) + 1;
+        } while (Answers[slot].Length() != 0);
+        Answers[slot] = text;
+        if (n == 4) CorrectSlot = static_cast<uint16_t>(slot);
+    }
+    std::string raised = item.Str();
+    raised[0] = static_cast<char>(static_cast<uint8_t>(raised[0]) + 1);
+    item = ShortString(raised);
+}
+
+void TExerciseList::DrawWord() {
+    if (DemoMode) {
+        if (BalloonGame() && GuideStep > 4) return;
+        if (!BalloonGame() && GuideStep < 3) return;
+    }
+    const TWordBox b = WordBox(*this);
+    Screen->SetTextJustify(1, 1);
+    Screen->Bar(b.Left, b.Top, b.Left + b.W, b.Top + b.H, BoxColour);
+    Screen->SetColor(0);
+    Screen->Rectangle(b.Left, b.Top, b.Left + b.W, b.Top + b.H);
+    Screen->SetColor(BoxColour == 255 ? 0 : 255);
+    Screen->DrawTextAt(160, WordBoxY[GameKindIndex()], b.Text);
+}
+
+void TExerciseList::EraseWord() {
+    const TWordBox b = WordBox(*this);
+    if (BalloonGame()) {
+        Screen->Blit(b.Left, b.Top - 151, b.Left + b.W, b.Top + b.H - 151, b.Left, b.Top,
+                     BalloonShapes[2], nullptr, 0);
+    } else {
+        Screen->Blit(b.Left, b.Top, b.Left + b.W, b.Top + b.H, b.Left, b.Top, RangeShapes[1],
+                     nullptr, 0);
+    }
+    Screen->AddDirtyRect(b.Left, b.Top, b.Left + b.W, b.Top + b.H);
+}
+
+void TExerciseList::Update() {
+    if (!Blinking) return;
+    if (BlinkCount != 0 && TicksElapsed(BlinkTime, 15)) {
+        if (BoxColour == 255) {
+            BoxColour = 7;
+        } else {
+            BoxColour = 255;
+            --BlinkCount;
+        }
+        DrawWord();
+        BlinkTime = GetTicks();
+    }
+    if (TicksElapsed(StartTick, 250) && !GuideActive) {
+        BoxColour = 255;
+        Blinking = 0;
+        if (Settings.HideWord && !DemoMode) EraseWord();
+        WordDisc->SetState(wsFlyIn);
+    }
+}
+
+ShortString TExerciseList::AnswerText(int slot) const {
+    if (slot < 1 || slot > 4) return ShortString();
+    return ApplyCase(Answers[slot].Get(), Settings.AnswerCase);
+}
+
+ShortString TExerciseList::WordText() const {
+    return ApplyCase(Answers[CorrectSlot >= 1 && CorrectSlot <= 4 ? CorrectSlot : 1].Get(),
+                     Settings.TargetCase);
+}

@@ -1,0 +1,46 @@
+// The items of the exercise in play and the item in play: reading the exercise file, picking
+// an item not yet played, shuffling its four words into four answer slots, the letter cases,
+// and the box that shows the word to find.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/libstr.h"
+#include "platform/objects.h"
+
+// Each item is one string: a use counter, then its four lines, each followed by a #0. Lines
+// 1 to 3 are the wrong answers, line 4 is the word to find.
+class TExerciseList : public TShortStrList {
+public:
+    uint16_t CorrectSlot = 0;  // slot 1..4 that holds the word to find
+    uint8_t Blinking = 0;      // shooting range: the word box blinks, the first disc waits
+    uint16_t BlinkCount = 0;   // blinks still to do
+    int32_t BlinkTime = 0;     // tick of the last blink change
+    uint16_t BoxColour = 255;  // fill colour of the word box
+    FixedString<15> Answers[5]; // slots 1..4 (0 unused)
+    int32_t StartTick = 0;     // tick at which the item started
+
+    // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := 1 and MissCount := 0.
+    explicit TExerciseList(const ShortString& fileName);
+
+    // Reads the items: empty lines are skipped, every four lines make an item and a last
+    // incomplete group is dropped. A file that cannot be opened ends the program.
+    void Load(const ShortString& fileName);
+    // No item is left to play.
+    bool Finished() const;
+    // Starts an item: a new one, or the same again with its answers in the same slots.
+    void NewRound();
+    // Chooses an item not yet played and shuffles its lines into the slots.
+    void Pick();
+    void DrawWord();
+    void EraseWord();
+    // Shooting range, once per frame: blinking, hiding the word, launching the first disc.
+    void Update();
+    // The text of a slot in the answers' letter case, and the word to find in its own.
+    ShortString AnswerText(int slot) const;
+    ShortString WordText() const;
+    static bool IsUnusedItem(const ShortString* item);
+};
+
+// Text in letter case Mode: 1 as stored, 2 upper case, 3 lower case (ASCII letters only).
+ShortString ApplyCase(const ShortString& text, uint16_t mode);

@@ -1,0 +1,372 @@
+#include "game/libgame.h"
+
+#include <SDL.h>
+#include <vector>
+
+#include "game/gameext.h"
+#include "game/libballoon.h"
+#include "game/libexer.h"
+#include "game/libguide.h"
+#include "game/librange.h"
+#include "game/zefoaudio.h"
+#include "platform/libapp.h"
+#include "platform/libdos.h"
+#include "platform/liberror.h"
+#include "platform/libtimer.h"
+
+TMsgSection* GameStrings = nullptr;
+TBitmapFont* GameFont = nullptr;
+TBitmapFont* ComicFont = nullptr;
+TExerciseList* Exercise = nullptr;
+TGuideBox* Guide = nullptr;
+TBalloon* Balloons[5] = {};
+TDart* Dart = nullptr;
+TShotCounter* Shots = nullptr;
+TRifle* Rifle = nullptr;
+TWordDisc* WordDisc = nullptr;
+TActorList* Fragments = nullptr;
+TImageBuffer* BalloonShapes[BalloonShapeCount] = {};
+TImageBuffer* RangeShapes[RangeShapeCount] = {};
+int32_t Score = 0;
+uint16_t MissCount = 0;
+uint8_t AdvanceItem = 1;
+uint8_t FragmentLatch = 0;
+uint8_t HideWordPending = 0;
+uint8_t RoundEndArmed = 0;
+uint8_t GuideStep = 0;
+uint8_t GuideActive = 0;
+bool AbortGame = false;
+TSwitchDevice* SwitchDevice = nullptr;
+uint8_t SwitchState[3] = {};
+TUserFile* GameUserFile = nullptr;
+
+const TGraphRect FragmentClip[3] = {{}, {0, 0, 319, 150}, {0, 0, 319, 199}};
+const uint8_t WordBoxY[3] = {0, 188, 9};
+const uint16_t BalloonKeys[3][5] = {
+    {},
+    {0, 0x4300, 0x4400, 0x8500, 0x8600}, // F9, F10, F11, F12
+    {0, 0x3B00, 0x3C00, 0x3D00, 0x3E00}, // F1, F2, F3, F4
+};
+
+uint16_t BalloonKey(int index) {
+    if (index < 1 || index > 4) return 0;
+    return BalloonKeys[Settings.KeySet == 2 ? 2 : 1][index];
+}
+
+void PostKey(uint16_t keyCode) {
+    TEvent e;
+    e.What = evKeyDown;
+    e.KeyCode = keyCode;
+    PostEvent(e);
+}
+
+void PostCommand(uint16_t command) {
+    TEvent e;
+    e.What = evCommand;
+    e.Command = command;
+    PostEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result records
+
+void LogGameStart() {
+    uint8_t rec[SessionStartSize] = {};
+    rec[0] = rkSessionStart;
+    const FixedString<8> name(Settings.Exercise(GameKindIndex()).Get());
+    rec[1] = name.Bytes[0];
+    for (size_t i = 0; i < name.Bytes[0]; ++i) rec[2 + i] = name.Bytes[1 + i];
+    rec[10] = static_cast<uint8_t>(Settings.GameKind);
+    uint16_t year, month, day, dayOfWeek, hour, minute, second, fraction;
+    GetSysDate(year, month, day, dayOfWeek);
+    GetSysTime(hour, minute, second, fraction);
+    rec[11] = static_cast<uint8_t>(day);
+    rec[12] = static_cast<uint8_t>(month);
+    rec[13] = static_cast<uint8_t>(year);
+    rec[14] = static_cast<uint8_t>(year >> 8);
+    rec[15] = static_cast<uint8_t>(hour);
+    rec[16] = static_cast<uint8_t>(minute);
+    GameUserFile->AppendResult(rec, SessionStartSize);
+}
+
+void LogResult(uint8_t kind, const ShortString& text) {
+    std::vector<uint8_t> rec;
+    rec.reserve(text.Length() + 2);
+    rec.push_back(kind);
+    rec.push_back(static_cast<uint8_t>(text.Length()));
+    rec.insert(rec.end(), text.Str().begin(), text.Str().end());
+    GameUserFile->AppendResult(rec.data(), static_cast<uint16_t>(rec.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing helpers
+
+void RecolourImage(TImageBuffer& image, uint8_t from, uint8_t to) {
+    const size_t n = static_cast<size_t>(image.Width) * image.Height;
+    for (size_t i = 0; i < n && i < image.Pixels.size(); ++i)
+        if (image.Pixels[i] == from) image.Pixels[i] = to;
+}
+
+void OutTextOutlined(int32_t x, int32_t y, const ShortString& text, uint16_t textColour,
+                     uint16_t outlineColour) {
+    Screen->SetColor(outlineColour);
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) Screen->DrawTextAt(x + dx, y + dy, text);
+    Screen->SetColor(textColour);
+    Screen->DrawTextAt(x, y, text);
+}
+
+void DrawBackground() {
+    if (BalloonGame()) {
+        GameSetPalette(BalloonShapes[0]);
+        Screen->PutImage(0, 0, *BalloonShapes[1], 0);
+        Screen->PutImage(0, 151, *BalloonShapes[2], 0);
+    } else {
+        GameSetPalette(RangeShapes[0]);
+        Screen->PutImage(0, 0, *RangeShapes[1], 0);
+    }
+}
+
+void DrawScore() {
+    Screen->SetFont(CurrentFont);
+    Screen->SetTextJustify(1, 1);
+    const ShortString text = PadLeftStr(IntToShortStr(Score), 5, '0').Copy(1, 5);
+    const int32_t y = 171 + 10 * GameKindIndex();
+    // The box is copied back from the background without being marked; the text marks its own.
+    if (BalloonGame())
+        Screen->Blit(274, y - 5 - 151, 314, y + 5 - 151, 274, y - 5, BalloonShapes[2], nullptr,
+                     0);
+    else
+        Screen->Blit(274, y - 5, 314, y + 5, 274, y - 5, RangeShapes[1], nullptr, 0);
+    OutTextOutlined(294, y, text, 255, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void EscCheck(TEvent& e) {
+    if (e.What != evKeyDown || e.KeyCode != kbGameEsc) return;
+    const int32_t t = GetTicks();
+    if (GameAskQuit()) AbortGame = true;
+    SetTicks(t);
+}
+
+void GameFrame(TEvent& e) {
+    if (BalloonGame()) {
+        for (int i = 1; i <= 4; ++i) Balloons[i]->RestoreBackground();
+        Fragments->RestoreAll();
+        Dart->RestoreBackground();
+
+        for (int i = 1; i <= 4; ++i) Balloons[i]->Update();
+        Fragments->StepAllForward();
+        Dart->Update();
+
+        if (DemoMode) {
+            Guide->HandleKey(e);
+            Guide->Update();
+        }
+        for (int i = 1; i <= 4; ++i) Balloons[i]->HandleKey(e);
+        Dart->HandleSwitch();
+
+        for (int i = 1; i <= 4; ++i) Balloons[i]->SaveBackground();
+        Fragments->SaveAll();
+        Dart->SaveBackground();
+
+        for (int i = 1; i <= 4; ++i) Balloons[i]->Draw();
+        Fragments->DrawAll();
+        Dart->Draw();
+    } else {
+        Shots->RestoreBackground();
+        Rifle->RestoreBackground();
+        WordDisc->RestoreBackground();
+        Fragments->RestoreAll();
+
+        Rifle->Update();
+        WordDisc->Update();
+        Fragments->StepAllForward();
+
+        Rifle->HandleKey(e);
+        if (DemoMode) {
+            Guide->HandleKey(e);
+            Guide->Update();
+        }
+        Exercise->Update();
+
+        Shots->SaveBackground();
+        Fragments->SaveAll();
+        WordDisc->SaveBackground();
+
+        Shots->Draw();
+        WordDisc->Draw();
+        Fragments->DrawAll();
+        Rifle->Draw();
+    }
+    if (DemoMode) Guide->Draw();
+    if (e.What == evCommand && e.Command == cmScoreChanged && !DemoMode) DrawScore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game
+
+TGame::TGame() {
+    GameStrings = MsgFile ? MsgFile->OpenSection("GAME") : nullptr;
+    const uint16_t fontResult = Screen->LoadFont("COMIC", ComicFont);
+    if (fontResult != 0) FatalErrorMsg("COMIC.fon", fontResult);
+    GameFont = CurrentFont;
+    StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
+    SavedRecordResults = Settings.RecordResults;
+    if (DemoMode) {
+        GuideStep = 1;
+        GuideActive = 1;
+        Exercise = new TExerciseList(ShortString("INTRO") + IntToShortStr(Settings.GameKind) +
+                                     ".WRD");
+        Guide = new TGuideBox();
+        Settings.RecordResults = 0;
+    } else {
+        GuideStep = 0;
+        GuideActive = 0;
+        const int kind = GameKindIndex();
+        Exercise = new TExerciseList(
+            (Settings.Exercise(kind).Get() + ExerciseExt[kind]).Copy(1, 12));
+    }
+    if (BalloonGame()) {
+        GameLoadShapes(BalloonShapes, BalloonShapeFirst, BalloonShapeCount);
+        GameSetPalette(BalloonShapes[0]);
+        for (int i = 1; i <= 4; ++i) Balloons[i] = new TBalloon(i);
+        Dart = new TDart();
+        Fragments = new TActorList(19, 0);
+    } else {
+        GameLoadShapes(RangeShapes, RangeShapeFirst, RangeShapeCount);
+        GameSetPalette(RangeShapes[0]);
+        Shots = new TShotCounter();
+        Rifle = new TRifle();
+        WordDisc = new TWordDisc();
+        Fragments = new TActorList(9, 0);
+    }
+    Screen->SetTransparent(13);
+    Score = 0;
+    AbortGame = false;
+    SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
+    if (Settings.InputMode == 2)
+        SwitchDevice = new TSwitchDevice(Settings.SwitchDriver.Get(), Settings.SwitchParams.Get());
+    GameUserFile = new TUserFile(UserFileBase, TUserSettings::ByteSize);
+    GameUserFile->SetWritable(Settings.RecordResults != 0);
+    if (!GameUserFile->FindByName(UserName.Get())) {
+        const auto bytes = Settings.ToBytes();
+        GameUserFile->WriteUser(UserName.Get(), bytes.data());
+    }
+}
+
+TGame::~TGame() {
+    delete GameUserFile;
+    GameUserFile = nullptr;
+    delete SwitchDevice;
+    SwitchDevice = nullptr;
+    delete Fragments;
+    Fragments = nullptr;
+    if (Dart || Balloons[1]) {
+        delete Dart;
+        Dart = nullptr;
+        for (int i = 1; i <= 4; ++i) {
+            delete Balloons[i];
+            Balloons[i] = nullptr;
+        }
+        GameFreeShapes(BalloonShapes, BalloonShapeCount);
+    }
+    if (WordDisc || Rifle || Shots) {
+        delete WordDisc;
+        WordDisc = nullptr;
+        delete Rifle;
+        Rifle = nullptr;
+        delete Shots;
+        Shots = nullptr;
+        GameFreeShapes(RangeShapes, RangeShapeCount);
+    }
+    Screen->ClearScreen(0);
+    Screen->Update();
+    Screen->SetDefaultPalette();
+    delete Guide;
+    Guide = nullptr;
+    Settings.RecordResults = SavedRecordResults;
+    delete Exercise;
+    Exercise = nullptr;
+    StopMusic();
+    Screen->FreeFont(ComicFont);
+    delete GameStrings;
+    GameStrings = nullptr;
+}
+
+namespace {
+
+ShortString GameText(int32_t n) { return GameStrings ? GameStrings->Entry(n) : ShortString(); }
+
+// Everything of one item: its start, then its frames until the end-of-item command or the end
+// of the game.
+void PlayItem(TEvent& e) {
+    Exercise->NewRound();
+    DrawBackground();
+    if (!DemoMode) DrawScore();
+    Exercise->DrawWord();
+    if (BalloonGame()) {
+        HideWordPending = (Settings.HideWord && !DemoMode) ? 1 : 0;
+        Dart->Reset();
+        for (int i = 1; i <= 4; ++i) {
+            Balloons[i]->Reset();
+            Balloons[i]->MakeLabel(Exercise->AnswerText(i));
+        }
+    } else {
+        Shots->Reset();
+        Rifle->Reset();
+        WordDisc->Armed = 1;
+        WordDisc->SetWord(1);
+    }
+    if (DemoMode) Guide->Start();
+    bool roundEnd = false;
+    do {
+        const int32_t t0 = GetTicks();
+        NextEvent(e);
+        if (Settings.InputMode == 2 && SwitchDevice) {
+            SwitchDevice->Poll(SwitchState);
+            if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), 1);
+        }
+        GameFrame(e);
+        EscCheck(e);
+        roundEnd = e.What == evCommand && e.Command == cmRoundEnd;
+        Screen->Update();
+        WaitSince(t0, 5);
+    } while (!roundEnd && !AbortGame);
+    Fragments->FreeAll();
+    if (BalloonGame())
+        for (int i = 1; i <= 4; ++i) Balloons[i]->FreeLabel();
+}
+
+} // namespace
+
+void TGame::Run() {
+    TEvent e;
+    ClearEvent(e);
+    if (Exercise->Finished()) {
+        GameShowMessage(GameText(1), GameText(2));
+    } else {
+        LogGameStart();
+        do {
+            PlayItem(e);
+        } while (!Exercise->Finished() && !AbortGame);
+    }
+    if (!AbortGame) {
+        // A tail of just over one second in which only the quit question can act.
+        const int32_t t0 = GetTicks();
+        do {
+            NextEvent(e);
+            EscCheck(e);
+            Screen->Update();
+            // A turn without input yields the processor for a moment instead of spinning.
+            if (e.What == evNothing && !AbortGame) SDL_Delay(1);
+        } while (!TicksElapsed(t0, 100) && !AbortGame);
+    }
+    if (!AbortGame && Settings.TopTenOn && !DemoMode) GameOfferTopTen(UserName, Score);
+    if (AbortGame) {
+        const uint8_t rec = rkAborted;
+        GameUserFile->AppendResult(&rec, 1);
+    }
+}

@@ -1,0 +1,155 @@
+// Choosing a balloon with switches: the automatic scan with one switch (the space bar through
+// its driver), stepping with a second switch, and the joystick's directions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/libballoon.h"
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "support/game_fixture.h"
+
+using zefotest::GameFixture;
+
+namespace {
+
+bool DartReady() { return Dart && Dart->State == dsReady; }
+
+class BalloonSwitch : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings.GameKind = 1;
+        Settings.ExerciseName[0] = ShortString("PROVA");
+        Settings.BalloonWait = 60;
+        Settings.InputMode = 2;
+        Settings.SwitchDriver = ShortString("SKEY.DRV");
+        Settings.SwitchParams = ShortString("");
+        Settings.ScanTime = 5;
+        WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    }
+    // The balloons whose labels show the selection colours.
+    static std::vector<int> Highlighted() {
+        std::vector<int> v;
+        for (int i = 1; i <= 4; ++i)
+            if (Balloons[i]->Highlighted) v.push_back(i);
+        return v;
+    }
+};
+
+// A game with its switch device, stopped before its first item, for stepping the selection by
+// hand.
+class SwitchSelection : public BalloonSwitch {
+protected:
+    void Press(uint8_t bits) {
+        SwitchState[1] = bits;
+        Dart->HandleSwitch();
+        SwitchState[1] = 0;
+    }
+    std::vector<int> Steps(const std::vector<uint8_t>& presses) {
+        std::vector<int> seen;
+        for (uint8_t b : presses) {
+            Press(b);
+            seen.push_back(Dart->Selection);
+            EXPECT_EQ(Highlighted(), std::vector<int>{Dart->Selection});
+        }
+        return seen;
+    }
+};
+
+} // namespace
+
+TEST_F(BalloonSwitch, OneSwitchScansTheBalloonsInTurnAndThrowsAtTheHighlightedOne) {
+    std::vector<int> selections;
+    std::vector<long> turns;
+    Script.When(DartReady).When([&] {
+        if (selections.empty() || selections.back() != Dart->Selection) {
+            selections.push_back(Dart->Selection);
+            turns.push_back(Script.Turns);
+            EXPECT_EQ(Highlighted(), std::vector<int>{Dart->Selection});
+        }
+        // Once round, then on to the balloon with the word to find.
+        return selections.size() >= 5 && Dart->Selection == Exercise->CorrectSlot;
+    });
+    Script.SpaceDown();
+    bool unhighlighted = false;
+    int target = 0, correct = -1;
+    Script.When([] { return Dart->State == dsThrown; }).Call([&] {
+        unhighlighted = Highlighted().empty();
+        target = Dart->Target;
+        correct = Exercise->CorrectSlot;
+    });
+    Script.SpaceUp();
+    PlayGame();
+    ASSERT_GE(selections.size(), 5u);
+    EXPECT_EQ(std::vector<int>(selections.begin(), selections.begin() + 5),
+              (std::vector<int>{1, 2, 3, 4, 1}));
+    // A step on the first frame after more than 50 ticks: every 11 frames.
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(turns[i] - turns[i - 1], 11);
+    EXPECT_TRUE(unhighlighted);
+    EXPECT_EQ(target, correct);
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
+}
+
+TEST_F(BalloonSwitch, APressThrowsOneFrameLaterAtTheBalloonSelectedThen) {
+    long pressed = 0, thrown = 0;
+    uint8_t selected = 0, target = 0;
+    Script.When(DartReady).Wait(3).Call([&] { selected = Dart->Selection; }).SpaceDown();
+    Script.When([] { return SpaceHeld == 1; }).Call([&] { pressed = Script.Turns; });
+    Script.When([] { return Dart->State == dsThrown; }).Call([&] {
+        thrown = Script.Turns;
+        target = Dart->Target;
+    });
+    Script.SpaceUp();
+    PlayGame();
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(target, 1);
+    EXPECT_EQ(thrown - pressed, 1);
+}
+
+TEST_F(SwitchSelection, TwoSwitchesStepForwardAndWrapAround) {
+    Settings.SwitchDriver = ShortString("SJOY.DRV");
+    Settings.SwitchParams = ShortString("2");
+    TGame game;
+    ASSERT_EQ(SwitchDevice->GetMode(), 2);
+    Dart->SetState(dsReady);
+    EXPECT_EQ(Steps({0, 0x02, 0x02, 0x02, 0x02, 0x10, 0x20}),
+              (std::vector<int>{1, 2, 3, 4, 1, 1, 1}));
+}
+
+TEST_F(SwitchSelection, JoystickDirectionsStepBothWaysWithoutWrapping) {
+    Settings.SwitchDriver = ShortString("SJOY.DRV");
+    Settings.SwitchParams = ShortString("0");
+    TGame game;
+    ASSERT_EQ(SwitchDevice->GetMode(), 0);
+    Dart->SetState(dsReady);
+    EXPECT_EQ(Steps({0x10, 0x20, 0x20, 0x20, 0x20, 0x10, 0x02}),
+              (std::vector<int>{1, 2, 3, 4, 4, 3, 3}));
+}
+
+TEST_F(SwitchSelection, TheSelectSwitchPostsTheKeyOfTheSelectedBalloonAndClearsTheBits) {
+    Settings.SwitchDriver = ShortString("SJOY.DRV");
+    Settings.SwitchParams = ShortString("0");
+    Settings.KeySet = 2;
+    TGame game;
+    Dart->SetState(dsReady);
+    Steps({0x20, 0x20});
+    SwitchState[0] = 0x01;
+    SwitchState[1] = 0x01;
+    SwitchState[2] = 0x04;
+    Dart->HandleSwitch();
+    EXPECT_EQ(SwitchState[0], 0);
+    EXPECT_EQ(SwitchState[1], 0);
+    EXPECT_EQ(SwitchState[2], 0);
+    EXPECT_TRUE(Highlighted().empty());
+    TEvent e;
+    NextEvent(e);
+    EXPECT_EQ(e.What, evKeyDown);
+    EXPECT_EQ(e.KeyCode, 0x3D00); // F3: balloon 3 in key set 2
+    // While the dart is not ready the selection stays but shows nothing.
+    Dart->SetState(dsThrown);
+    Press(0x20);
+    EXPECT_EQ(Dart->Selection, 3);
+    EXPECT_TRUE(Highlighted().empty());
+}

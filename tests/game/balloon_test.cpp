@@ -1,0 +1,315 @@
+// The balloons, their pieces and the dart in real games: rise and wait timings, time-outs,
+// sway, the hidden word, the burst, the throw and the wrong throw, and the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/libballoon.h"
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "game/zefoaudio.h"
+#include "support/game_fixture.h"
+
+using zefotest::GameFixture;
+
+namespace {
+
+SDLKey BalloonSym(int slot) { return static_cast<SDLKey>(SDLK_F9 + slot - 1); }
+bool DartReady() { return Dart && Dart->State == dsReady; }
+int WrongSlot() { return Exercise->CorrectSlot % 4 + 1; }
+
+class Balloon : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings.GameKind = 1;
+        Settings.ExerciseName[0] = ShortString("PROVA");
+        Settings.BalloonWait = 1;
+        WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    }
+    // Ends the game at once through the quit question.
+    void Quit() { Script.Esc().Wait(3).Enter(); }
+    // Counts the effects of number N asked for so far.
+    static int Effects(uint16_t n) {
+        int k = 0;
+        for (const TAudioRequest& r : AudioRequests())
+            if (r.Kind == arEffect && r.Number == n) ++k;
+        return k;
+    }
+};
+
+} // namespace
+
+TEST_F(Balloon, TheDartIsReadyAfterThirtyFiveFramesAndTheBalloonsWaitAfterOneHundredFortyNine) {
+    long ready = 0, waiting = 0;
+    Script.When(DartReady).Call([&] { ready = Script.Turns; });
+    Script.When([] { return Balloons[4]->State == bsWaiting; }).Call([&] {
+        waiting = Script.Turns;
+    });
+    Quit();
+    PlayGame();
+    EXPECT_EQ(ready, 35);
+    EXPECT_EQ(waiting, 149);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Balloons[i], nullptr); // freed with the game
+}
+
+TEST_F(Balloon, WithNoWaitingTimeTheBalloonsWaitOneFrameAndTheReadyDartCountsAMiss) {
+    Settings.BalloonWait = 0;
+    long waiting = 0, rising = 0;
+    uint16_t misses = 0;
+    Script.When([] { return Balloons[1]->State == bsWaiting; }).Call([&] {
+        waiting = Script.Turns;
+    });
+    Script.When([] { return Balloons[1]->State == bsRising; }).Call([&] {
+        rising = Script.Turns;
+        misses = MissCount;
+    });
+    Quit();
+    PlayGame();
+    EXPECT_EQ(rising, waiting + 1);
+    EXPECT_EQ(misses, 1);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkNoAnswer, rkAborted}));
+}
+
+TEST_F(Balloon, WaitingBalloonsStayAtTheTopWhileTheDartFlies) {
+    Settings.BalloonWait = 0;
+    // Thrown 40 frames before the top is reached; the flight lasts 50 frames.
+    Script.When([&] { return Script.Turns == 108; }).KeyOf([] { return BalloonSym(WrongSlot()); });
+    std::vector<int32_t> ys;
+    std::vector<uint16_t> states;
+    Script.When([&] { return Script.Turns == 155; }).Call([&] {
+        ys.push_back(Balloons[2]->Y);
+        states.push_back(Balloons[2]->State);
+    });
+    Script.When([] { return Dart->State == dsStuck; }).Wait(1).Call([&] {
+        ys.push_back(Balloons[2]->Y);
+        states.push_back(Balloons[2]->State);
+    });
+    PlayGame();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], bsWaiting);
+    EXPECT_EQ(ys[0], 6);
+    EXPECT_EQ(states[1], bsRising); // released by the stuck dart
+    EXPECT_LT(ys[1], 6);
+    // The repeated item times out at once.
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkNoAnswer}));
+}
+
+TEST_F(Balloon, SwayMovesUpToTwoPixelsAndOffKeepsTheColumnsWhileTheStringsStillWave) {
+    for (int sway = 0; sway <= 1; ++sway) {
+        Settings.BalloonSway = static_cast<uint8_t>(sway);
+        std::set<int32_t> offsets;
+        std::set<int32_t> phases;
+        Script.When([&] {
+            offsets.insert(Balloons[3]->X - Balloons[3]->HomeX);
+            phases.insert(Balloons[3]->Phase);
+            return Script.Turns >= 100;
+        });
+        Quit();
+        PlayGame();
+        if (sway) {
+            EXPECT_GT(offsets.size(), 1u);
+            EXPECT_LE(*offsets.rbegin(), 2);
+            EXPECT_GE(*offsets.begin(), -2);
+        } else {
+            EXPECT_EQ(offsets, (std::set<int32_t>{0}));
+        }
+        EXPECT_GT(phases.size(), 50u);
+        Script.Turns = 0;
+    }
+}
+
+TEST_F(Balloon, AHiddenWordHoldsTheBalloonsForTwoHundredFiftyTicksThenErasesTheBox) {
+    Settings.HideWord = 1;
+    int32_t y49 = 0, y52 = 0;
+    std::string boxBefore;
+    bool boxGone = false;
+    Script.When([&] { return Script.Turns == 49; }).Call([&] {
+        y49 = Balloons[1]->Y;
+        boxBefore = zefotest::ReadCentredText(160, 188, 4, 0);
+    });
+    Script.When([&] { return Script.Turns == 52; }).Call([&] {
+        y52 = Balloons[1]->Y;
+        boxGone = Screen->GetPixel(141, 182) == zefotest::SkyAt(141, 182);
+    });
+    Quit();
+    PlayGame();
+    EXPECT_EQ(y49, 155);
+    EXPECT_EQ(boxBefore, "mela");
+    EXPECT_LT(y52, 155);
+    EXPECT_TRUE(boxGone);
+}
+
+TEST_F(Balloon, AHitBurstsTheBalloonIntoNineteenPiecesThatStayAboveRowOneHundredFifty) {
+    Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot); });
+    int pieces = 0;
+    bool below = false;
+    int frames = 0;
+    Script.When([] { return Balloons[Exercise->CorrectSlot]->State == bsBurst; }).Call([&] {
+        pieces = Fragments->Count;
+    });
+    Script.When([&] {
+        const uint8_t colour = static_cast<uint8_t>(zefotest::PieceColour + Exercise->CorrectSlot);
+        for (int y = 151; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (Screen->GetPixel(x, y) == colour) below = true;
+        return ++frames >= 40;
+    });
+    PlayGame();
+    EXPECT_EQ(pieces, 19);
+    EXPECT_FALSE(below);
+    EXPECT_EQ(Effects(1), 1); // the throw
+    EXPECT_EQ(Effects(2), 1); // the burst
+    EXPECT_EQ(Effects(5), 1); // the return
+    EXPECT_EQ(Score, 40);
+}
+
+TEST_F(Balloon, TheThrowAndTheReturnTakeFiftyFramesEachAndTheDartMeetsTheAimPoint) {
+    long thrown = 0, hit = 0, home = 0;
+    int32_t dx = 99, dy = 99;
+    Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot); });
+    Script.When([] { return Dart->State == dsThrown; }).Call([&] { thrown = Script.Turns; });
+    Script.When([] { return Dart->State == dsReturning; }).Call([&] {
+        hit = Script.Turns;
+        const TBalloon* b = Balloons[Exercise->CorrectSlot];
+        dx = Dart->X - b->AimX;
+        dy = Dart->Y - b->AimY;
+    });
+    int32_t homeX = 0, homeY = 0;
+    Script.When([] { return Dart->State == dsHome; }).Call([&] {
+        home = Script.Turns;
+        homeX = Dart->X;
+        homeY = Dart->Y;
+    });
+    PlayGame();
+    EXPECT_EQ(hit - thrown, 50);
+    EXPECT_EQ(home - hit, 50);
+    EXPECT_LE(std::abs(dx), 1);
+    EXPECT_EQ(dy, 0);
+    EXPECT_EQ(homeX, DartHomeX);
+    EXPECT_EQ(homeY, DartHomeY);
+}
+
+TEST_F(Balloon, KeysDoNothingWhileTheDartIsNotReady) {
+    Script.When([&] { return Script.Turns == 10; }).KeyOf([] {
+        return BalloonSym(Exercise->CorrectSlot);
+    });
+    int32_t stateAfterEarlyKey = 0;
+    Script.When([&] { return Script.Turns == 14; }).Call([&] { stateAfterEarlyKey = Dart->State; });
+    Script.When(DartReady).KeyOf([] { return BalloonSym(WrongSlot()); });
+    Script.When([] { return Dart->State == dsThrown; }).Wait(2).KeyOf([] {
+        return BalloonSym(Exercise->CorrectSlot);
+    });
+    PlayGame();
+    EXPECT_EQ(stateAfterEarlyKey, dsIdle);
+    EXPECT_EQ(Score, 0); // the key during the flight changed nothing
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkNoAnswer}));
+}
+
+TEST_F(Balloon, AWrongThrowSticksForHalfASecondThenFallsAndReleasesEveryBalloon) {
+    Script.When(DartReady).KeyOf([] { return BalloonSym(WrongSlot()); });
+    long stuck = 0, falling = 0;
+    bool stuckPicture = false, released = false;
+    Script.When([] { return Dart->State == dsStuck; }).Call([&] {
+        stuck = Script.Turns;
+        stuckPicture = Dart->Image == BalloonShapes[22];
+        released = true;
+        for (int i = 1; i <= 4; ++i) released = released && Balloons[i]->Released;
+    });
+    Script.When([] { return Dart->State == dsFalling; }).Call([&] { falling = Script.Turns; });
+    PlayGame();
+    EXPECT_TRUE(stuckPicture);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(falling - stuck, 11); // the first frame after more than 50 ticks
+    EXPECT_EQ(Effects(3), 1);       // stuck
+    EXPECT_EQ(Effects(4), 1);       // falling
+}
+
+TEST_F(Balloon, TheDartsFlippedAndMirroredPicturesTurnTheRightWay) {
+    TGame game;
+    for (int f = 0; f <= 2; ++f) {
+        const TImageBuffer& up = *Dart->Images[f][0];
+        const TImageBuffer& down = *Dart->Images[f][8];
+        const TImageBuffer& left = *Dart->Images[f][4];
+        const TImageBuffer& right = *Dart->Images[f][12];
+        EXPECT_EQ(up.At(7, 0), zefotest::DartColour);
+        EXPECT_EQ(down.At(7, 23), zefotest::DartColour); // upside down
+        EXPECT_EQ(down.At(7, 0), 13);
+        EXPECT_EQ(left.At(0, 23), zefotest::DartColour + 4);
+        EXPECT_EQ(right.At(7, 23), zefotest::DartColour + 4); // mirrored
+        EXPECT_EQ(right.At(0, 23), 13);
+        EXPECT_EQ(Dart->Images[f][5]->At(0, 23), zefotest::DartColour + 3); // flip of 3
+        EXPECT_EQ(Dart->Images[f][15]->At(7, 0), zefotest::DartColour + 1); // mirror of 1
+    }
+    // The dart's position is the centre of its picture.
+    DrawBackground();
+    Dart->SetState(dsReady);
+    Dart->SaveBackground();
+    Dart->Draw();
+    EXPECT_EQ(Screen->GetPixel(DartHomeX - 4, DartHomeY - 12), zefotest::DartColour);
+    EXPECT_EQ(Screen->GetPixel(DartHomeX - 5, DartHomeY - 12), zefotest::SkyAt(155, 152));
+    Dart->RestoreBackground();
+    EXPECT_EQ(Screen->GetPixel(DartHomeX - 4, DartHomeY - 12), zefotest::SkyAt(156, 152));
+}
+
+TEST_F(Balloon, TheStringHasNoGapsAndStaysInsideThePlayArea) {
+    TGame game;
+    DrawBackground();
+    TBalloon& b = *Balloons[2];
+    for (int32_t top : {20, 90}) {
+        DrawBackground();
+        b.MoveTo(b.X, top);
+        b.Phase = 17;
+        b.Draw();
+        std::vector<std::vector<int>> rows;
+        for (int32_t y = top + 65; y <= top + 115 && y <= 150; ++y) {
+            std::vector<int> xs;
+            for (int32_t x = 0; x < 320; ++x)
+                if (Screen->GetPixel(x, y) == 0) xs.push_back(x);
+            ASSERT_FALSE(xs.empty()) << "row " << y;
+            EXPECT_LE(xs.back() - xs.front(), static_cast<int>(xs.size()) - 1) << "row " << y;
+            rows.push_back(xs);
+        }
+        for (size_t i = 1; i < rows.size(); ++i) {
+            // Neighbouring rows touch.
+            const bool touch = rows[i].front() <= rows[i - 1].back() + 1 &&
+                               rows[i - 1].front() <= rows[i].back() + 1;
+            EXPECT_TRUE(touch) << "row " << top + 65 + static_cast<int>(i);
+        }
+        for (int32_t x = 0; x < 320; ++x)
+            for (int32_t y = 151; y < 200; ++y) ASSERT_NE(Screen->GetPixel(x, y), 0);
+    }
+}
+
+TEST_F(Balloon, HighlightRecoloursTheLabelAndUnhighlightPutsItBack) {
+    TGame game;
+    TBalloon& b = *Balloons[1];
+    b.MakeLabel("gatto");
+    const TImageBuffer before = *b.LabelImage;
+    EXPECT_EQ(b.LabelW, 48);
+    EXPECT_EQ(b.LabelH, 14);
+    EXPECT_EQ(before.At(0, 0), 254);
+    EXPECT_EQ(before.At(2, 2), 255);
+    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 0, &before), "gatto");
+    b.Highlight();
+    b.Highlight(); // a second call changes nothing
+    EXPECT_EQ(b.LabelImage->At(0, 0), 254);
+    EXPECT_EQ(b.LabelImage->At(2, 2), 7);
+    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 255, b.LabelImage.get()), "gatto");
+    b.Unhighlight();
+    EXPECT_EQ(b.LabelImage->Pixels, before.Pixels);
+    b.FreeLabel();
+}
+
+TEST_F(Balloon, ASecondLabelWithoutFreeingTheFirstEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            TGame game;
+            Balloons[1]->MakeLabel("uno");
+            Balloons[1]->MakeLabel("due");
+        },
+        ::testing::ExitedWithCode(1500 & 0xFF), "exit code 1500");
+}

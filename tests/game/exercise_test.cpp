@@ -1,0 +1,191 @@
+// The exercise in play: reading the file, picking and shuffling items, repeating an item, the
+// end of the exercise, letter cases, and the word box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "platform/librandom.h"
+#include "support/game_fixture.h"
+
+using zefotest::GameFixture;
+
+namespace {
+
+class ExerciseItems : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings.GameKind = 1;
+    }
+    void TearDown() override {
+        Exercise = nullptr;
+        GameFixture::TearDown();
+    }
+    // The four answers of the item in play, in slot order.
+    static std::vector<std::string> Slots(const TExerciseList& list) {
+        std::vector<std::string> v;
+        for (int s = 1; s <= 4; ++s) v.push_back(list.Answers[s].Get().Str());
+        return v;
+    }
+    static std::vector<std::string> Sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+struct ReadingCase {
+    const char* Name;
+    std::string File;
+    int Items;
+    std::vector<std::string> Answers; // sorted, of the first item
+    std::string Word;
+};
+
+class ExerciseReading : public ExerciseItems,
+                        public ::testing::WithParamInterface<ReadingCase> {};
+
+} // namespace
+
+TEST_P(ExerciseReading, GroupsNonEmptyLinesFourByFour) {
+    const ReadingCase& c = GetParam();
+    WriteExercise("PROVA.PAC", c.File);
+    TExerciseList list("PROVA.PAC");
+    ASSERT_EQ(list.Count, c.Items);
+    if (c.Items == 0) {
+        EXPECT_TRUE(list.Finished());
+        return;
+    }
+    list.NewRound();
+    EXPECT_EQ(Sorted(Slots(list)), c.Answers);
+    EXPECT_EQ(list.Answers[list.CorrectSlot].Get().Str(), c.Word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExerciseReading,
+    ::testing::Values(
+        ReadingCase{"FifthLineDroppedBlankLinesSkipped", "a\r\n\r\nb\r\nc\r\n\r\n\r\nd\r\ne\r\n", 1,
+                    {"a", "b", "c", "d"}, "d"},
+        ReadingCase{"BareLineFeedsAndNoFinalLineEnd", "uno\ndue\ntre\nquattro", 1,
+                    {"due", "quattro", "tre", "uno"}, "quattro"},
+        ReadingCase{"LongLineShowsItsFirstFifteenCharacters",
+                    "abcdefghijklmnopqrst\r\nb\r\nc\r\nd\r\n", 1,
+                    {"abcdefghijklmno", "b", "c", "d"}, "d"},
+        ReadingCase{"ItemPastTwoHundredFiftyFiveCharactersLosesItsLastLine",
+                    std::string(100, 'x') + "\r\n" + std::string(100, 'y') + "\r\n" +
+                        std::string(100, 'z') + "\r\nfine\r\n",
+                    1, {"", std::string(15, 'x'), std::string(15, 'y'), std::string(15, 'z')},
+                    ""},
+        ReadingCase{"NoCompleteGroupGivesNoItem", "uno\r\n\r\ndue\r\ntre\r\n", 0, {}, ""},
+        ReadingCase{"EmptyFile", "", 0, {}, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ExerciseItems, AMissingFileEndsTheProgramWithTheFileErrorCode) {
+    EXPECT_EXIT({ TExerciseList list("NESSUNO.PAC"); }, ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(ExerciseItems, TheFileIsFoundWhateverItsLetterCase) {
+    WriteExercise("prova.pac", "a\nb\nc\nd\n");
+    TExerciseList list("PROVA.PAC");
+    EXPECT_EQ(list.Count, 1);
+}
+
+TEST_F(ExerciseItems, TheShootingRangePlaysEveryItemOnceInRandomOrder) {
+    Settings.GameKind = 2;
+    std::string file;
+    std::vector<std::string> words;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string w = "parola" + std::to_string(i);
+        file += "x\ny\nz\n" + w + "\n";
+        words.push_back(w);
+    }
+    WriteExercise("PROVA.PIA", file);
+    std::set<std::vector<std::string>> orders;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        RandSeed(seed);
+        TExerciseList list("PROVA.PIA");
+        std::vector<std::string> played;
+        while (!list.Finished() && played.size() < 20) {
+            list.NewRound();
+            played.push_back(list.WordText().Str());
+        }
+        EXPECT_EQ(Sorted(played), words);
+        orders.insert(played);
+    }
+    EXPECT_GT(orders.size(), 1u);
+}
+
+TEST_F(ExerciseItems, ARepeatedItemKeepsItsLayoutAndMissesAndIsPlayedAfterTheOthersAreUsed) {
+    WriteExercise("PROVA.PAC", "a\nb\nc\nd\n");
+    TExerciseList list("PROVA.PAC");
+    list.NewRound();
+    const auto layout = Slots(list);
+    const uint16_t slot = list.CorrectSlot;
+    MissCount = 1;
+    AdvanceItem = 0;
+    EXPECT_FALSE(list.Finished()); // the only item is used, but it is to be played again
+    list.NewRound();
+    EXPECT_EQ(Slots(list), layout);
+    EXPECT_EQ(list.CorrectSlot, slot);
+    EXPECT_EQ(MissCount, 1);
+    EXPECT_EQ(AdvanceItem, 1);
+    EXPECT_TRUE(list.Finished());
+}
+
+TEST_F(ExerciseItems, EachItemIsShuffledIntoAllFourSlotsOverManyPicks) {
+    std::set<int> slots;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandSeed(seed);
+        WriteExercise("PROVA.PAC", "a\nb\nc\nd\n");
+        TExerciseList list("PROVA.PAC");
+        list.NewRound();
+        EXPECT_EQ(Sorted(Slots(list)), (std::vector<std::string>{"a", "b", "c", "d"}));
+        slots.insert(list.CorrectSlot);
+    }
+    EXPECT_EQ(slots.size(), 4u);
+}
+
+TEST_F(ExerciseItems, LetterCasesChangeOnlyAsciiLetters) {
+    WriteExercise("PROVA.PAC", "Perch\xE9\nCitt\xE0\nVia\nCas\xE0\n");
+    TExerciseList list("PROVA.PAC");
+    list.NewRound();
+    const int wordSlot = list.CorrectSlot;
+    const int other = wordSlot % 4 + 1;
+    const std::string stored = list.Answers[other].Get().Str();
+    Settings.TargetCase = 2;
+    Settings.AnswerCase = 1;
+    EXPECT_EQ(list.WordText().Str(), "CAS\xE0");
+    EXPECT_EQ(list.AnswerText(wordSlot).Str(), "Cas\xE0");
+    Settings.AnswerCase = 3;
+    EXPECT_EQ(list.AnswerText(other).Str(), LowerStr(ShortString(stored)).Str());
+    Settings.AnswerCase = 2;
+    EXPECT_EQ(list.AnswerText(wordSlot).Str(), "CAS\xE0");
+}
+
+TEST_F(ExerciseItems, TheWordBoxIsDrawnBlinkedAndErasedFromTheBackground) {
+    WriteExercise("PROVA.PAC", "a\nb\nc\nmela\n");
+    Settings.ExerciseName[0] = ShortString("PROVA");
+    TGame game;
+    Exercise->NewRound();
+    DrawBackground();
+    Exercise->DrawWord();
+    // Text width 32 + 8 and height 8 + 6: the box spans (140, 181)-(180, 195).
+    EXPECT_EQ(zefotest::ReadCentredText(160, 188, 4, 0), "mela");
+    EXPECT_EQ(Screen->GetPixel(141, 182), 255);
+    EXPECT_EQ(Screen->GetPixel(140, 181), 0);
+    EXPECT_EQ(Screen->GetPixel(180, 195), 0);
+    EXPECT_EQ(Screen->GetPixel(139, 181), zefotest::SkyAt(139, 181));
+    Exercise->BoxColour = 7;
+    Exercise->DrawWord();
+    EXPECT_EQ(Screen->GetPixel(141, 182), 7);
+    EXPECT_EQ(zefotest::ReadCentredText(160, 188, 4, 255), "mela");
+    Exercise->EraseWord();
+    for (int y = 181; y <= 195; ++y)
+        for (int x = 140; x <= 180; ++x)
+            ASSERT_EQ(Screen->GetPixel(x, y), zefotest::SkyAt(x, y)) << x << "," << y;
+}

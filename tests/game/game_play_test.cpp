@@ -1,0 +1,281 @@
+// Whole balloon games played through pushed keys: the score, the result records in the user's
+// log, the repeated item after a miss, the quit question and the end of a game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/libballoon.h"
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "platform/libdata.h"
+#include "toolkit/libtopten.h"
+#include "support/game_fixture.h"
+
+using zefotest::GameFixture;
+
+namespace {
+
+// The F key of balloon Slot in key set 1.
+SDLKey BalloonSym(int slot) { return static_cast<SDLKey>(SDLK_F9 + slot - 1); }
+
+bool DartReady() { return Dart && Dart->State == dsReady; }
+
+class BalloonGames : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings.GameKind = 1;
+        Settings.ExerciseName[0] = ShortString("PROVA");
+        Settings.BalloonWait = 1;
+    }
+    // Throws at the balloon carrying the word to find once the dart is ready.
+    void HitWhenReady() {
+        Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot); });
+    }
+    // Throws at a balloon carrying a wrong answer once the dart is ready.
+    void MissWhenReady() {
+        Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot % 4 + 1); });
+    }
+};
+
+} // namespace
+
+TEST_F(BalloonGames, AHitOnTheFirstThrowScoresFortyAndLogsTheStartAndTheWord) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(Score, 40);
+    const auto log = ReadLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].Id, 1);
+    ASSERT_EQ(log[0].Payload.size(), 17u);
+    EXPECT_EQ(log[0].Kind(), rkSessionStart);
+    const std::vector<uint8_t> name(log[0].Payload.begin() + 1, log[0].Payload.begin() + 10);
+    EXPECT_EQ(name, (std::vector<uint8_t>{5, 'P', 'R', 'O', 'V', 'A', 0, 0, 0}));
+    EXPECT_EQ(log[0].Payload[10], 1); // the game kind
+    EXPECT_GE(log[0].Payload[11], 1);  // day of month
+    EXPECT_LE(log[0].Payload[12], 12); // month
+    EXPECT_GE(log[0].Payload[13] | (log[0].Payload[14] << 8), 2024);
+    EXPECT_EQ(log[1].Kind(), rkCorrect);
+    EXPECT_EQ(log[1].Text(), "mela");
+    EXPECT_EQ(log[1].Payload.size(), 6u);
+}
+
+TEST_F(BalloonGames, AMissRepeatsTheItemWithTheSameLayoutAndAHitThenScoresTwenty) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    std::vector<std::string> first, second;
+    auto layout = [](std::vector<std::string>& out) {
+        return [&out] {
+            for (int s = 1; s <= 4; ++s) out.push_back(Exercise->Answers[s].Get().Str());
+        };
+    };
+    std::string missed;
+    Script.When(DartReady).Call(layout(first)).Call([&missed] {
+        missed = Exercise->Answers[Exercise->CorrectSlot % 4 + 1].Get().Str();
+    });
+    MissWhenReady();
+    Script.When([] { return Dart->State == dsIdle || Dart->State == dsFalling; });
+    Script.When(DartReady).Call(layout(second));
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Score, 20);
+    const auto log = ReadLog();
+    ASSERT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkCorrect}));
+    EXPECT_EQ(log[1].Text(), missed);
+    EXPECT_EQ(log[2].Text(), "mela");
+}
+
+TEST_F(BalloonGames, TwoTimeOutsEndTheItemWithoutPointsAndTwoNoAnswerRecords) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.BalloonWait = 0;
+    Settings.TargetCase = 2;
+    int rounds = 0;
+    // A new round puts the balloons back at the bottom.
+    Script.When([&rounds] {
+        if (Balloons[1] && Balloons[1]->Y == 154) ++rounds;
+        return false;
+    });
+    PlayGame();
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(Score, 0);
+    const auto log = ReadLog();
+    ASSERT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkNoAnswer, rkNoAnswer}));
+    EXPECT_EQ(log[1].Text(), "MELA");
+    EXPECT_EQ(log[2].Text(), "MELA");
+}
+
+TEST_F(BalloonGames, ASecondMissMovesOnToANewItem) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n"
+                               "rosso\r\nverde\r\nblu\r\ngiallo\r\n");
+    std::string firstWord, secondWord;
+    Script.When(DartReady).Call([&] { firstWord = Exercise->WordText().Str(); });
+    MissWhenReady();
+    Script.When([] { return Dart->State == dsFalling; });
+    MissWhenReady();
+    Script.When([] { return Dart->State == dsFalling; });
+    Script.When(DartReady).Call([&] { secondWord = Exercise->WordText().Str(); });
+    HitWhenReady();
+    PlayGame();
+    EXPECT_NE(firstWord, secondWord);
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkWrong, rkWrong, rkCorrect}));
+}
+
+TEST_F(BalloonGames, LetterCasesApplyToTheWordBoxTheLabelsAndTheRecords) {
+    WriteExercise("PROVA.PAC", "Gatto\r\nCane\r\nTopo\r\nMela\r\n");
+    Settings.TargetCase = 2;
+    Settings.AnswerCase = 3;
+    std::string box;
+    std::vector<std::string> labels;
+    Script.When(DartReady).Call([&] {
+        box = zefotest::ReadCentredText(160, 188, 4, 0);
+        for (int i = 1; i <= 4; ++i) {
+            const int n = static_cast<int>(Exercise->Answers[i].Length());
+            labels.push_back(zefotest::ReadCodedText(5, 3, n, 0, Balloons[i]->LabelImage.get()));
+        }
+    });
+    MissWhenReady();
+    Script.When([] { return Dart->State == dsFalling; });
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(box, "MELA");
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"cane", "gatto", "mela", "topo"}));
+    const auto log = ReadLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].Kind(), rkWrong);
+    EXPECT_EQ(log[1].Text(), LowerStr(ShortString(log[1].Text())).Str());
+    EXPECT_EQ(log[2].Text(), "MELA");
+}
+
+TEST_F(BalloonGames, TheQuitQuestionAnsweredNoLetsNoTimerRun) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.BalloonWait = 2; // 200 ticks at the top; the question stays open for 500
+    int32_t before = 0, after = 0;
+    Script.When([] { return Balloons[1]->State == bsWaiting; })
+        .Call([&before] { before = GetTicks(); })
+        .Esc()
+        .Wait(100)
+        .Esc()
+        .Wait(5) // the question closes and a few frames follow
+        .Call([&after] { after = GetTicks(); });
+    HitWhenReady();
+    PlayGame();
+    EXPECT_LT(after - before, 60);
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
+}
+
+TEST_F(BalloonGames, TheQuitQuestionAnsweredYesAbortsTheGame) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n"
+                               "rosso\r\nverde\r\nblu\r\ngiallo\r\n");
+    Script.When(DartReady).Esc().Wait(3).Enter();
+    PlayGame();
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkAborted}));
+    EXPECT_EQ(ReadLog()[1].Payload.size(), 1u);
+}
+
+TEST_F(BalloonGames, TheQuitQuestionAnsweredYesDuringTheTailAbortsTheGame) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    HitWhenReady();
+    // The item is over once its labels are gone; the tail follows.
+    Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Esc().Wait(3).Enter();
+    PlayGame();
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect, rkAborted}));
+}
+
+TEST_F(BalloonGames, AnExerciseWithoutACompleteItemShowsTheNoticeAndLogsNothing) {
+    WriteExercise("PROVA.PAC", "uno\r\ndue\r\n\r\ntre\r\n");
+    Script.Wait(2).Enter();
+    PlayGame();
+    EXPECT_TRUE(Script.Finished()); // the notice took the Enter
+    EXPECT_FALSE(AbortGame);
+    EXPECT_TRUE(ReadLog().empty());
+}
+
+TEST_F(BalloonGames, WithResultsOffNothingIsLoggedAndNoUserIsAdded) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.RecordResults = 0;
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(TempFolder::Read("utenti.dat").size(), 4u);
+    EXPECT_EQ(TempFolder::Read("utenti.ana").size(), 6u);
+}
+
+TEST_F(BalloonGames, APlayerNotInTheRegisterIsAddedWithTheCurrentSettings) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    HitWhenReady();
+    PlayGame();
+    TUserFile users("UTENTI", TUserSettings::ByteSize);
+    EXPECT_EQ(users.GetCount(), 1);
+    ASSERT_TRUE(users.FindByName("anna"));
+    TUserSettings stored;
+    stored.FromBytes(users.GetData());
+    EXPECT_EQ(stored.ExerciseName[0].Get(), ShortString("PROVA"));
+    EXPECT_EQ(stored.BalloonWait, 1);
+}
+
+TEST_F(BalloonGames, TheDemonstrationWritesNothingAndPutsTheResultsSwitchBack) {
+    WriteExercise("INTRO1.WRD", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    DemoMode = 1;
+    // The guide holds the balloons below its box until the player quits.
+    int32_t waitY = 0;
+    Script.When([] { return Balloons[1]->State == bsWaiting; })
+        .Call([&waitY] { waitY = Balloons[1]->Y; })
+        .Esc()
+        .Wait(3)
+        .Enter();
+    PlayGame();
+    EXPECT_EQ(waitY, 66);
+    EXPECT_EQ(Settings.RecordResults, 1);
+    EXPECT_TRUE(ReadLog().empty());
+}
+
+TEST_F(BalloonGames, TheScoreShowsAtMostFiveDigits) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    TGame game;
+    DrawBackground();
+    Score = 40;
+    DrawScore();
+    EXPECT_EQ(zefotest::ReadCentredText(294, 181, 5, 255), "00040");
+    Score = 123456;
+    DrawScore();
+    EXPECT_EQ(zefotest::ReadCentredText(294, 181, 5, 255), "12345");
+    // The box is copied back from the background before the text: nothing of "00040" is left.
+    EXPECT_EQ(Screen->GetPixel(274, 176), zefotest::SkyAt(274, 176));
+}
+
+TEST_F(BalloonGames, AFinishedGameOffersTheScoreToTheTopTenWhereTheNameMayBeChanged) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.TopTenOn = 1;
+    HitWhenReady();
+    // After the item and the tail of 21 frames the name dialog asks.
+    Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(25);
+    for (int i = 0; i < 4; ++i) Script.Key(SDLK_DELETE);
+    Script.Key(SDLK_l, 'L').Key(SDLK_u, 'u').Key(SDLK_c, 'c').Key(SDLK_a, 'a').Enter().Wait(5).Esc();
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_EQ(UserName.Get(), ShortString("Luca"));
+    const std::string hit = TempFolder::Read("zefo.hit");
+    ASSERT_EQ(hit.size(), 250u);
+    TTopTenEntry first;
+    first.Load(reinterpret_cast<const uint8_t*>(hit.data()));
+    EXPECT_EQ(first.Score, 40);
+}
+
+TEST_F(BalloonGames, AnAbortedGameIsNotOfferedToTheTopTen) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.TopTenOn = 1;
+    HitWhenReady();
+    Script.When([] { return Score == 40; }).Esc().Wait(3).Enter();
+    PlayGame();
+    EXPECT_TRUE(AbortGame);
+    EXPECT_FALSE(std::filesystem::exists("zefo.hit"));
+}
