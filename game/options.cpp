@@ -10,6 +10,7 @@
 #include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libscroll.h"
 #include "toolkit/libstddlg.h"
 
@@ -22,9 +23,6 @@ static_assert(offsetof(TUserSettings, EffectsOn) == offsetof(TUserSettings, KeyC
 static_assert(offsetof(TUserSettings, VoiceOn) == offsetof(TUserSettings, KeyClickOn) + 3);
 
 namespace {
-
-// The score file of the top-ten list, as the main menu names it.
-const ShortString TopTenFile = "ZEFO.HIT";
 
 ShortString MenuText(int32_t n) {
     return MsgFile ? TMsgSection(*MsgFile, "MENU").Entry(n) : ShortString();
@@ -91,7 +89,7 @@ void TOptionsDialog::HandleEvent(TEvent& e) {
         bool answer = false;
         ExecView(new TYesNoDialog(160, 150, 0, question, answer));
         if (answer && CheckDataFolderWritable(this)) {
-            EraseFile(TopTenFile);
+            EraseFile(TopTenFileName);
             ShowMessage(MenuText(58), MenuText(59), this);
         }
     } else if (e.Command == cmTextCase) {

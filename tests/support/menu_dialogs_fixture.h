@@ -11,6 +11,7 @@
 #include "support/toolkit_fixture.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
+#include "toolkit/libscreens.h"
 
 namespace zefotest {
 
@@ -41,9 +42,11 @@ protected:
         ToolkitFixture::SetUp();
         Settings = TUserSettings{};
         UserName = ShortString();
+        TopTenFileName = "ZEFO.HIT"; // as the main menu names it
     }
     void TearDown() override {
         Settings = TUserSettings{};
+        TopTenFileName = ShortString();
         SoundOn = 0;
         ToolkitFixture::TearDown();
     }
