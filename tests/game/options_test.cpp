@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/exeditor.h"
+#include "game/mainmenu.h"
 #include "game/options.h"
 #include "game/zefodata.h"
 #include "support/menu_dialogs_fixture.h"
@@ -282,4 +284,21 @@ TEST_F(TimingDialog, LayoutOpensOnTheFirstSliderAndItsLabelFocusesItAgain) {
     EXPECT_EQ(Settings.BalloonWait, 7);
     EXPECT_EQ(Settings.WordTime, 50);
     EXPECT_EQ(Settings.WordPause, 1);
+}
+
+// The main menu's timing and exercises buttons open their dialogs over it.
+TEST_F(OptionsDialog, MainMenuOpensTheTimingDialogAndTheExercisesMenu) {
+    auto* menu = new TMainMenu();
+    std::vector<std::string> opened;
+    auto note = [&] {
+        TDialog* top = dynamic_cast<TDialog*>(menu->Last);
+        opened.push_back(dynamic_cast<TTimingDialog*>(top)    ? "timing"
+                         : dynamic_cast<TExercisesMenu*>(top) ? "exercises"
+                                                              : "other");
+    };
+    Script.PostCommand(cmTiming).Hold(2).Call(note).Esc().Hold(2);
+    Script.PostCommand(cmExercises).Hold(2).Call(note).Esc().Hold(2).Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    delete menu;
+    EXPECT_EQ(opened, (std::vector<std::string>{"timing", "exercises"}));
 }

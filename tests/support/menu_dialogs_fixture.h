@@ -47,6 +47,7 @@ protected:
     void TearDown() override {
         Settings = TUserSettings{};
         TopTenFileName = ShortString();
+        StartRequested = 0;
         SoundOn = 0;
         ToolkitFixture::TearDown();
     }
