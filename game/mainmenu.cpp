@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "game/exeditor.h"
+#include "game/options.h"
 #include "game/results.h"
 #include "game/users.h"
 #include "game/zefoaudio.h"
@@ -38,7 +40,7 @@ FixedString<8>& ShownExercise() {
 // The dialogs that the menu's other commands open. Each makes its dialog, or gives nullptr while
 // that dialog is not part of the program; the menu then does nothing for the command.
 TDialog* NewOptionsDialog() {
-    return nullptr; // TOptionsDialog
+    return new TOptionsDialog();
 }
 TDialog* NewResultsMenu() {
     return new TResultsMenu();
@@ -51,10 +53,10 @@ TDialog* NewSwitchSetupDialog() {
                                   Settings.SwitchParams, Settings.ScanTime);
 }
 TDialog* NewTimingDialog() {
-    return nullptr; // TTimingDialog
+    return new TTimingDialog();
 }
 TDialog* NewExercisesMenu() {
-    return nullptr; // TExercisesMenu
+    return new TExercisesMenu();
 }
 
 // The exercise list. The file list writes its choice into a short string of its own; this list

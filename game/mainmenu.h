@@ -4,19 +4,11 @@
 
 #include <cstdint>
 
+#include "game/commands.h"
 #include "platform/libstr.h"
 #include "toolkit/libscreens.h"
 
 class TFileListBox;
-
-// Commands of the main menu.
-constexpr uint16_t cmOptions = 150;
-constexpr uint16_t cmResults = 151;
-constexpr uint16_t cmDemo = 153;
-constexpr uint16_t cmUsers = 158;
-constexpr uint16_t cmSwitchSetup = 162;
-constexpr uint16_t cmTiming = 166;
-constexpr uint16_t cmExercises = 167;
 
 class TMainMenu : public TMenuScreen {
 public:

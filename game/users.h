@@ -6,20 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/commands.h"
 #include "platform/libdata.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
 #include "toolkit/libdialog.h"
 
 class TListBox;
-
-// Commands of the users and results menus.
-constexpr uint16_t cmViewResults = 155;
-constexpr uint16_t cmPrintResults = 156;
-constexpr uint16_t cmDeleteResults = 157;
-constexpr uint16_t cmSelectUser = 159;
-constexpr uint16_t cmSave = 160;
-constexpr uint16_t cmDeleteUser = 161;
 
 // The number of users in the register (UTENTI.ANA).
 uint16_t RegisteredUserCount();

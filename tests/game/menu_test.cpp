@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/mainmenu.h"
+#include "game/options.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "support/screens_fixture.h"
@@ -181,12 +182,12 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
     struct Case {
         const char* Where;
         SDLKey Key;
-        const char* Opens; // "help", "top ten", "other" or "" (nothing opens yet)
+        const char* Opens; // "help", "top ten", "options", "other" or "" (nothing opens)
     };
     const Case cases[] = {
         {"name", SDLK_F1, "help"},       {"list", SDLK_F1, "help"},  {"name", SDLK_F2, "top ten"},
         {"cluster", SDLK_F2, "top ten"}, {"name", SDLK_F6, "other"}, {"name", SDLK_F7, "other"},
-        {"list", SDLK_F8, ""},           {"name", SDLK_F9, "other"}, {"name", SDLK_F10, ""},
+        {"list", SDLK_F8, "options"},    {"name", SDLK_F9, "other"}, {"name", SDLK_F10, ""},
         {"list", SDLK_F10, ""},          {"cluster", SDLK_F10, ""},
     };
     for (const Case& c : cases) {
@@ -201,10 +202,11 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
             // The button's command comes back on the next turn.
             Script.Hold(2).Call([&] {
                 TDialog* top = TopDialog(*menu);
-                opened = dynamic_cast<THelpDialog*>(top)   ? "help"
-                         : dynamic_cast<TTopTenView*>(top) ? "top ten"
-                         : top == menu                     ? ""
-                                                           : "other";
+                opened = dynamic_cast<THelpDialog*>(top)      ? "help"
+                         : dynamic_cast<TTopTenView*>(top)    ? "top ten"
+                         : dynamic_cast<TOptionsDialog*>(top) ? "options"
+                         : top == menu                        ? ""
+                                                              : "other";
             });
             if (std::string(c.Opens) != "") Script.Esc();
             Script.Key(SDLK_F10);
@@ -257,6 +259,8 @@ TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) 
     uint16_t listKind = 9;
     Script.Call([] { TempFolder::Write("ESERCIZI/DELTA.PAC", "a\r\nb\r\nc\r\nd\r\n"); })
         .PostCommand(cmExercises)
+        .Esc() // closes the exercises menu
+        .Hold(2)
         .Call([&] {
             afterExercises = Listed(*menu->FileList);
             // As if the users menu had chosen a player of the other kind.
@@ -278,23 +282,6 @@ TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) 
     EXPECT_EQ(listKind, 2);
     EXPECT_EQ(Exercise(1), "ALFA");
     EXPECT_EQ(Exercise(2), "GAMMA");
-    delete menu;
-}
-
-// The commands whose dialogs come later leave the menu running and change nothing.
-TEST_F(MainMenu, CommandsOfLaterDialogsKeepTheMenuAsItWas) {
-    Settings.Exercise(1) = ShortString("BETA");
-    UserName = ShortString("Ugo");
-    const TUserSettings before = Settings;
-    auto* menu = new TMainMenu();
-    for (uint16_t c : {cmOptions, cmTiming, cmExercises})
-        Script.PostCommand(c);
-    bool stillTop = false;
-    Script.Hold(2).Call([&] { stillTop = TopDialog(*menu) == menu; }).Key(SDLK_F10);
-    EXPECT_EQ(menu->Run(), cmStart);
-    EXPECT_TRUE(stillTop);
-    EXPECT_EQ(Settings.ToBytes(), before.ToBytes());
-    EXPECT_EQ(UserName.Get(), ShortString("Ugo"));
     delete menu;
 }
 
