@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "game/libgame.h"
+#include "game/mainmenu.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "platform/libutils.h"
+#include "toolkit/libscreens.h"
 
 TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
     LoadMenuCfg();
@@ -25,10 +28,26 @@ int MainProgram() {
     auto* app = new TGameApp();
     InitAudio();
     StartMusic(1);
-    // The title screen, the main menu and the games run here as they are built; until then the
-    // program starts up, presents its first picture and shuts down in order.
-    Screen->Update();
+    {
+        auto* title = new TTitleScreen();
+        title->Run();
+        delete title;
+    }
     StopMusic();
+    while (!QuitRequested) {
+        do {
+            auto* menu = new TMainMenu();
+            menu->Run();
+            CheckBeforeStart(*menu);
+            delete menu;
+        } while (!StartRequested && !QuitRequested);
+        if (StartRequested) {
+            auto* game = new TGame();
+            game->Run();
+            delete game;
+            StopSounds();
+        }
+    }
     DoneAudio();
     delete app;
     return 0;

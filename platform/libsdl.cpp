@@ -115,7 +115,9 @@ bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down) {
 uint16_t TranslateKey(const SDL_keysym& keysym) {
     uint16_t ch = keysym.unicode != 0 ? keysym.unicode : static_cast<uint16_t>(keysym.sym);
     if (ch >= 'a' && ch <= 'z') {
-        if (KbFlags & kbAlt) return static_cast<uint16_t>(keysym.scancode * 256);
+        // Alt+letter in BIOS form: the letter's PC scan code in the high byte. SDL's own
+        // scan code is the X server's key code on Linux, so the letter's is taken instead.
+        if (KbFlags & kbAlt) return static_cast<uint16_t>(AltLetterScan[ch - 'a'] * 256);
         if (KbFlags & kbCtrl) return static_cast<uint16_t>(ch - 0x60);
         bool shift = (KbFlags & (kbRightShift | kbLeftShift)) != 0;
         bool caps = (KbFlags & kbCapsLock) != 0;

@@ -290,6 +290,9 @@ protected:
         RawMouseLeft = RawMouseRight = 0;
         CursorShown = 0;
         ShowCount = 0;
+        // A press left by an earlier test must not make the first press a double click.
+        LeftPressTime = RightPressTime = -1000;
+        PrevLeft = PrevRight = 0;
         DrawLock = 0;
         ScaleOn = false;
         FullScreenOpen = 0;

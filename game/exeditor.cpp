@@ -1,0 +1,370 @@
+// Exercise files, the exercises menu, the editor and the save-as dialog.
+#include "game/exeditor.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "game/zefodata.h"
+#include "platform/libapp.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/libutils.h"
+#include "toolkit/libbutton.h"
+#include "toolkit/libedit.h"
+#include "toolkit/libstddlg.h"
+
+namespace {
+
+// "MENU" entries of the notices that keep a bad name or a lost file from going further.
+constexpr int32_t MsgBadName = 97;
+constexpr int32_t MsgFileGone = 98;
+
+ShortString MenuText(int32_t n) {
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").Entry(n) : ShortString();
+}
+
+ShortString AppText(int32_t n) {
+    return AppStrings ? AppStrings->Entry(n) : ShortString();
+}
+
+TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    TScaleGuard scaled;
+    TGraphRect r;
+    TView::ScaledRect(r, x1, y1, x2, y2);
+    return r;
+}
+
+// The extension of the current game kind's exercise files; a kind other than 1 plays as the
+// shooting range.
+const ShortString& KindExtension() {
+    return ExerciseExt[Settings.GameKind == 1 ? 1 : 2];
+}
+
+FixedString<8>& ChosenExercise() {
+    return Settings.Exercise(Settings.GameKind == 1 ? 1 : 2);
+}
+
+ShortString ExercisePath(const ShortString& name) {
+    return ShortString("ESERCIZI\\") + name + KindExtension();
+}
+
+// Lines of a text file: CR LF or a bare LF ends a line, a lone CR is dropped, and character 26
+// ends the file.
+class TLineReader {
+public:
+    explicit TLineReader(FILE* f) : F(f) {}
+    bool AtEnd() {
+        const int c = std::fgetc(F);
+        if (c == EOF || c == 26) return true;
+        std::ungetc(c, F);
+        return false;
+    }
+    // The line's first Max characters; the rest of the line is skipped.
+    ShortString ReadLine(size_t max) {
+        std::string line;
+        int c;
+        while ((c = std::fgetc(F)) != EOF && c != '\n') {
+            if (c == 26) {
+                std::ungetc(c, F);
+                break;
+            }
+            if (c != '\r' && line.size() < max) line += static_cast<char>(c);
+        }
+        return ShortString(line);
+    }
+
+private:
+    FILE* F;
+};
+
+} // namespace
+
+bool IsPlainExerciseName(const ShortString& name) {
+    return !name.Empty() && Pos("/", name) == 0 && Pos("\\", name) == 0 && Pos("..", name) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExercisesMenu
+
+TExercisesMenu::TExercisesMenu() : TDialog(DesignRect(104, 117, 305, 182), 0) {
+    TScaleGuard scaled;
+    TGraphRect r;
+    RelRect(r, 3, 14, -3, 28);
+    TView* first = nullptr;
+    for (auto [entry, command] : {std::pair<int32_t, uint16_t>{47, cmNewExercise},
+                                  {48, cmEditExercise},
+                                  {49, cmDeleteExercise}}) {
+        Insert(new TMenuButton(r, MenuText(entry), HotKeyFromTitle, command, 0));
+        if (!first) first = Last;
+        r.Y1 = r.Y2 + 1;
+        r.Y2 = r.Y1 + 14;
+    }
+    SetCurrent(first);
+}
+
+void TExercisesMenu::HandleEvent(TEvent& e) {
+    TDialog::HandleEvent(e);
+    if (e.What != evCommand) return;
+    // The chosen name comes from the settings record; only a plain name is used in a path.
+    ShortString name = ChosenExercise().Get();
+    if (!IsPlainExerciseName(name)) name = ShortString();
+    switch (e.Command) {
+    case cmNewExercise:
+        ExecView(new TExerciseEditor(""));
+        break;
+    case cmEditExercise:
+        if (name.Empty()) {
+            ShowMessage(MenuText(60), MenuText(90), this);
+        } else if (!FileExist(ExercisePath(name))) {
+            // The file went away after it was chosen: say so instead of failing to open it.
+            ShowMessage(MenuText(60), MenuText(MsgFileGone), this);
+        } else {
+            ExecView(new TExerciseEditor(ExercisePath(name)));
+        }
+        break;
+    case cmDeleteExercise:
+        if (name.Empty()) {
+            ShowMessage(MenuText(60), MenuText(90), this);
+        } else {
+            bool answer = false;
+            ExecView(new TYesNoDialog(200, 150, 0, MenuText(50) + " " + name + " ?", answer));
+            if (answer && CheckDataFolderWritable(this)) EraseFile(ExercisePath(name));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExerciseEditor
+
+TExerciseEditor::TExerciseEditor(const ShortString& path)
+    : TDialog(DesignRect(60, 15, 260, 185), 0),
+      Items(std::make_unique<TCollection<TExerciseItem>>(100, 50)) {
+    ShortString title = path;
+    if (path.Empty()) {
+        title = MenuText(52);
+        Items->Insert(new TExerciseItem());
+    } else {
+        LoadItems(path);
+        if (Items->Count == 0)
+            Items->Insert(new TExerciseItem());
+        else
+            ShowItem(1);
+    }
+    // The file name with its extension: what follows the last "\".
+    for (size_t i = title.Length(); i > 0; --i)
+        if (title[i - 1] == '\\') {
+            title = title.Copy(i + 1, ShortString::MaxLength);
+            break;
+        }
+
+    TScaleGuard scaled;
+    TGraphRect r;
+    RelRect(r, 10, 10, -10, 20);
+    TitleText = new TStaticText(r, title, ofCenterX | ofCenterY);
+    TitleText->SetColors(10, 9);
+    Insert(TitleText);
+
+    ItemNo = 1;
+    for (int row = 1; row <= 4; ++row) {
+        const int32_t y = 30 + 26 * (row - 1);
+        RelRect(r, -125, y, -10, y + 18);
+        auto* field = new TEditField(r, 0, Lines[row - 1], ExerciseWordLen);
+        RelRect(r, 10, y, 60, y + 18);
+        ShortString caption = "~";
+        caption += static_cast<char>('0' + row);
+        caption += "~ " + MenuText(row < 4 ? 51 : 54);
+        Insert(new TLabel(r, caption, HotKeyFromTitle, field, ofCenterY | ofRight));
+        Insert(field);
+    }
+
+    RelRect(r, 10, -30, 100, -10);
+    ItemField = new TNumberField(r, 0, "~-~", "~+~", '-', '+', 1, Items->Count, 1, &ItemNo);
+    Insert(ItemField);
+    SetCurrent(ItemField);
+
+    RelRect(r, -90, -30, -10, -10);
+    Insert(new TPushButton(r, MenuText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
+    ShownItem = ItemNo;
+}
+
+TExerciseEditor::~TExerciseEditor() = default;
+
+void TExerciseEditor::LoadItems(const ShortString& path) {
+    FILE* f = OpenResolved(path, "rb");
+    if (!f) FatalErrorMsg(path, static_cast<uint16_t>(LastFileError()));
+    TLineReader in(f);
+    while (!in.AtEnd()) {
+        auto item = std::make_unique<TExerciseItem>();
+        int read = 0;
+        while (read < 4 && !in.AtEnd())
+            item->Words[read++] = in.ReadLine(ExerciseWordLen);
+        if (read == 4) Items->Insert(item.release());
+    }
+    const bool failed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || failed) IoErrorExit(path, "read");
+}
+
+void TExerciseEditor::SaveItems(const ShortString& path) {
+    std::string text;
+    for (int32_t i = 0; i < Items->Count; ++i)
+        for (const auto& word : Items->At(i)->Words)
+            text += word.Get().Str() + "\r\n";
+    // A crash while writing leaves the old file whole.
+    const int r = ReplaceFileAtomically(path, text.data(), text.size());
+    if (r != 0) FatalErrorMsg(path, static_cast<uint16_t>(r));
+}
+
+bool TExerciseEditor::AllFilled() const {
+    for (const auto& line : Lines)
+        if (line.Length() == 0) return false;
+    return true;
+}
+
+bool TExerciseEditor::AllEmpty() const {
+    for (const auto& line : Lines)
+        if (line.Length() != 0) return false;
+    return true;
+}
+
+void TExerciseEditor::StoreLines(int32_t item) {
+    TExerciseItem* p = Items->At(item - 1);
+    for (int i = 0; i < 4; ++i)
+        p->Words[i] = Lines[i];
+}
+
+void TExerciseEditor::ShowItem(int32_t item) {
+    const TExerciseItem* p = Items->At(item - 1);
+    for (int i = 0; i < 4; ++i)
+        Lines[i] = p->Words[i];
+    ShownItem = item;
+}
+
+void TExerciseEditor::HandleEvent(TEvent& e) {
+    // The controls act first: the number field may have moved ItemNo.
+    TDialog::HandleEvent(e);
+    bool moved = false, saveWanted = false, warned = false;
+
+    if (ItemNo != ShownItem) {
+        if (AllFilled()) {
+            StoreLines(ShownItem);
+            ShowItem(ItemNo);
+        } else if (AllEmpty() && Items->Count > 1) {
+            bool answer = false;
+            ExecView(new TYesNoDialog(160, 150, 0, MenuText(56), answer));
+            if (answer) {
+                if (ShownItem < ItemNo) --ItemNo;
+                Items->AtFree(ShownItem - 1);
+                ItemField->SetRange(1, Items->Count, 1);
+                ItemField->Normalize();
+                ShowItem(ItemNo);
+            } else {
+                ItemNo = ShownItem;
+                ItemField->Normalize();
+            }
+        } else if (AllEmpty()) {
+            ItemNo = ShownItem;
+            ItemField->Normalize();
+        } else {
+            ItemNo = ShownItem;
+            ItemField->Normalize();
+            ShowMessage(MenuText(62), MenuText(57), this);
+            warned = true;
+        }
+        moved = true;
+        DrawView();
+    }
+
+    if (e.What == evCommand) {
+        switch (e.Command) {
+        case cmClose:
+            ExecView(new TYesNoDialog(160, 150, 0, MenuText(76), saveWanted));
+            break;
+        case cmStepUp:
+            if (AllFilled() && !moved) {
+                // The plus button on the last item, which is complete: offer a new one (while
+                // the collection can still take it).
+                if (Items->Count >= MaxCollectionSize) break;
+                bool answer = false;
+                ExecView(new TYesNoDialog(160, 150, 0, MenuText(55), answer));
+                if (answer) {
+                    StoreLines(ItemNo);
+                    for (auto& line : Lines)
+                        line = ShortString();
+                    Items->Insert(new TExerciseItem());
+                    ItemField->SetRange(1, Items->Count, 1);
+                    ++ItemNo;
+                    ItemField->Normalize();
+                    ShownItem = ItemNo;
+                    DrawView();
+                }
+            } else if (!AllFilled() && !warned) {
+                ShowMessage(MenuText(62), MenuText(57), this);
+                warned = true;
+            }
+            break;
+        case cmSave:
+            saveWanted = true;
+            e.Command = cmClose;
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (saveWanted) Save(e, warned);
+}
+
+// Stores the shown item and asks for the name; a confirmed name writes the file and leaves
+// cmClose in the event so the editor ends, anything else clears it and the editor stays.
+void TExerciseEditor::Save(TEvent& e, bool warned) {
+    if (!AllFilled()) {
+        if (!warned) ShowMessage(MenuText(62), MenuText(57), this);
+        ClearEvent(e);
+        return;
+    }
+    StoreLines(ItemNo);
+    ShortString name;
+    if (TitleText->Text != MenuText(52)) {
+        const int dot = Pos(".", TitleText->Text);
+        name = dot > 0 ? TitleText->Text.Copy(1, static_cast<size_t>(dot - 1)) : TitleText->Text;
+    }
+    if (ExecView(new TSaveAsDialog(name)) == cmYes && IsPlainExerciseName(name)) {
+        SaveItems(ExercisePath(name));
+        ShowMessage(MenuText(58), MenuText(77), this);
+    } else {
+        ClearEvent(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSaveAsDialog
+
+TSaveAsDialog::TSaveAsDialog(ShortString& name)
+    : TDialog(DesignRect(90, 55, 230, 145), 0), Name(&name) {
+    TScaleGuard scaled;
+    TGraphRect r;
+    RelRect(r, 0, 10, 0, 35);
+    Insert(new TStaticText(r, MenuText(78), ofCenterX | ofCenterY));
+    RelRect(r, 50, 36, -15, 54);
+    auto* field = new TEditField(r, 0, name, 8);
+    RelRect(r, 15, 36, 40, 54);
+    Insert(new TLabel(r, AppText(5), HotKeyFromTitle, field, ofCenterY | ofRight));
+    Insert(field);
+    SetCurrent(field);
+    ScaledRect(r, 120, 117, 200, 135);
+    Insert(new TPushButton(r, AppText(1), kbEnter, cmSelected, ofCenterX | ofCenterY));
+}
+
+void TSaveAsDialog::HandleEvent(TEvent& e) {
+    TDialog::HandleEvent(e);
+    if (e.What != evCommand || e.Command != cmSelected) return;
+    // The name becomes part of a path: only a plain file name is taken.
+    if (IsPlainExerciseName(*Name))
+        EndState = cmYes;
+    else
+        ShowMessage(MenuText(62), MenuText(MsgBadName), this);
+}

@@ -1,0 +1,76 @@
+// Exercise files and their editor. An exercise is a text file in the folder ESERCIZI with one
+// word per line; every four lines are one item (three other answers, then the word to find).
+// The exercises menu makes, edits or deletes the exercise chosen in the main menu; the editor
+// shows one item at a time, moves between items with its number field, adds items after the
+// last complete one, removes empty ones, and saves under a name asked by the save-as dialog.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/commands.h"
+#include "platform/libstr.h"
+#include "platform/objects.h"
+#include "toolkit/libdialog.h"
+
+class TStaticText;
+class TNumberField;
+
+// The longest word of an exercise item as the editor keeps it.
+constexpr size_t ExerciseWordLen = 15;
+
+// True for a name the player may give an exercise: not empty, no "/", "\" or "..", so that it
+// names a file inside the exercise folder and nothing else.
+bool IsPlainExerciseName(const ShortString& name);
+
+class TExerciseItem : public TBaseObject {
+public:
+    FixedString<ExerciseWordLen> Words[4];
+};
+
+class TExercisesMenu : public TDialog {
+public:
+    TExercisesMenu();
+    void HandleEvent(TEvent& e) override;
+};
+
+class TExerciseEditor : public TDialog {
+public:
+    FixedString<ExerciseWordLen> Lines[4]; // the shown item's words as they are being edited
+    std::unique_ptr<TCollection<TExerciseItem>> Items; // never empty
+    TStaticText* TitleText = nullptr;                  // the file name; a child view
+    TNumberField* ItemField = nullptr;                 // bound to ItemNo; a child view
+    int32_t ItemNo = 1;                                // 1-based
+    int32_t ShownItem = 1;                             // the item whose words are in Lines
+
+    // Path: the exercise file to edit, or empty for a new exercise.
+    explicit TExerciseEditor(const ShortString& path);
+    ~TExerciseEditor() override;
+
+    void HandleEvent(TEvent& e) override;
+
+    // Reads the items of an exercise file: every line counts, each cut to 15 characters, and a
+    // last group of fewer than four lines is dropped. A file that cannot be opened ends the
+    // program with its error code.
+    void LoadItems(const ShortString& path);
+    // Writes every item, four lines each ending in CR LF, replacing the file whole.
+    void SaveItems(const ShortString& path);
+    bool AllFilled() const;
+    bool AllEmpty() const;
+
+private:
+    void StoreLines(int32_t item);
+    void ShowItem(int32_t item);
+    void Save(TEvent& e, bool warned);
+};
+
+// Asks for the name of the exercise; the field writes the caller's variable on every change.
+// Ends with cmYes when a plain name was confirmed; any other name is refused with a notice.
+class TSaveAsDialog : public TDialog {
+public:
+    explicit TSaveAsDialog(ShortString& name);
+    void HandleEvent(TEvent& e) override;
+
+private:
+    ShortString* Name;
+};

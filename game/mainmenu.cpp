@@ -1,0 +1,265 @@
+// The main menu and the checks before a game.
+#include "game/mainmenu.h"
+
+#include <memory>
+
+#include "game/exeditor.h"
+#include "game/options.h"
+#include "game/results.h"
+#include "game/users.h"
+#include "game/zefoaudio.h"
+#include "game/zefodata.h"
+#include "platform/libapp.h"
+#include "platform/libswitch.h"
+#include "toolkit/libcluster.h"
+#include "toolkit/libedit.h"
+#include "toolkit/liblist.h"
+#include "toolkit/libstddlg.h"
+#include "toolkit/libswitchdlg.h"
+
+namespace {
+
+ShortString MenuText(int32_t n) {
+    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+}
+
+ShortString AppText(int32_t n) {
+    return AppStrings ? AppStrings->Entry(n) : ShortString();
+}
+
+// The game kind whose list and exercise the menu shows: the balloon game for 1, the shooting
+// range for anything else, as the game itself plays it.
+uint16_t ShownKind() {
+    return Settings.GameKind == 1 ? 1 : 2;
+}
+
+FixedString<8>& ShownExercise() {
+    return Settings.Exercise(ShownKind());
+}
+
+// The dialogs that the menu's other commands open. Each makes its dialog, or gives nullptr while
+// that dialog is not part of the program; the menu then does nothing for the command.
+TDialog* NewOptionsDialog() {
+    return new TOptionsDialog();
+}
+TDialog* NewResultsMenu() {
+    return new TResultsMenu();
+}
+TDialog* NewUsersMenu() {
+    return new TUsersMenu();
+}
+TDialog* NewSwitchSetupDialog() {
+    return new TSwitchSetupDialog(Settings.InputMode, Settings.SwitchIndex, Settings.SwitchDriver,
+                                  Settings.SwitchParams, Settings.ScanTime);
+}
+TDialog* NewTimingDialog() {
+    return new TTimingDialog();
+}
+TDialog* NewExercisesMenu() {
+    return new TExercisesMenu();
+}
+
+// The exercise list. The file list writes its choice into a short string of its own; this list
+// passes every change on to the exercise name of the shown kind in the settings at once.
+struct TChoiceHolder {
+    ShortString Choice;
+};
+
+class TExerciseFileList : private TChoiceHolder, public TFileListBox {
+public:
+    TExerciseFileList(const TGraphRect& bounds, const ShortString& mask)
+        : TChoiceHolder{ShownExercise().Get()},
+          TFileListBox(bounds, ofNoExtension, &Choice, 8, mask) {
+        ShownExercise() = Choice;
+    }
+    void SetFocused(uint16_t n) override {
+        TFileListBox::SetFocused(n);
+        ShownExercise() = Choice;
+    }
+    void SelectName(const ShortString& name) override {
+        TFileListBox::SelectName(name);
+        ShownExercise() = Choice;
+    }
+};
+
+} // namespace
+
+ShortString ExerciseMask(uint16_t gameKind) {
+    return ShortString("ESERCIZI\\*") + ExerciseExt[gameKind == 1 ? 1 : 2];
+}
+
+ShortString StripTilde(const ShortString& s) {
+    std::string r;
+    for (char c : s.Str())
+        if (c != '~') r += c;
+    return ShortString(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMainMenu
+
+TMainMenu::TMainMenu() {
+    TopTenFileName = "ZEFO.HIT";
+    DemoMode = 0;
+    SoundOn = Settings.KeyClickOn;
+
+    TGraphRect r;
+    RelRect(r, 10, 8, 110, 26);
+    auto* help = new TPushButton(r, MenuText(7), 0x3B00, cmHelp, 0);
+    Insert(help);
+    SetCurrent(help);
+
+    RelRect(r, -160, 8, -30, 26);
+    Insert(new TPushButton(r, MenuText(9), HotKeyFromTitle, cmDemo, ofCenterX | ofCenterY));
+
+    RelRect(r, 45, 35, 185, 53);
+    auto* name = new TEditField(r, 0, UserName, 20);
+    RelRect(r, 5, 35, 35, 53);
+    Insert(new TLabel(r, AppText(5), HotKeyFromTitle, name, ofCenterY | ofRight));
+    Insert(name);
+
+    RelRect(r, 10, 61, 185, 105);
+    TItemRec* items = TDialog::NewItem(
+        ShortString("~1~ ") + MenuText(20), HotKeyFromTitle,
+        TDialog::NewItem(ShortString("~2~ ") + MenuText(21), HotKeyFromTitle, nullptr));
+    Insert(new TRadioCluster(r, "", 0, &Settings.GameKind, items));
+
+    RelRect(r, 10, 113, 90, -6);
+    FileList = new TExerciseFileList(r, ExerciseMask(ShownKind()));
+    Insert(FileList);
+
+    RelRect(r, 100, 113, 185, 131);
+    Insert(new TPushButton(r, MenuText(17), HotKeyFromTitle, cmTiming, ofCenterX | ofCenterY));
+    RelRect(r, 100, 139, 185, 157);
+    Insert(new TPushButton(r, MenuText(46), HotKeyFromTitle, cmExercises, ofCenterX | ofCenterY));
+
+    // The right-hand column: each button 8 pixels below the one before.
+    RelRect(r, -110, 35, -10, 53);
+    Insert(new TPushButton(r, MenuText(8), 0x3C00, cmTopTen, 0));
+    const struct {
+        int32_t Text;
+        uint16_t HotKey, Command;
+    } column[] = {{10, 0x4000, cmSwitchSetup},
+                  {11, 0x4100, cmUsers},
+                  {12, 0x4200, cmOptions},
+                  {13, 0x4300, cmResults}};
+    for (const auto& b : column) {
+        r.Y1 = r.Y2 + 8;
+        r.Y2 = r.Y1 + 18;
+        Insert(new TPushButton(r, MenuText(b.Text), b.HotKey, b.Command, 0));
+    }
+
+    // The start button is the last stop of Tab and is drawn last.
+    MoveToEnd(StartButton);
+    ListKind = Settings.GameKind;
+}
+
+void TMainMenu::HandleEvent(TEvent& e) {
+    TMenuScreen::HandleEvent(e);
+    if (e.What == evCommand) {
+        auto run = [this](TDialog* d) {
+            if (d) ExecView(d);
+        };
+        switch (e.Command) {
+        case cmOptions:
+            run(NewOptionsDialog());
+            break;
+        case cmResults:
+            run(NewResultsMenu());
+            break;
+        case cmDemo:
+            DemoMode = 1;
+            e.Command = cmStart;
+            PutEvent(e);
+            ClearEvent(e);
+            break;
+        case cmUsers:
+            run(NewUsersMenu());
+            // A newly chosen user brings a name, a kind and exercises of its own.
+            if (Settings.GameKind == ListKind) FileList->SelectName(ShownExercise());
+            DrawView();
+            break;
+        case cmSwitchSetup:
+            run(NewSwitchSetupDialog());
+            break;
+        case cmTiming:
+            run(NewTimingDialog());
+            break;
+        case cmExercises:
+            run(NewExercisesMenu());
+            // Files may have been made or deleted.
+            ListKind = 0;
+            break;
+        default:
+            break;
+        }
+    }
+    if (Settings.GameKind != ListKind) RefreshList();
+}
+
+void TMainMenu::RefreshList() {
+    FileList->ReadDirectory(ExerciseMask(ShownKind()));
+    FileList->SelectName(ShownExercise().Get());
+    FileList->DrawView();
+    ListKind = Settings.GameKind;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks before a game
+
+namespace {
+
+void Notice(TMainMenu& menu, int32_t line1, int32_t line2) {
+    ShowMessage(MenuText(line1), MenuText(line2), &menu);
+}
+
+} // namespace
+
+void CheckBeforeStart(TMainMenu& menu) {
+    if (!StartRequested) return;
+    Screen->ClearScreen(SchemeColor(clrDesktop));
+
+    if (!DemoMode) {
+        if (UserName.Length() == 0) {
+            Notice(menu, 60, 70);
+            StartRequested = 0;
+        } else if (ShownExercise().Length() == 0) {
+            Notice(menu, 60, 90);
+            StartRequested = 0;
+        }
+        if (StartRequested && Settings.InputMode == 2) {
+            // A trial device: one that reports an error cannot serve the game.
+            auto trial = std::make_unique<TSwitchDevice>(Settings.SwitchDriver.Get(),
+                                                         Settings.SwitchParams.Get());
+            if (trial->Error != 0) {
+                Notice(menu, 60, 84);
+                StartRequested = 0;
+            }
+        }
+    }
+
+    if (StartRequested && !CheckDataFolderWritable(&menu)) StartRequested = 0;
+
+    if (StartRequested && Settings.EffectsOn) {
+        CheckEffectsDir();
+        if (!Settings.EffectsOn) {
+            Notice(menu, 72, 74);
+        } else if (!SoundReady) {
+            Notice(menu, 72, 73);
+            Settings.EffectsOn = 0;
+        }
+    }
+    if (StartRequested && Settings.VoiceOn) {
+        CheckVoiceDir();
+        if (!Settings.VoiceOn) {
+            Notice(menu, 79, 74);
+        } else if (!SoundReady) {
+            Notice(menu, 79, 73);
+            Settings.VoiceOn = 0;
+        }
+    }
+    if (StartRequested && Settings.MusicOn && !MusicReady) {
+        Notice(menu, 75, 73);
+        Settings.MusicOn = 0;
+    }
+}

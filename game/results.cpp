@@ -1,0 +1,333 @@
+// The results menu, the results report and its printing.
+#include "game/results.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/libgame.h"
+#include "game/mainmenu.h"
+#include "game/zefodata.h"
+#include "platform/libapp.h"
+#include "platform/libdata.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
+#include "platform/libprint.h"
+#include "platform/libutils.h"
+#include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
+#include "toolkit/libstddlg.h"
+
+namespace {
+
+// The longest payload each reader takes; the report's is the largest result record and more.
+constexpr uint16_t ReportPayloadLimit = 20;
+constexpr uint16_t LogEntryLimit = 1024;
+
+const char* const PrintIndent = "     ";
+
+// An entry of the main menu's "MENU" section (empty when there is none).
+ShortString MenuText(int32_t n) {
+    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+}
+
+// Where the report is shown: the design rectangle (10, 10)-(310, 190).
+TGraphRect ReportViewBounds() {
+    TScaleGuard scaled;
+    TGraphRect r;
+    TView::ScaledRect(r, 10, 10, 310, 190);
+    return r;
+}
+
+ShortString AppText(int32_t n) {
+    return AppStrings ? AppStrings->Entry(n) : ShortString();
+}
+
+[[noreturn]] void DamagedLog() {
+    FatalErrorMsg(UserFileBase + ".DAT", 1);
+}
+
+// The log read entry by entry. Every payload holds only the bytes the file really has, so no
+// field is ever read beyond what was read from the file.
+class TLogReader {
+public:
+    TLogReader() : Stream(UserFileBase + ".DAT", stOpenRead, 1024) { Size = Stream.GetSize(); }
+
+    // A file shorter than its signature, or one that cannot be read, has a wrong one.
+    bool SignatureOk() {
+        uint8_t head[sizeof DatMagic] = {};
+        if (Size < static_cast<int64_t>(sizeof head)) return false;
+        Stream.Read(head, sizeof head);
+        Pos = sizeof head;
+        return Stream.Status == stOk && std::equal(head, head + sizeof head, DatMagic);
+    }
+
+    // The next entry; false at the end of the log. An entry longer than Limit ends the
+    // program; a header cut off by the end of the file ends the log.
+    bool Next(uint16_t limit, uint16_t& id, std::vector<uint8_t>& payload) {
+        if (Pos >= Size || Size - Pos < static_cast<int64_t>(LogEntryHeaderSize)) return false;
+        uint8_t head[LogEntryHeaderSize];
+        Stream.Read(head, sizeof head);
+        if (Stream.Status != stOk) return false;
+        id = static_cast<uint16_t>(head[0] | head[1] << 8);
+        const uint16_t len = static_cast<uint16_t>(head[2] | head[3] << 8);
+        if (len > limit) DamagedLog();
+        const int64_t left = Size - Pos - static_cast<int64_t>(sizeof head);
+        payload.resize(static_cast<size_t>(std::min<int64_t>(len, left)));
+        if (!payload.empty()) Stream.Read(payload.data(), static_cast<uint32_t>(payload.size()));
+        if (Stream.Status != stOk) return false;
+        Pos += len + static_cast<int64_t>(sizeof head);
+        return true;
+    }
+
+private:
+    TBufDiskStream Stream;
+    int64_t Size = 0;
+    int64_t Pos = 0;
+};
+
+uint8_t PayloadByte(const std::vector<uint8_t>& p, size_t i) {
+    return i < p.size() ? p[i] : 0;
+}
+
+// The short string whose length byte stands at At, cut to Capacity and to the payload.
+ShortString PayloadText(const std::vector<uint8_t>& p, size_t at, size_t capacity) {
+    if (at >= p.size()) return ShortString();
+    const size_t n = std::min({static_cast<size_t>(p[at]), capacity, p.size() - at - 1});
+    return ShortString(reinterpret_cast<const char*>(p.data() + at + 1), n);
+}
+
+// The report's text file; any fault of it ends the program as an input/output error.
+class TReportFile {
+public:
+    TReportFile() : File(OpenResolved(TempFileName, "wb")) {
+        if (!File) IoErrorExit(TempFileName, "create");
+    }
+    ~TReportFile() {
+        if (File) std::fclose(File);
+    }
+    TReportFile(const TReportFile&) = delete;
+    TReportFile& operator=(const TReportFile&) = delete;
+
+    void Line(const ShortString& indent, const ShortString& tags, const ShortString& text) {
+        Put(indent.Str() + tags.Str() + text.Str() + "\n");
+    }
+    void EmptyLine() { Put("\n"); }
+    void Close() {
+        FILE* f = File;
+        File = nullptr;
+        if (std::fclose(f) != 0) IoErrorExit(TempFileName, "close");
+    }
+
+private:
+    void Put(const std::string& s) {
+        if (std::fwrite(s.data(), 1, s.size(), File) != s.size())
+            IoErrorExit(TempFileName, "write");
+    }
+    FILE* File;
+};
+
+// Reads one line of a text file: up to 255 characters are kept, the rest of a longer line is
+// skipped. False when nothing was left to read.
+bool ReadLine(FILE* f, ShortString& line) {
+    std::string s;
+    int c = std::fgetc(f);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        if (c != '\r' && s.size() < ShortString::MaxLength) s += static_cast<char>(c);
+        c = std::fgetc(f);
+    }
+    line = ShortString(s);
+    return true;
+}
+
+// Asks the printing's retry question over Owner.
+bool AskPrintRetry(TDialog& owner) {
+    bool retry = false;
+    owner.ExecView(new TYesNoDialog(160, 100, 0, MenuText(110), retry));
+    return retry;
+}
+
+// Sends TempFileName to the printer line by line. A line the printer does not take asks
+// whether to try it again: yes writes it again, no ends the printing there. The job is printed
+// when it ends, and a spooler that fails it then asks the same question.
+void PrintReportFile(TDialog& owner) {
+    TPrinter printer;
+    FILE* f = OpenResolved(TempFileName, "rb");
+    if (!f) IoErrorExit(TempFileName, "open");
+    bool go = true;
+    ShortString line;
+    while (go && ReadLine(f, line)) {
+        bool retry;
+        do {
+            retry = false;
+            if (!printer.WriteLine(line)) {
+                retry = AskPrintRetry(owner);
+                if (!retry) go = false;
+            }
+        } while (retry);
+    }
+    const bool readFailed = std::ferror(f) != 0;
+    if (std::fclose(f) != 0 || readFailed) IoErrorExit(TempFileName, "read");
+    while (go && !printer.Finish())
+        go = AskPrintRetry(owner);
+}
+
+} // namespace
+
+ShortString TwoDigits(uint16_t n) {
+    const ShortString digits = IntToShortStr(n).Copy(1, 2);
+    return n < 10 ? ShortString("0") + digits : digits;
+}
+
+bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name) {
+    const bool print = mode == ReportPrint;
+    TLogReader log;
+    TReportFile out;
+    const ShortString indent = print ? PrintIndent : "";
+    ShortString tags;
+
+    if (print)
+        out.EmptyLine();
+    else
+        tags = "<C><K10>";
+    out.Line(indent, tags, AppText(6) + ":");
+    out.Line(indent, tags, name);
+
+    if (!log.SignatureOk()) DamagedLog();
+
+    bool firstResult = true;
+    bool found = false;
+    uint16_t id = 0;
+    std::vector<uint8_t> p;
+    while (log.Next(ReportPayloadLimit, id, p)) {
+        if (id != userId) continue;
+        found = true;
+        // An entry without a payload has no kind to show.
+        if (p.empty()) continue;
+        if (!print) tags = "<S>";
+        const uint8_t kind = p[0];
+        switch (kind) {
+        case rkAborted:
+            if (!print) tags += "<K0>";
+            out.Line(indent, tags, MenuText(100));
+            break;
+        case rkSessionStart: {
+            if (!print) tags += "<K255>";
+            out.EmptyLine();
+            out.Line(indent, tags, MenuText(19 + PayloadByte(p, 10)));
+            out.Line(indent, tags,
+                     PadRightStr(MenuText(103), 15, ' ') + ": " + PayloadText(p, 1, 8));
+            const uint16_t year =
+                static_cast<uint16_t>(PayloadByte(p, 13) | PayloadByte(p, 14) << 8);
+            out.Line(indent, tags,
+                     MenuText(101) + " " + TwoDigits(PayloadByte(p, 11)) + "/" +
+                         TwoDigits(PayloadByte(p, 12)) + "/" + IntToShortStr(year) + " - " +
+                         MenuText(102) + " " + TwoDigits(PayloadByte(p, 15)) + ":" +
+                         TwoDigits(PayloadByte(p, 16)));
+            firstResult = true;
+            break;
+        }
+        case rkCorrect:
+        case rkWrong:
+        case rkNoAnswer:
+        case rkNoShots: {
+            if (firstResult) {
+                if (!print) tags += "<K10>";
+                out.Line(indent, tags, PadRightStr(MenuText(104), 20, ' ') + MenuText(105));
+                if (!print) tags = "<S><K0>";
+                out.Line(indent, tags, ReplicateChar('-', 39));
+                firstResult = false;
+            } else if (!print) {
+                tags += "<K0>";
+            }
+            ShortString column;
+            if (kind == rkWrong) column = ReplicateChar(' ', 20);
+            if (kind == rkNoAnswer) column = PadRightStr(MenuText(106), 20, ' ');
+            if (kind == rkNoShots) column = PadRightStr(MenuText(107), 20, ' ');
+            out.Line(indent, tags, column + PayloadText(p, 1, ShortString::MaxLength));
+            break;
+        }
+        default:
+            DamagedLog();
+        }
+    }
+
+    if (print) out.EmptyLine();
+    out.Close();
+    return found;
+}
+
+bool UserHasResults(uint16_t userId) {
+    TLogReader log;
+    if (!log.SignatureOk()) DamagedLog();
+    uint16_t id = 0;
+    std::vector<uint8_t> p;
+    while (log.Next(LogEntryLimit, id, p))
+        if (id == userId) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TResultsMenu
+
+namespace {
+constexpr int32_t ResultsTitles[3] = {40, 41, 42};
+constexpr uint16_t ResultsCommands[3] = {cmViewResults, cmPrintResults, cmDeleteResults};
+} // namespace
+
+TResultsMenu::TResultsMenu() : TDialog(CommandMenuBounds, 0) {
+    UserCount = RegisteredUserCount();
+    InsertMenuButtons(*this, ResultsTitles, ResultsCommands);
+}
+
+void TResultsMenu::HandleEvent(TEvent& e) {
+    TDialog::HandleEvent(e);
+    if (e.What != evCommand) return;
+    if (e.Command != cmViewResults && e.Command != cmPrintResults && e.Command != cmDeleteResults)
+        return;
+    if (UserCount == 0) {
+        ShowMessage(MenuText(62), MenuText(63), this);
+    } else if (e.Command == cmViewResults) {
+        ExecView(new TResultsViewDialog(UserCount));
+    } else if (e.Command == cmPrintResults) {
+        ExecView(new TResultsPrintDialog(UserCount));
+    } else {
+        auto* d = new TUserDeleteDialog(UserCount);
+        d->SetMode(0);
+        ExecView(d);
+    }
+    ClearEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The results list dialogs
+
+void TResultsViewDialog::DoAction(TEvent& /*e*/) {
+    if (!CheckDataFolderWritable(this)) return;
+    uint16_t id = 0;
+    ShortString name;
+    if (!FocusedUser(id, name)) return;
+    if (WriteResultsReport(id, ReportScreen, name))
+        ExecView(new THelpDialog(ReportViewBounds(), TempFileName));
+    else
+        ShowMessage(MenuText(62), MenuText(71), this);
+    EraseFile(TempFileName);
+}
+
+void TResultsPrintDialog::DoAction(TEvent& e) {
+    if (!CheckDataFolderWritable(this)) return;
+    uint16_t id = 0;
+    ShortString name;
+    if (!FocusedUser(id, name)) return;
+    ClearEvent(e);
+    if (!WriteResultsReport(id, ReportPrint, name)) {
+        ShowMessage(MenuText(62), MenuText(71), this);
+    } else {
+        bool go = false;
+        ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + " ?", go));
+        if (go) PrintReportFile(*this);
+    }
+    EraseFile(TempFileName);
+}

@@ -1,0 +1,51 @@
+// The results menu and the per-user results report: viewing it in the marked-up viewer,
+// printing it, deleting a user's results.
+//
+// A report is written to the text file TempFileName (TEMP.$$$) from the user's entries in the
+// log UTENTI.DAT, in a screen layout with the viewer's mark-up or in a plain print layout
+// indented by five blanks, and erased after it was shown or printed. A damaged log (wrong
+// signature, an entry longer than the reader takes, an unknown result kind among the user's
+// entries) ends the program with exit code 1.
+#pragma once
+
+#include <cstdint>
+
+#include "game/users.h"
+#include "platform/libstr.h"
+#include "toolkit/libdialog.h"
+
+// Layouts of WriteResultsReport.
+constexpr uint16_t ReportScreen = 0;
+constexpr uint16_t ReportPrint = 1;
+
+// Writes the report of UserId with Name in its title to TempFileName; true when the log holds
+// at least one entry of that user.
+bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name);
+// True when the log holds at least one entry of that user.
+bool UserHasResults(uint16_t userId);
+// N as two decimal digits: "07" for 7, "10" for 10, the first two digits of larger numbers.
+ShortString TwoDigits(uint16_t n);
+
+// View, print or delete the results of a chosen user.
+class TResultsMenu : public TDialog {
+public:
+    uint16_t UserCount = 0; // users in the register when the menu was made
+
+    TResultsMenu();
+    void HandleEvent(TEvent& e) override;
+};
+
+// Shows the focused user's report; the list stays open for further users.
+class TResultsViewDialog : public TUserListDialog {
+public:
+    using TUserListDialog::TUserListDialog;
+    void DoAction(TEvent& e) override;
+};
+
+// Prints the focused user's report after a question; a line the printer does not take asks
+// whether to try it again.
+class TResultsPrintDialog : public TUserListDialog {
+public:
+    using TUserListDialog::TUserListDialog;
+    void DoAction(TEvent& e) override;
+};

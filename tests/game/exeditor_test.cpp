@@ -1,0 +1,450 @@
+// The exercise editor on real files in a temporary folder, driven through pushed SDL input:
+// reading the items, moving between them with the number field, adding and removing items,
+// the refusal of incomplete items, saving under the same or a new name with the exact bytes
+// written, closing without saving, the refusal of names that are not plain file names, and the
+// exercises menu with its notices.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/exeditor.h"
+#include "game/zefodata.h"
+#include "support/menu_dialogs_fixture.h"
+#include "toolkit/libedit.h"
+
+using zefotest::MenuDialogFixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Sample = "cane\r\ngatto\r\ntopo\r\nleone\r\n"
+                           "sole\r\nuna parola molto lunga\r\nmare\r\nluna\r\n"
+                           "resto\r\n";
+
+std::vector<std::string> Words(const TExerciseItem& item) {
+    std::vector<std::string> v;
+    for (const auto& w : item.Words)
+        v.push_back(w.Get().Str());
+    return v;
+}
+
+std::vector<std::string> LinesOf(const TExerciseEditor& e) {
+    std::vector<std::string> v;
+    for (const auto& w : e.Lines)
+        v.push_back(w.Get().Str());
+    return v;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> v;
+    for (const auto& entry : fs::directory_iterator(folder))
+        v.push_back(entry.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+class ExerciseEditor : public MenuDialogFixture {
+protected:
+    void SetUp() override {
+        MenuDialogFixture::SetUp();
+        fs::create_directory("ESERCIZI");
+        TempFolder::Write("ESERCIZI/prova.pac", Sample);
+        Settings.GameKind = 1;
+        Settings.Exercise(1) = ShortString("prova");
+    }
+
+    // Row fields of the editor at (135..250) on the rows 45, 71, 97 and 123.
+    static int RowY(int row) { return 54 + 26 * (row - 1); }
+    // Focuses row R, removes its N characters and types Text.
+    void Retype(int row, int n, const std::string& text) {
+        Script.Click(190, RowY(row)).Key(SDLK_END);
+        for (int i = 0; i < n; ++i)
+            Script.Key(SDLK_BACKSPACE, 8);
+        Script.Text(text);
+    }
+    void Plus() { Script.Click(150, 165); }
+    void Minus() { Script.Click(80, 165); }
+    void SaveButton() { Script.Click(210, 165); }
+    // In the save-as dialog: replaces the N characters of the proposed name with Name.
+    void TypeName(int n, const std::string& name) {
+        Script.Key(SDLK_END);
+        for (int i = 0; i < n; ++i)
+            Script.Key(SDLK_BACKSPACE, 8);
+        Script.Text(name);
+    }
+    // The text of the edit field of the dialog on top.
+    std::string TopField() const {
+        std::string s;
+        if (TDialog* d = Top())
+            d->ForEach([&](TView* v) {
+                if (auto* f = dynamic_cast<TEditField*>(v)) s = f->Data.Get().Str();
+            });
+        return s;
+    }
+};
+
+TEST_F(ExerciseEditor, ReadsEveryLineCutToFifteenAndDropsALastShortGroup) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::vector<std::string>> items;
+    } cases[] = {
+        {"nine lines, one too long",
+         Sample,
+         {{"cane", "gatto", "topo", "leone"}, {"sole", "una parola molt", "mare", "luna"}}},
+        {"blank line is an empty word", "a\r\n\r\nc\r\nd\r\ne\r\n", {{"a", "", "c", "d"}}},
+        {"bare line feeds, no end at the last line", "a\nb\nc\nd", {{"a", "b", "c", "d"}}},
+        {"character 26 ends the file",
+         "a\r\nb\r\nc\r\nd\r\n\x1A"
+         "e\r\nf\r\ng\r\nh\r\n",
+         {{"a", "b", "c", "d"}}},
+        {"three lines only", "a\r\nb\r\nc\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder::Write("ESERCIZI/x.pac", c.bytes);
+        auto* e = new TExerciseEditor("ESERCIZI\\x.pac");
+        EXPECT_EQ(e->TitleText->Text, ShortString("x.pac")) << c.what;
+        // A file without a complete item still gives one empty item to edit.
+        const size_t count = std::max<size_t>(c.items.size(), 1);
+        ASSERT_EQ(e->Items->Count, static_cast<int32_t>(count)) << c.what;
+        for (size_t i = 0; i < c.items.size(); ++i)
+            EXPECT_EQ(Words(*e->Items->At(static_cast<int32_t>(i))), c.items[i]) << c.what;
+        EXPECT_EQ(LinesOf(*e), c.items.empty() ? std::vector<std::string>(4) : c.items[0])
+            << c.what;
+        EXPECT_EQ(e->ItemField->Max, static_cast<int32_t>(count)) << c.what;
+        EXPECT_EQ(e->ItemNo, 1) << c.what;
+        EXPECT_EQ(e->ShownItem, 1) << c.what;
+        delete e;
+    }
+}
+
+TEST_F(ExerciseEditor, NewExerciseHasOneEmptyItemAndTheLayoutOfRowsAndNumberField) {
+    auto* e = new TExerciseEditor("");
+    EXPECT_EQ(e->TitleText->Text, ShortString("Nuovo esercizio"));
+    EXPECT_EQ(e->TitleText->ActiveColor, 10);
+    EXPECT_EQ(e->Items->Count, 1);
+    EXPECT_TRUE(e->AllEmpty());
+    EXPECT_EQ(e->Current, e->ItemField);
+    EXPECT_EQ(e->ItemField->Min, 1);
+    EXPECT_EQ(e->ItemField->Max, 1);
+    int row = 0;
+    e->ForEach([&](TView* v) {
+        auto* field = dynamic_cast<TEditField*>(v);
+        if (!field || field == e->ItemField) return;
+        ++row;
+        EXPECT_EQ(field->Bounds.X1, 135) << row;
+        EXPECT_EQ(field->Bounds.Y1, 45 + 26 * (row - 1)) << row;
+        EXPECT_EQ(field->MaxLen, 15) << row;
+        auto* label = dynamic_cast<TLabel*>(field->Prev);
+        ASSERT_NE(label, nullptr) << row;
+        EXPECT_EQ(label->Link, field) << row;
+        EXPECT_EQ(label->HotKey, '0' + row) << row;
+        const std::string word = row < 4 ? "Parola" : "Giusta";
+        EXPECT_EQ(label->Text.Str(), "~" + std::to_string(row) + "~ " + word) << row;
+    });
+    EXPECT_EQ(row, 4);
+    delete e;
+}
+
+TEST_F(ExerciseEditor, MovesBetweenItemsKeepingTheEditsOfEach) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::vector<std::string>> shown;
+    auto note = [&] { shown.push_back(LinesOf(*e)); };
+    Retype(1, 4, "lupo");
+    Plus();
+    Script.Hold(1).Call(note);
+    Minus();
+    Script.Hold(1).Call(note);
+    // A number typed into the field and taken over with Enter.
+    Script.Click(115, 165).Key(SDLK_DELETE).Char('2').Enter().Hold(1).Call(note);
+    Script.Esc().Hold(1).Char('n');
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"sole", "una parola molt", "mare", "luna"}));
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"lupo", "gatto", "topo", "leone"}));
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample); // closed without saving
+}
+
+TEST_F(ExerciseEditor, AddsAnItemAfterTheLastCompleteOneAndRemovesItWhenLeftEmpty) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> asked;
+    struct State {
+        int32_t count, itemNo, max;
+        std::vector<std::string> lines;
+    };
+    std::vector<State> states;
+    auto note = [&] {
+        states.push_back({e->Items->Count, e->ItemNo, e->ItemField->Max, LinesOf(*e)});
+    };
+    Plus();
+    Script.Char('+'); // the plus key on the last item, which is complete
+    Note(asked).Enter().Hold(1).Call(note);
+    Minus();
+    Note(asked).Char('n').Hold(1).Call(note);
+    Minus();
+    Note(asked).Enter().Hold(1).Call(note);
+    Script.Esc().Hold(1).Char('n');
+    RunOverMenu(e);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Aggiungo?", "Tolgo il vuoto?", "Tolgo il vuoto?"}));
+    ASSERT_EQ(states.size(), 3u);
+    const std::vector<std::string> empty(4);
+    const std::vector<std::string> second = {"sole", "una parola molt", "mare", "luna"};
+    EXPECT_EQ(states[0].count, 3);
+    EXPECT_EQ(states[0].itemNo, 3);
+    EXPECT_EQ(states[0].max, 3);
+    EXPECT_EQ(states[0].lines, empty);
+    // Answered no: the empty item stays shown.
+    EXPECT_EQ(states[1].count, 3);
+    EXPECT_EQ(states[1].itemNo, 3);
+    EXPECT_EQ(states[1].lines, empty);
+    // Answered yes: it is gone and the item before it is shown.
+    EXPECT_EQ(states[2].count, 2);
+    EXPECT_EQ(states[2].itemNo, 2);
+    EXPECT_EQ(states[2].max, 2);
+    EXPECT_EQ(states[2].lines, second);
+}
+
+TEST_F(ExerciseEditor, EmptyFirstItemRemovedWhenLeftForward) {
+    // An empty item before others: leaving it forward removes it, and the next item, now
+    // numbered 1, is shown.
+    TempFolder::Write("ESERCIZI/prova.pac", "\r\n\r\n\r\n\r\nsole\r\nluna\r\nmare\r\nvento\r\n");
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> asked;
+    int32_t count = 0, itemNo = 0;
+    std::vector<std::string> lines;
+    Plus();
+    Note(asked).Enter().Hold(1).Call([&] {
+        count = e->Items->Count;
+        itemNo = e->ItemNo;
+        lines = LinesOf(*e);
+    });
+    Script.Esc().Hold(1).Char('n');
+    RunOverMenu(e);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Tolgo il vuoto?"}));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(itemNo, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"sole", "luna", "mare", "vento"}));
+}
+
+TEST_F(ExerciseEditor, IncompleteItemIsNeitherLeftNorExtendedNorSaved) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> shown;
+    std::vector<int32_t> itemNo;
+    Retype(3, 4, "");
+    Plus();
+    Note(shown).Enter().Hold(1).Call([&] { itemNo.push_back(e->ItemNo); });
+    SaveButton();
+    Note(shown).Enter().Hold(1).Call([&] { shown.push_back(TopTexts()); });
+    Script.Esc();
+    Note(shown).Char('n');
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(itemNo, (std::vector<int32_t>{1}));
+    // One notice for the move (not a second one for the plus button), one for the save, the
+    // editor still open after it, then the save question of the close box.
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "Attenzione|Incompleto");
+    EXPECT_EQ(shown[1], "Attenzione|Incompleto");
+    EXPECT_EQ(shown[2], "prova.pac|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta");
+    EXPECT_EQ(shown[3], "Salvo?");
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+}
+
+TEST_F(ExerciseEditor, SingleItemPlusAsksToAddWhenCompleteAndWarnsWhenNot) {
+    std::vector<std::string> shown;
+    auto* e = new TExerciseEditor("");
+    Plus();
+    Note(shown).Enter();
+    Retype(1, 0, "a");
+    Retype(2, 0, "b");
+    Retype(3, 0, "c");
+    Retype(4, 0, "d");
+    Plus();
+    Note(shown).Char('n');
+    Script.Hold(1).Esc().Hold(1).Char('n');
+    RunOverMenu(e);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Attenzione|Incompleto", "Aggiungo?"}));
+}
+
+TEST_F(ExerciseEditor, SavesUnderTheSameNameReplacingTheFileWhole) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> shown;
+    std::string proposed;
+    Retype(2, 5, "gattino");
+    SaveButton();
+    Note(shown).Call([&] { proposed = TopField(); }).Enter();
+    Note(shown).Enter();
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(proposed, "prova");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], "Nome:|~N~ome");
+    EXPECT_EQ(shown[1], "Fatto|Salvato");
+    // The same file, found whatever its letter case, with the ninth line gone and the long
+    // word cut; nothing else left in the folder.
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"),
+              "cane\r\ngattino\r\ntopo\r\nleone\r\nsole\r\nuna parola molt\r\nmare\r\nluna\r\n");
+    EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"}));
+}
+
+TEST_F(ExerciseEditor, CloseBoxAsksWhetherToSave) {
+    struct Case {
+        const char* what;
+        SDLKey answer;
+        bool saved;
+    } cases[] = {{"no", SDLK_n, false}, {"Esc", SDLK_ESCAPE, false}, {"yes", SDLK_RETURN, true}};
+    for (const Case& c : cases) {
+        TempFolder::Write("ESERCIZI/prova.pac", Sample);
+        auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+        std::vector<std::string> shown;
+        Retype(1, 4, "orso");
+        Script.Esc();
+        Note(shown);
+        if (c.answer == SDLK_n)
+            Script.Char('n');
+        else
+            Script.Key(c.answer, c.answer == SDLK_RETURN ? 13 : 27);
+        if (c.saved) {
+            Script.Hold(1).Enter(); // the proposed name
+            Note(shown).Enter();
+        }
+        EXPECT_EQ(RunOverMenu(e), cmClose) << c.what;
+        ASSERT_GE(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0], "Salvo?") << c.what;
+        const std::string text = TempFolder::Read("ESERCIZI/prova.pac");
+        EXPECT_EQ(text.substr(0, 6), c.saved ? "orso\r\n" : "cane\r\n") << c.what;
+        EXPECT_EQ(text == Sample, !c.saved) << c.what;
+    }
+}
+
+TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension) {
+    Settings.GameKind = 2;
+    auto* e = new TExerciseEditor("");
+    std::string proposed = "?";
+    Retype(1, 0, "uno");
+    Retype(2, 0, "due");
+    Retype(3, 0, "tre");
+    Retype(4, 0, "quattro");
+    Plus();
+    Script.Hold(1).Enter(); // yes, a second item
+    Retype(1, 0, "A");
+    Retype(2, 0, "B");
+    Retype(3, 0, "C");
+    Retype(4, 0, "D");
+    SaveButton();
+    Script.Hold(1).Call([&] { proposed = TopField(); });
+    TypeName(0, "nuovo");
+    Script.Enter().Hold(1).Enter();
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(proposed, "");
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/nuovo.PIA"),
+              "uno\r\ndue\r\ntre\r\nquattro\r\nA\r\nB\r\nC\r\nD\r\n");
+    EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"nuovo.PIA", "prova.pac"}));
+}
+
+TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
+    // Up to 8 characters fit the field.
+    const std::vector<std::string> names = {"", "a/b", "..", "..\\zefo", "x..y", "/tmp"};
+    const auto top = Listing(".");
+    for (const std::string& name : names) {
+        auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+        std::vector<std::string> shown;
+        SaveButton();
+        Script.Hold(1);
+        TypeName(5, name);
+        Script.Enter();
+        Note(shown).Enter();
+        // Still in the save-as dialog: Esc leaves it and the editor stays open.
+        Note(shown).Esc();
+        Note(shown).Esc().Hold(1).Char('n');
+        EXPECT_EQ(RunOverMenu(e), cmClose) << name;
+        EXPECT_EQ(shown, (std::vector<std::string>{
+                             "Attenzione|Nome non valido", "Nome:|~N~ome",
+                             "prova.pac|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"}))
+            << name;
+        EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"})) << name;
+        EXPECT_EQ(Listing("."), top) << name;
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample) << name;
+    }
+    EXPECT_FALSE(IsPlainExerciseName(""));
+    EXPECT_FALSE(IsPlainExerciseName("a\\b"));
+    EXPECT_TRUE(IsPlainExerciseName("a.b"));
+    EXPECT_TRUE(IsPlainExerciseName("prova 1"));
+}
+
+TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {
+    EXPECT_EXIT(new TExerciseEditor("ESERCIZI\\manca.pac"), ::testing::ExitedWithCode(2), "");
+}
+
+class ExercisesMenu : public ExerciseEditor {};
+
+TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
+    struct Case {
+        const char* what;
+        const char* chosen;
+        char key;
+        std::string shown; // the dialog the command opened
+    } cases[] = {
+        {"new", "prova", 'n', "Nuovo esercizio|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"},
+        {"edit", "prova", 'm', "prova.PAC|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"},
+        {"edit, nothing chosen", "", 'm', "Un momento|Nessun esercizio"},
+        {"edit, file gone", "sparito", 'm', "Un momento|Non c'e' piu'"},
+        {"delete, nothing chosen", "", 'e', "Un momento|Nessun esercizio"},
+        {"delete", "prova", 'e', "Elimino prova ?"},
+        {"edit, not a plain name", "../prova", 'm', "Un momento|Nessun esercizio"},
+        {"delete, not a plain name", "..\\prova", 'e', "Un momento|Nessun esercizio"},
+    };
+    for (const Case& c : cases) {
+        Settings.Exercise(1) = ShortString(c.chosen);
+        std::vector<std::string> shown;
+        Script.Char(c.key);
+        // Esc closes what opened; an editor asks first whether to save.
+        Note(shown).Esc().Hold(1);
+        if (c.shown.find("Parola") != std::string::npos) Script.Char('n').Hold(1);
+        Script.Esc();
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose) << c.what;
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0], c.shown) << c.what;
+        EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"})) << c.what;
+        EXPECT_EQ(Settings.Exercise(1).Get(), ShortString(c.chosen)) << c.what;
+    }
+}
+
+TEST_F(ExercisesMenu, DeleteErasesTheFileOnlyWhenConfirmed) {
+    for (bool yes : {false, true}) {
+        std::vector<std::string> shown;
+        Script.Char('e').Hold(1);
+        if (yes)
+            Script.Enter();
+        else
+            Script.Char('n');
+        Script.Hold(1).Esc();
+        RunOverMenu(new TExercisesMenu());
+        EXPECT_EQ(fs::exists("ESERCIZI/prova.pac"), !yes);
+        EXPECT_FALSE(fs::exists("TMP.$$$"));
+    }
+}
+
+TEST_F(ExercisesMenu, MenuButtonsStandOneBelowTheOther) {
+    auto* m = new TExercisesMenu();
+    EXPECT_EQ(m->Bounds.X1, 104);
+    EXPECT_EQ(m->Bounds.Y2, 182);
+    const int top[] = {131, 146, 161};
+    for (int i = 0; i < 3; ++i) {
+        TView* b = m->At(i + 1);
+        EXPECT_EQ(b->Kind, vkMenuButton) << i;
+        EXPECT_EQ(b->Bounds.X1, 107) << i;
+        EXPECT_EQ(b->Bounds.X2, 302) << i;
+        EXPECT_EQ(b->Bounds.Y1, top[i]) << i;
+        EXPECT_EQ(b->Bounds.Y2, top[i] + 14) << i;
+    }
+    EXPECT_EQ(m->Current, m->At(1));
+    delete m;
+}

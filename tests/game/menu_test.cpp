@@ -1,0 +1,471 @@
+// The main menu run through SDL input: its layout and Tab order, the keys that type into the
+// name field or choose the game kind, the function keys, the exercise list that follows the
+// game kind, the commands, and the checks before a game with their notices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/mainmenu.h"
+#include "game/options.h"
+#include "game/zefoaudio.h"
+#include "game/zefodata.h"
+#include "support/screens_fixture.h"
+#include "toolkit/libcluster.h"
+#include "toolkit/libedit.h"
+#include "toolkit/liblist.h"
+#include "toolkit/libstddlg.h"
+#include "toolkit/libtopten.h"
+#include "toolkit/libviewer.h"
+
+using zefotest::ScreensFixture;
+
+class MainMenu : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        std::filesystem::create_directory("ESERCIZI");
+        for (const char* f : {"ALFA.PAC", "BETA.PAC", "GAMMA.PIA"})
+            TempFolder::Write(std::string("ESERCIZI/") + f, "a\r\nb\r\nc\r\nd\r\n");
+        TempFolder::Write("SWITCHES.INI", "Barra spaziatrice=SKEY.DRV,\r\n");
+        Settings = TUserSettings{};
+        // Sound switches off unless a test is about them.
+        Settings.EffectsOn = Settings.VoiceOn = Settings.MusicOn = 0;
+        UserName = ShortString();
+        DemoMode = 0;
+    }
+    void ScreensTearDown() override {
+        QuitRequested = 0;
+        StartRequested = 0;
+        DemoMode = 0;
+        SoundReady = 0;
+        MusicReady = 0;
+        DataFolder = ShortString();
+        TopTenFileName = ShortString();
+        Settings = TUserSettings{};
+        UserName = ShortString();
+    }
+
+    static std::vector<std::string> Listed(const TFileListBox& list) {
+        std::vector<std::string> r;
+        for (int32_t i = 0; i < list.List->Count; ++i)
+            r.push_back(list.List->GetStr(static_cast<uint16_t>(i)).Str());
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    static std::string Exercise(int kind) { return Settings.Exercise(kind).Get().Str(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Layout, focus and keys
+
+TEST_F(MainMenu, ControlsStandInLayoutOrderWithTheStartButtonLast) {
+    TMainMenu menu;
+    struct Row {
+        const char* What;
+        int32_t X1, Y1, X2, Y2; // Y2 < 0: not checked (the list fits its height to its rows)
+        uint16_t Command;
+    };
+    const Row rows[] = {
+        {"close box", -1, -1, -1, -1, cmClose},
+        {"help", 14, 12, 114, 30, cmHelp},
+        {"demonstration", 155, 12, 285, 30, cmDemo},
+        {"label", 9, 39, 39, 57, 0},
+        {"name", 49, 39, 189, 57, 0},
+        {"kind", 14, 65, 189, 109, 0},
+        {"list", 14, 117, 94, -1, 0},
+        {"timing", 104, 117, 189, 135, cmTiming},
+        {"exercises", 104, 143, 189, 161, cmExercises},
+        {"top ten", 205, 39, 305, 57, cmTopTen},
+        {"switches", 205, 65, 305, 83, cmSwitchSetup},
+        {"users", 205, 91, 305, 109, cmUsers},
+        {"options", 205, 117, 305, 135, cmOptions},
+        {"results", 205, 143, 305, 161, cmResults},
+        {"start", 205, 169, 305, 187, cmStart},
+    };
+    TView* v = menu.First;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        ASSERT_NE(v, nullptr);
+        if (row.X1 >= 0) {
+            EXPECT_EQ(v->Bounds.X1, row.X1);
+            EXPECT_EQ(v->Bounds.Y1, row.Y1);
+            EXPECT_EQ(v->Bounds.X2, row.X2);
+            if (row.Y2 >= 0) {
+                EXPECT_EQ(v->Bounds.Y2, row.Y2);
+            }
+        }
+        if (row.Command) {
+            auto* c = dynamic_cast<TCommandView*>(v);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->Command, row.Command);
+        }
+        v = v->Next;
+    }
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(menu.Last, menu.StartButton);
+    EXPECT_NE(dynamic_cast<TLabel*>(menu.At(3)), nullptr);
+    EXPECT_EQ(static_cast<TLabel*>(menu.At(3))->Link, menu.At(4));
+    EXPECT_NE(dynamic_cast<TEditField*>(menu.At(4)), nullptr);
+    EXPECT_NE(dynamic_cast<TRadioCluster*>(menu.At(5)), nullptr);
+    EXPECT_EQ(menu.At(6), menu.FileList);
+    EXPECT_EQ(menu.Current, menu.At(1)); // the help button has the focus
+    EXPECT_EQ(menu.ListKind, 1);
+    EXPECT_EQ(TopTenFileName, ShortString("ZEFO.HIT"));
+}
+
+TEST_F(MainMenu, TabVisitsEveryControlInOrderAndStopsLastOnTheStartButton) {
+    auto* menu = new TMainMenu();
+    std::vector<TView*> visited;
+    for (int i = 0; i < 13; ++i)
+        Script.Tab().Hold(2).Call([&] { visited.push_back(menu->Current); });
+    Script.ShiftTab().Hold(2).Call([&] { visited.push_back(menu->Current); }).Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    const std::vector<TView*> expected = {
+        menu->At(2),  menu->At(4),       menu->At(5),  menu->At(6),      menu->At(7),
+        menu->At(8),  menu->At(9),       menu->At(10), menu->At(11),     menu->At(12),
+        menu->At(13), menu->StartButton, menu->First,  menu->StartButton};
+    EXPECT_EQ(visited, expected);
+    delete menu;
+}
+
+TEST_F(MainMenu, DigitsGoIntoTheNameFieldThereAndChooseTheGameKindElsewhere) {
+    Settings.Exercise(1) = ShortString("BETA");
+    Settings.Exercise(2) = ShortString("GAMMA");
+    auto* menu = new TMainMenu();
+    std::vector<std::string> listed1, listed2, listedBack;
+    std::string name1;
+    uint16_t kindAfterName = 0, kindAfter2 = 0;
+    std::string exercise1While2;
+    // The label's hot key focuses the name field. The key comes with the scan code an X server
+    // gives it (57, not the PC's 0x31): Alt+letter must not depend on it.
+    Script.Alt('N', 57)
+        .Text("Ugo12")
+        .Call([&] {
+            name1 = UserName.Get().Str();
+            kindAfterName = Settings.GameKind;
+            listed1 = Listed(*menu->FileList);
+        })
+        .Tab() // on to the game-kind cluster
+        .Hold(2)
+        .Tab() // and to the list
+        .Hold(2)
+        .Char('2')
+        .Call([&] {
+            kindAfter2 = Settings.GameKind;
+            listed2 = Listed(*menu->FileList);
+            exercise1While2 = Exercise(1);
+        })
+        .Char('1')
+        .Call([&] { listedBack = Listed(*menu->FileList); })
+        .Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(name1, "Ugo12");
+    EXPECT_EQ(kindAfterName, 1);
+    EXPECT_EQ(listed1, (std::vector<std::string>{"ALFA", "BETA"}));
+    EXPECT_EQ(kindAfter2, 2);
+    EXPECT_EQ(listed2, (std::vector<std::string>{"GAMMA"}));
+    EXPECT_EQ(exercise1While2, "BETA"); // the other kind's choice is kept
+    EXPECT_EQ(listedBack, listed1);
+    EXPECT_EQ(Settings.GameKind, 1);
+    EXPECT_EQ(Exercise(1), "BETA");
+    EXPECT_EQ(Exercise(2), "GAMMA");
+    EXPECT_EQ(menu->FileList->List->GetStr(menu->FileList->Focused - 1), ShortString("BETA"));
+    EXPECT_EQ(UserName.Get(), ShortString("Ugo12"));
+    delete menu;
+}
+
+// The function keys work wherever the focus is, the name field included.
+TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
+    struct Case {
+        const char* Where;
+        SDLKey Key;
+        const char* Opens; // "help", "top ten", "options", "other" or "" (nothing opens)
+    };
+    const Case cases[] = {
+        {"name", SDLK_F1, "help"},       {"list", SDLK_F1, "help"},  {"name", SDLK_F2, "top ten"},
+        {"cluster", SDLK_F2, "top ten"}, {"name", SDLK_F6, "other"}, {"name", SDLK_F7, "other"},
+        {"list", SDLK_F8, "options"},    {"name", SDLK_F9, "other"}, {"name", SDLK_F10, ""},
+        {"list", SDLK_F10, ""},          {"cluster", SDLK_F10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Where) + " key " + std::to_string(c.Key));
+        auto* menu = new TMainMenu();
+        const std::string where = c.Where;
+        TView* target = where == "name" ? menu->At(4) : where == "list" ? menu->At(6) : menu->At(5);
+        Script.Call([&] { menu->SetCurrent(target); });
+        std::string opened = "?";
+        Script.Key(c.Key);
+        if (c.Key != SDLK_F10) {
+            // The button's command comes back on the next turn.
+            Script.Hold(2).Call([&] {
+                TDialog* top = TopDialog(*menu);
+                opened = dynamic_cast<THelpDialog*>(top)      ? "help"
+                         : dynamic_cast<TTopTenView*>(top)    ? "top ten"
+                         : dynamic_cast<TOptionsDialog*>(top) ? "options"
+                         : top == menu                        ? ""
+                                                              : "other";
+            });
+            if (std::string(c.Opens) != "") Script.Esc();
+            Script.Key(SDLK_F10);
+        }
+        EXPECT_EQ(menu->Run(), cmStart);
+        EXPECT_EQ(StartRequested, 1);
+        if (c.Key != SDLK_F10) {
+            EXPECT_EQ(opened, c.Opens);
+        }
+        EXPECT_TRUE(UserName.Get().Empty()); // nothing typed into the name
+        delete menu;
+        std::filesystem::remove("ZEFO.HIT");
+    }
+}
+
+// The mouse: a click on a row of the list chooses that exercise, a click on the start button
+// starts.
+TEST_F(MainMenu, ClicksChooseTheExerciseAndStart) {
+    auto* menu = new TMainMenu();
+    const TGraphRect& text = menu->FileList->TextRect;
+    const int rowY = text.Y1 + 3 + menu->FileList->RowHeight + menu->FileList->RowHeight / 2;
+    std::string chosen, expected;
+    Script.Click(text.X1 + 20, rowY).Hold(2).Call([&] {
+        chosen = Exercise(1);
+        expected = menu->FileList->List->GetStr(1).Str();
+    });
+    const TGraphRect& start = menu->StartButton->Bounds;
+    Script.Click((start.X1 + start.X2) / 2, (start.Y1 + start.Y2) / 2);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(StartRequested, 1);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(menu->FileList->Focused, 2);
+    delete menu;
+}
+
+TEST_F(MainMenu, ExerciseWhoseFileIsGoneIsClearedWhenTheListIsRead) {
+    Settings.Exercise(1) = ShortString("OMEGA");
+    Settings.Exercise(2) = ShortString("GAMMA");
+    TMainMenu menu;
+    EXPECT_EQ(Exercise(1), "");
+    EXPECT_EQ(menu.FileList->Focused, 0);
+    EXPECT_EQ(Exercise(2), "GAMMA"); // the other kind is read only when it is shown
+}
+
+TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) {
+    Settings.Exercise(1) = ShortString("ALFA");
+    auto* menu = new TMainMenu();
+    std::vector<std::string> afterExercises, afterUser;
+    uint16_t listKind = 9;
+    Script.Call([] { TempFolder::Write("ESERCIZI/DELTA.PAC", "a\r\nb\r\nc\r\nd\r\n"); })
+        .PostCommand(cmExercises)
+        .Esc() // closes the exercises menu
+        .Hold(2)
+        .Call([&] {
+            afterExercises = Listed(*menu->FileList);
+            // As if the users menu had chosen a player of the other kind.
+            Settings.GameKind = 2;
+            Settings.Exercise(2) = ShortString("GAMMA");
+        })
+        .PostCommand(cmUsers)
+        .Hold(2)
+        .Esc() // the users menu opens and is closed again
+        .Hold(2)
+        .Call([&] {
+            afterUser = Listed(*menu->FileList);
+            listKind = menu->ListKind;
+        })
+        .Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(afterExercises, (std::vector<std::string>{"ALFA", "BETA", "DELTA"}));
+    EXPECT_EQ(afterUser, (std::vector<std::string>{"GAMMA"}));
+    EXPECT_EQ(listKind, 2);
+    EXPECT_EQ(Exercise(1), "ALFA");
+    EXPECT_EQ(Exercise(2), "GAMMA");
+    delete menu;
+}
+
+TEST_F(MainMenu, DemonstrationStartsWithItsHotKeyAndEachNewMenuClearsIt) {
+    DemoMode = 1;
+    auto* menu = new TMainMenu();
+    EXPECT_EQ(DemoMode, 0);
+    Script.Char('d');
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(DemoMode, 1);
+    EXPECT_EQ(StartRequested, 1);
+    delete menu;
+    TMainMenu next;
+    EXPECT_EQ(DemoMode, 0);
+    EXPECT_EQ(StartRequested, 0);
+}
+
+TEST_F(MainMenu, MenuCopiesTheKeyClickSwitchIntoTheFeedbackSwitch) {
+    for (uint8_t click : {uint8_t{1}, uint8_t{0}}) {
+        Settings.KeyClickOn = click;
+        SoundOn = static_cast<uint8_t>(1 - click);
+        TMainMenu menu;
+        EXPECT_EQ(SoundOn, click);
+    }
+    SoundOn = 0;
+}
+
+TEST_F(MainMenu, ConfirmedQuitEndsTheMenuAndTheChecksDoNothing) {
+    UserName = ShortString();
+    auto* menu = new TMainMenu();
+    Script.Esc().Enter();
+    EXPECT_EQ(menu->Run(), cmOK);
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_EQ(StartRequested, 0);
+    CheckBeforeStart(*menu); // no notice: the script has nothing left to answer one
+    delete menu;
+    EXPECT_TRUE(Script.Finished());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks before a game
+
+TEST_F(MainMenu, ChecksBeforeAGame) {
+    const std::string refusedName = "Un momento!|Scrivi prima il tuo nome.";
+    const std::string refusedExercise = "Un momento!|Scegli un esercizio.";
+    // ENOTDIR: a path through a plain file cannot be written, whoever runs the test (the
+    // tests run as root, for whom permission bits do not stop a write).
+    const std::string notWritable = "Cartella non scrivibile";
+    const std::string effectsNoDir = "Effetti spenti|Manca la cartella";
+    const std::string effectsNoAudio = "Effetti spenti|Audio non disponibile";
+    const std::string voiceNoDir = "Voce spenta|Manca la cartella";
+    const std::string voiceNoAudio = "Voce spenta|Audio non disponibile";
+    const std::string musicNoAudio = "Musica spenta|Audio non disponibile";
+    struct Case {
+        const char* What;
+        const char* Name;
+        const char* Exercise;
+        bool Demo;
+        bool ReadOnly;
+        uint8_t Effects, Voice, Music; // switches before
+        bool EffectsDir, VoiceDir;
+        uint8_t SoundReadyValue, MusicReadyValue;
+        uint16_t Input;
+        std::vector<std::string> Notices;
+        uint8_t Start;
+        uint8_t EffectsAfter, VoiceAfter, MusicAfter;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // what, name, exercise, demo, read-only, effects, voice, music, effects folder, voice
+        // folder, SoundReady, MusicReady, input mode; notices, start, switches after
+        {"no name",                  "",    "ALFA", false, false, 0, 0, 0, false, false, 0, 0, 1,
+         {refusedName}, 0, 0, 0, 0},
+        {"no exercise",              "Ugo", "",     false, false, 0, 0, 0, false, false, 0, 0, 1,
+         {refusedExercise}, 0, 0, 0, 0},
+        {"neither",                  "",    "",     false, false, 0, 0, 0, false, false, 0, 0, 1,
+         {refusedName}, 0, 0, 0, 0},
+        {"blank name",               "   ", "ALFA", false, false, 0, 0, 0, false, false, 0, 0, 1,
+         {}, 1, 0, 0, 0},
+        {"all there",                "Ugo", "BETA", false, false, 0, 0, 0, false, false, 0, 0, 1,
+         {}, 1, 0, 0, 0},
+        {"demonstration",            "",    "",     true, false, 0, 0, 0, false, false, 0, 0, 1,
+         {}, 1, 0, 0, 0},
+        {"read-only folder",         "Ugo", "ALFA", false, true, 0, 0, 0, false, false, 0, 0, 1,
+         {notWritable}, 0, 0, 0, 0},
+        {"read-only in demo",        "",    "",     true, true, 0, 0, 0, false, false, 0, 0, 1,
+         {notWritable}, 0, 0, 0, 0},
+        {"no effects folder",        "Ugo", "ALFA", false, false, 1, 0, 0, false, false, 1, 1, 1,
+         {effectsNoDir}, 1, 0, 0, 0},
+        {"effects, no audio",        "Ugo", "ALFA", false, false, 1, 0, 0, true, false, 0, 1, 1,
+         {effectsNoAudio}, 1, 0, 0, 0},
+        {"effects ready",            "Ugo", "ALFA", false, false, 1, 0, 0, true, false, 1, 1, 1,
+         {}, 1, 1, 0, 0},
+        {"no voice folder",          "Ugo", "ALFA", false, false, 0, 1, 0, true, false, 1, 1, 1,
+         {voiceNoDir}, 1, 0, 0, 0},
+        {"voice, no audio",          "Ugo", "ALFA", false, false, 0, 1, 0, false, true, 0, 1, 1,
+         {voiceNoAudio}, 1, 0, 0, 0},
+        {"voice ready",              "Ugo", "ALFA", false, false, 0, 1, 0, false, true, 1, 1, 1,
+         {}, 1, 0, 1, 0},
+        {"music, no audio",          "Ugo", "ALFA", false, false, 0, 0, 1, false, false, 1, 0, 1,
+         {musicNoAudio}, 1, 0, 0, 0},
+        {"music ready",              "Ugo", "ALFA", false, false, 0, 0, 1, false, false, 1, 1, 1,
+         {}, 1, 0, 0, 1},
+        {"no audio at all",          "Ugo", "ALFA", false, false, 1, 1, 1, true, true, 0, 0, 1,
+         {effectsNoAudio, voiceNoAudio, musicNoAudio}, 1, 0, 0, 0},
+        {"no sound folders in demo", "",    "",     true, false, 1, 1, 0, false, false, 1, 1, 1,
+         {effectsNoDir, voiceNoDir}, 1, 0, 0, 0},
+        {"refused: sounds unchecked","",    "ALFA", false, false, 1, 1, 1, false, false, 0, 0, 1,
+         {refusedName}, 0, 1, 1, 1},
+        {"switch device tried",      "Ugo", "ALFA", false, false, 0, 0, 0, false, false, 0, 0, 2,
+         {}, 1, 0, 0, 0},
+    };
+    // clang-format on
+    TempFolder::Write("plainfile", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Settings = TUserSettings{};
+        UserName = ShortString(c.Name);
+        Settings.Exercise(1) = ShortString(c.Exercise);
+        Settings.EffectsOn = c.Effects;
+        Settings.VoiceOn = c.Voice;
+        Settings.MusicOn = c.Music;
+        Settings.InputMode = c.Input;
+        Settings.SwitchDriver = ShortString("SKEY.DRV");
+        Settings.SwitchParams = ShortString();
+        SoundReady = c.SoundReadyValue;
+        MusicReady = c.MusicReadyValue;
+        DataFolder = c.ReadOnly ? ShortString("plainfile/") : ShortString();
+        std::filesystem::remove_all("EFFECTS");
+        std::filesystem::remove_all("VOICE");
+        if (c.EffectsDir) std::filesystem::create_directory("EFFECTS");
+        if (c.VoiceDir) std::filesystem::create_directory("VOICE");
+
+        auto* menu = new TMainMenu();
+        if (c.Demo)
+            Script.Char('d');
+        else
+            Script.Key(SDLK_F10);
+        EXPECT_EQ(menu->Run(), cmStart);
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < c.Notices.size(); ++i)
+            Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
+        CheckBeforeStart(*menu);
+        delete menu;
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_EQ(shown, c.Notices);
+        EXPECT_EQ(StartRequested, c.Start);
+        EXPECT_EQ(Settings.EffectsOn, c.EffectsAfter);
+        EXPECT_EQ(Settings.VoiceOn, c.VoiceAfter);
+        EXPECT_EQ(Settings.MusicOn, c.MusicAfter);
+        EXPECT_FALSE(std::filesystem::exists("TMP.$$$"));
+        if (Script.TimedOut()) break;
+    }
+}
+
+// A sound switch turned off by a warning stays off, so the warning comes once.
+TEST_F(MainMenu, SoundWarningComesOnlyOnce) {
+    UserName = ShortString("Ugo");
+    Settings.Exercise(1) = ShortString("ALFA");
+    Settings.EffectsOn = 1;
+    std::vector<size_t> notices;
+    for (int round = 0; round < 2; ++round) {
+        auto* menu = new TMainMenu();
+        Script.Key(SDLK_F10);
+        menu->Run();
+        size_t n = 0;
+        if (round == 0) Script.Call([&] { ++n; }).Esc();
+        CheckBeforeStart(*menu);
+        delete menu;
+        notices.push_back(n);
+        EXPECT_EQ(StartRequested, 1);
+    }
+    EXPECT_EQ(notices, (std::vector<size_t>{1, 0}));
+    EXPECT_EQ(Settings.EffectsOn, 0);
+}
+
+TEST(StripTilde, RemovesEveryTildeAndKeepsTheRest) {
+    EXPECT_EQ(StripTilde("~S~tampa"), ShortString("Stampa"));
+    EXPECT_EQ(StripTilde("~~a~b~~"), ShortString("ab"));
+    EXPECT_EQ(StripTilde(""), ShortString(""));
+    EXPECT_EQ(StripTilde("niente"), ShortString("niente"));
+}
+
+TEST(ExerciseMask, FollowsTheGameKind) {
+    EXPECT_EQ(ExerciseMask(1), ShortString("ESERCIZI\\*.PAC"));
+    EXPECT_EQ(ExerciseMask(2), ShortString("ESERCIZI\\*.PIA"));
+}

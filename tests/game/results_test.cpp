@@ -1,0 +1,397 @@
+// The results report in both layouts, the log readers with damaged logs, and the results menu:
+// viewing, printing through a fake spooler with the retry question, deleting results.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "game/results.h"
+#include "game/users.h"
+#include "tests/game/users_fixture.h"
+#include "toolkit/libviewer.h"
+
+using zefotest::Aborted;
+using zefotest::GameStart;
+using zefotest::LogEntry;
+using zefotest::Result;
+using zefotest::UsersFixture;
+
+namespace {
+
+std::string Expected(const std::string& name) {
+    return TempFolder::Read(std::string(ZEFO_SOURCE_DIR) + "/tests/game/expected/" + name);
+}
+
+// Anna (id 1) has a result before any game start, a balloon game with three results and an
+// aborted end, and a shooting-range game; Luca's entries lie in between.
+std::vector<LogEntry> TwoGamesLog() {
+    return {
+        {1, Result(2, "CANE")},
+        {2, GameStart("ALTRO", 1, 1, 1, 2020, 1, 1)},
+        {1, GameStart("PALLE1", 1, 7, 3, 2024, 9, 5)},
+        {1, Result(2, "gatto")},
+        {1, Result(3, "topo")},
+        {1, Result(4, "casa")},
+        {1, Aborted()},
+        {1, GameStart("TIRO", 2, 25, 12, 2023, 16, 30)},
+        {2, Result(2, "x")},
+        {1, Result(5, "sole")},
+        {1, Result(2, "mare")},
+    };
+}
+
+} // namespace
+
+class Report : public UsersFixture {
+protected:
+    void SetUp() override {
+        UsersFixture::SetUp();
+        AddUser("Anna", Settings);
+        AddUser("Luca", Settings);
+    }
+    static std::string Written() { return TempFolder::Read("TEMP.$$$"); }
+};
+
+TEST_F(Report, TwoGamesInBothLayoutsMatchTheExpectedFiles) {
+    WriteLog(TwoGamesLog());
+    EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+    EXPECT_EQ(Written(), Expected("report_screen.txt"));
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+    EXPECT_EQ(Written(), Expected("report_print.txt"));
+}
+
+TEST_F(Report, SmallLogsGiveTheirLines) {
+    const std::string dashes(39, '-');
+    struct Case {
+        const char* what;
+        std::vector<LogEntry> log;
+        uint16_t mode;
+        bool found;
+        std::string text;
+    } cases[] = {
+        {"a game start without results: no column header",
+         {{1, GameStart("ABC", 2, 1, 2, 2025, 0, 0)}},
+         ReportScreen,
+         true,
+         "<C><K10>Risultati di:\n<C><K10>Anna\n\n<S><K255>Tiro a segno\n"
+         "<S><K255>Esercizio      : ABC\n<S><K255>Data 01/02/2025 - ore 00:00\n"},
+        {"one game and one correct answer, printed",
+         {{1, GameStart("ABC", 1, 31, 12, 999, 23, 59)}, {1, Result(2, "sole")}},
+         ReportPrint,
+         true,
+         "\n     Risultati di:\n     Anna\n\n     Palloncini\n     Esercizio      : ABC\n"
+         "     Data 31/12/999 - ore 23:59\n     Giuste              Sbagliate\n     " +
+             dashes + "\n     sole\n\n"},
+        {"an aborted game keeps the header for the results after it",
+         {{1, GameStart("A", 1, 1, 1, 2000, 1, 1)}, {1, Aborted()}, {1, Result(3, "no")}},
+         ReportScreen,
+         true,
+         "<C><K10>Risultati di:\n<C><K10>Anna\n\n<S><K255>Palloncini\n"
+         "<S><K255>Esercizio      : A\n<S><K255>Data 01/01/2000 - ore 01:01\n"
+         "<S><K0>Partita interrotta\n<S><K10>Giuste              Sbagliate\n<S><K0>" +
+             dashes + "\n<S><K0>                    no\n"},
+        {"only other users' entries",
+         {{2, Result(2, "x")}, {2, Aborted()}},
+         ReportPrint,
+         false,
+         "\n     Risultati di:\n     Anna\n\n"},
+        {"an empty log", {}, ReportScreen, false, "<C><K10>Risultati di:\n<C><K10>Anna\n"},
+    };
+    for (const auto& c : cases) {
+        WriteLog(c.log);
+        EXPECT_EQ(WriteResultsReport(1, c.mode, "Anna"), c.found) << c.what;
+        EXPECT_EQ(Written(), c.text) << c.what;
+    }
+}
+
+TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
+    // A text whose length byte claims more than the payload holds, a game start cut short,
+    // an entry without payload, and a last entry cut off by the end of the file.
+    std::vector<uint8_t> claims = {2, 200, 'a', 'b', 'c'};
+    std::vector<uint8_t> shortStart = {1, 8, 'P', 'Q', 'R'};
+    auto bytes = zefotest::DatBytes({{1, shortStart}, {1, claims}, {1, {}}});
+    // The last entry says 17 bytes, and the file ends 5 bytes later.
+    bytes.insert(bytes.end(), {1, 0, 17, 0, 2, 9, 'u', 'n', 'o'});
+    TempFolder::Write("utenti.dat", bytes);
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+    const std::string dashes(39, '-');
+    EXPECT_EQ(Written(), "\n     Risultati di:\n     Anna\n\n     \n     Esercizio      : PQR\n"
+                         "     Data 00/00/0 - ore 00:00\n     Giuste              Sbagliate\n"
+                         "     " +
+                             dashes + "\n     abc\n     uno\n\n");
+    EXPECT_TRUE(UserHasResults(1));
+}
+
+TEST(TwoDigitsTest, KeepsTheFirstTwoDigitsAndPadsBelowTen) {
+    struct Case {
+        uint16_t n;
+        const char* text;
+    } cases[] = {{0, "00"},  {7, "07"},   {9, "09"},    {10, "10"},
+                 {99, "99"}, {100, "10"}, {2024, "20"}, {65535, "65"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TwoDigits(c.n).Str(), c.text) << c.n;
+}
+
+TEST_F(Report, UserHasResultsLooksAtEveryEntryOfAnyKindAndLength) {
+    WriteLog({{2, Result(2, "x")}, {3, std::vector<uint8_t>(1024, 9)}, {1, {}}});
+    EXPECT_TRUE(UserHasResults(1)); // an empty payload is an entry too
+    EXPECT_TRUE(UserHasResults(2));
+    EXPECT_TRUE(UserHasResults(3)); // its kind is never looked at
+    EXPECT_FALSE(UserHasResults(4));
+}
+
+using ReportDeathTest = Report;
+
+TEST_F(ReportDeathTest, DamagedLogsEndTheProgramWithCodeOne) {
+    const std::vector<uint8_t> wrongSignature = {'D', 'A', 'T', 0x1B};
+    const std::vector<uint8_t> cutSignature = {'D', 'A'};
+    auto tooLong = zefotest::DatBytes({{1, std::vector<uint8_t>(21, 2)}});
+    auto tooLongForAny = zefotest::DatBytes({{7, std::vector<uint8_t>(1025, 2)}});
+    auto unknownKind = zefotest::DatBytes({{1, Result(6, "x")}});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool has; // ends UserHasResults(1) too
+    } cases[] = {
+        {"wrong signature", wrongSignature, true},
+        {"file shorter than its signature", cutSignature, true},
+        {"entry over 20 bytes", tooLong, false},
+        {"entry over 1024 bytes", tooLongForAny, true},
+        {"result kind above 5", unknownKind, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write("utenti.dat", c.file);
+        EXPECT_EXIT(WriteResultsReport(1, ReportScreen, "Anna"), ::testing::ExitedWithCode(1),
+                    "UTENTI.DAT")
+            << c.what;
+        if (c.has) {
+            EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << c.what;
+        } else {
+            EXPECT_TRUE(UserHasResults(1)) << c.what;
+        }
+    }
+    std::remove("utenti.dat");
+    EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << "missing log";
+}
+
+TEST_F(Report, UnknownKindOfAnotherUserIsNotLookedAt) {
+    WriteLog({{2, Result(9, "x")}, {1, Result(2, "ok")}});
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+}
+
+// The results menu running with the scripted input.
+class ResultsMenu : public UsersFixture {
+protected:
+    std::string OldPath;
+    uint16_t Anna = 0, Luca = 0;
+
+    void SetUp() override {
+        UsersFixture::SetUp();
+        Anna = AddUser("Anna", Settings);
+        Luca = AddUser("Luca", Settings);
+        WriteLog(TwoGamesLog());
+        OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::filesystem::create_directory(Folder.Path + "/bin");
+        setenv("PATH", (Folder.Path + "/bin:" + OldPath).c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", OldPath.c_str(), 1);
+        UsersFixture::TearDown();
+    }
+    // A fake spooler: each start is noted in starts.txt; a job that ends well goes to
+    // printed.txt. The first Failures starts fail after reading their input.
+    void FakeLp(int failures) {
+        const std::string dir = Folder.Path;
+        const std::string name = dir + "/bin/lp";
+        TempFolder::Write(name, "#!/bin/sh\n"
+                                "echo start >> \"" +
+                                    dir +
+                                    "/starts.txt\"\n"
+                                    "n=$(wc -l < \"" +
+                                    dir +
+                                    "/starts.txt\")\n"
+                                    "cat > \"" +
+                                    dir +
+                                    "/job.tmp\"\n"
+                                    "if [ \"$n\" -le " +
+                                    std::to_string(failures) +
+                                    " ]; then exit 1; fi\n"
+                                    "cat \"" +
+                                    dir + "/job.tmp\" >> \"" + dir + "/printed.txt\"\n");
+        chmod(name.c_str(), 0755);
+    }
+    std::string Printed() const { return TempFolder::Read(Folder.Path + "/printed.txt"); }
+    int Starts() const {
+        const std::string s = TempFolder::Read(Folder.Path + "/starts.txt");
+        return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    }
+    // Runs the results menu to its end.
+    void RunMenu() {
+        Menu = new TResultsMenu();
+        Menu->Run();
+        delete Menu;
+        Menu = nullptr;
+    }
+    // Notes the texts of the dialog on top.
+    void Look() { Seen.push_back(Texts(Top(Menu))); }
+    // Input steps, each followed by a short pause in which the commands it posts are handled:
+    // 'E' Enter, 'X' Esc, 'D' Down, '?' a look at the dialog on top, any other a character key.
+    void Type(const std::string& steps) {
+        for (char c : steps) {
+            switch (c) {
+            case 'E':
+                Script.Enter();
+                break;
+            case 'X':
+                Script.Esc();
+                break;
+            case 'D':
+                Script.Key(SDLK_DOWN);
+                break;
+            case '?':
+                Script.Call([this] { Look(); });
+                break;
+            default:
+                Script.Char(c);
+            }
+            Script.Hold(2);
+        }
+    }
+    TResultsMenu* Menu = nullptr;
+    std::vector<std::string> Seen;
+};
+
+TEST_F(ResultsMenu, ButtonsLieUnderOneAnotherWithTheirHotKeys) {
+    auto* m = new TResultsMenu();
+    EXPECT_EQ(m->UserCount, 2);
+    std::vector<TMenuButton*> buttons;
+    m->ForEach([&](TView* v) {
+        if (auto* b = dynamic_cast<TMenuButton*>(v)) buttons.push_back(b);
+    });
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(m->Current, buttons[0]);
+    const int top[3] = {92, 107, 122};
+    const uint16_t keys[3] = {'V', 'S', 'C'};
+    const uint16_t commands[3] = {cmViewResults, cmPrintResults, cmDeleteResults};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->Bounds.X1, 188);
+        EXPECT_EQ(buttons[i]->Bounds.X2, 307);
+        EXPECT_EQ(buttons[i]->Bounds.Y1, top[i]);
+        EXPECT_EQ(buttons[i]->Bounds.Y2, top[i] + 14);
+        EXPECT_EQ(buttons[i]->HotKey, keys[i]);
+        EXPECT_EQ(buttons[i]->Command, commands[i]);
+    }
+    delete m;
+}
+
+TEST_F(ResultsMenu, ViewShowsTheReportInTheViewerAndErasesItAfterwards) {
+    int lines = 0;
+    bool tempWhileShown = false;
+    Type("vE"); // the list of users, Anna's report
+    Script.Call([&] {
+        Top(Menu)->ForEach([&](TView* v) {
+            if (auto* t = dynamic_cast<TTextViewer*>(v)) lines = t->Lines->Count;
+        });
+        tempWhileShown = std::filesystem::exists("TEMP.$$$");
+    });
+    Type("X?XX"); // the report ends; the list is still open
+    RunMenu();
+    EXPECT_GE(lines, 20);
+    EXPECT_TRUE(tempWhileShown);
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+    EXPECT_EQ(Seen, std::vector<std::string>{""});
+}
+
+TEST_F(ResultsMenu, UserWithoutResultsGetsANoticeInsteadOfAReport) {
+    WriteLog({{Anna, Result(2, "x")}});
+    Type("vDE?EXX"); // Luca
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{"Attenzione!|Questo utente non ha risultati."});
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(ResultsMenu, EmptyRegisterGivesTheNoUsersNoticeForEveryCommand) {
+    std::remove("utenti.ana");
+    Type("v?Es?Ec?EX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>(3, "Attenzione!|Nessun utente registrato."));
+}
+
+TEST_F(ResultsMenu, PrintSendsThePrintLayoutToTheSpooler) {
+    FakeLp(0);
+    Type("sE?sXX"); // the print list, Anna, the question: yes
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{"Stampa ?"});
+    EXPECT_EQ(Printed(), Expected("report_print.txt"));
+    EXPECT_EQ(Starts(), 1);
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(ResultsMenu, NoToThePrintQuestionPrintsNothing) {
+    FakeLp(0);
+    Type("sEn?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{""});
+    EXPECT_EQ(Starts(), 0);
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(ResultsMenu, FailedPrintingAsksAgainAndYesPrintsTheWholeReportOnce) {
+    FakeLp(1); // the first job fails
+    Type("sEs?s?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Errore di stampa. Riprovo?", ""}));
+    EXPECT_EQ(Starts(), 2);
+    EXPECT_EQ(Printed(), Expected("report_print.txt"));
+}
+
+TEST_F(ResultsMenu, FailedPrintingAndNoStopsWithoutPrinting) {
+    FakeLp(99);  // every job fails
+    Type("sEs"); // print Anna's report
+    Type("?s");  // yes: tried again, fails again
+    Type("?n");  // no: the printing ends
+    Type("?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Errore di stampa. Riprovo?",
+                                              "Errore di stampa. Riprovo?", ""}));
+    EXPECT_EQ(Starts(), 2);
+    EXPECT_EQ(Printed(), "");
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(ResultsMenu, MissingSpoolerAsksTheRetryQuestionInsteadOfEndingTheProgram) {
+    setenv("PATH", (Folder.Path + "/bin").c_str(), 1); // no lp anywhere
+    Type("sEs?n?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Errore di stampa. Riprovo?", ""}));
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(ResultsMenu, DeleteResultsKeepsTheUserAndTheDialogOpen) {
+    // Anna: question, yes; then again: she has none left, so only the notice.
+    Type("cE?s");
+    Type("E?E?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Cancello i risultati?",
+                                              "Attenzione!|Questo utente non ha risultati.", ""}));
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca"}));
+    EXPECT_FALSE(UserHasResults(Anna));
+    EXPECT_TRUE(UserHasResults(Luca));
+}
+
+TEST_F(ResultsMenu, DeleteResultsAnsweredNoKeepsThem) {
+    Type("cEn?XX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{""});
+    EXPECT_TRUE(UserHasResults(Anna));
+}
+
+TEST_F(ReportDeathTest, ReportFileThatCannotBeCreatedIsAnInputOutputError) {
+    WriteLog(TwoGamesLog());
+    TempFileName = "manca/TEMP.$$$"; // no such folder
+    EXPECT_EXIT(WriteResultsReport(1, ReportPrint, "Anna"), ::testing::ExitedWithCode(1),
+                "TEMP");
+}

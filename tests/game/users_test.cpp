@@ -1,0 +1,249 @@
+// The users menu through scripted input: choosing a user (name and settings become the current
+// ones), saving the current name and settings, deleting users with their results.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/results.h"
+#include "game/users.h"
+#include "tests/game/users_fixture.h"
+#include "toolkit/liblist.h"
+
+using zefotest::GameStart;
+using zefotest::Result;
+using zefotest::UsersFixture;
+
+namespace {
+
+TUserSettings SettingsOf(uint16_t kind, const std::string& exercise, int32_t scan) {
+    TUserSettings s;
+    s.GameKind = kind;
+    s.Exercise(kind) = ShortString(exercise);
+    s.ScanTime = scan;
+    return s;
+}
+
+bool SameSettings(const TUserSettings& a, const TUserSettings& b) {
+    return a.ToBytes() == b.ToBytes();
+}
+
+} // namespace
+
+class UsersMenu : public UsersFixture {
+protected:
+    uint16_t Anna = 0, Luca = 0, Marco = 0;
+    TUserSettings AnnaSettings = SettingsOf(2, "TIRO", 25);
+    TUserSettings LucaSettings = SettingsOf(1, "PALLE", 40);
+
+    void SetUp() override {
+        UsersFixture::SetUp();
+        Anna = AddUser("Anna", AnnaSettings);
+        Luca = AddUser("Luca", LucaSettings);
+        Marco = AddUser("Marco", TUserSettings());
+        WriteLog({{Anna, Result(2, "a")},
+                  {Luca, Result(2, "l")},
+                  {Anna, Result(3, "b")},
+                  {Marco, GameStart("X", 1, 1, 1, 2024, 1, 1)}});
+    }
+    void RunMenu() {
+        Menu = new TUsersMenu();
+        Menu->Run();
+        delete Menu;
+        Menu = nullptr;
+    }
+    void Look() { Seen.push_back(Texts(Top(Menu))); }
+    // Input steps, each followed by a short pause in which the commands it posts are handled:
+    // 'E' Enter, 'X' Esc, 'D' Down, '?' a look at the dialog on top, any other a character key.
+    void Type(const std::string& steps) {
+        for (char c : steps) {
+            switch (c) {
+            case 'E':
+                Script.Enter();
+                break;
+            case 'X':
+                Script.Esc();
+                break;
+            case 'D':
+                Script.Key(SDLK_DOWN);
+                break;
+            case '?':
+                Script.Call([this] { Look(); });
+                break;
+            default:
+                Script.Char(c);
+            }
+            Script.Hold(2);
+        }
+    }
+    TUsersMenu* Menu = nullptr;
+    std::vector<std::string> Seen;
+};
+
+TEST_F(UsersMenu, ButtonsAndListDialogLayout) {
+    auto* m = new TUsersMenu();
+    EXPECT_EQ(m->Bounds.X1, 185);
+    EXPECT_EQ(m->Bounds.Y1, 78);
+    EXPECT_EQ(m->Bounds.X2, 310);
+    EXPECT_EQ(m->Bounds.Y2, 142);
+    std::vector<TMenuButton*> buttons;
+    m->ForEach([&](TView* v) {
+        if (auto* b = dynamic_cast<TMenuButton*>(v)) buttons.push_back(b);
+    });
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(m->Current, buttons[0]);
+    const uint16_t keys[3] = {'S', 'R', 'E'};
+    const uint16_t commands[3] = {cmSelectUser, cmSave, cmDeleteUser};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->Bounds.Y1, 92 + 15 * i);
+        EXPECT_EQ(buttons[i]->HotKey, keys[i]);
+        EXPECT_EQ(buttons[i]->Command, commands[i]);
+    }
+    delete m;
+
+    uint16_t count = 0;
+    auto* d = new TUserListDialog(count);
+    EXPECT_EQ(d->Bounds.X1, 12);
+    EXPECT_EQ(d->Bounds.Y2, 190);
+    EXPECT_EQ(d->Current, d->ListBox);
+    EXPECT_EQ(d->ListBox->Bounds.X1, 22);
+    EXPECT_EQ(d->ListBox->Bounds.Y1, 30);
+    EXPECT_EQ(d->ListBox->Bounds.X2, 205);
+    EXPECT_EQ(d->Focused, 1);
+    auto* ok = dynamic_cast<TPushButton*>(d->Last);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->Bounds.X1, 112);
+    EXPECT_EQ(ok->Bounds.Y1, 166);
+    EXPECT_EQ(ok->Command, cmSelected);
+    EXPECT_EQ(ok->HotKey, 0);
+    EXPECT_EQ(d->Names->Count, 3);
+    delete d;
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(UsersMenu, ChosenUserBringsNameAndSettings) {
+    UserName = ShortString("Ospite");
+    Type("sDE?EX"); // the list, Luca, the notice, back in the menu
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{"Utente scelto:|Luca"});
+    EXPECT_EQ(UserName.Get().Str(), "Luca");
+    EXPECT_TRUE(SameSettings(Settings, LucaSettings));
+}
+
+TEST_F(UsersMenu, OkButtonChoosesTheFocusedUserToo) {
+    Script.Char('s').Hold(2).Click(150, 175).Hold(2).Enter().Hold(2).Esc();
+    RunMenu();
+    EXPECT_EQ(UserName.Get().Str(), "Anna");
+    EXPECT_TRUE(SameSettings(Settings, AnnaSettings));
+}
+
+TEST_F(UsersMenu, EscLeavesTheCurrentUserAsItWas) {
+    UserName = ShortString("Ospite");
+    Type("sDXX");
+    RunMenu();
+    EXPECT_EQ(UserName.Get().Str(), "Ospite");
+    EXPECT_TRUE(SameSettings(Settings, TUserSettings()));
+}
+
+TEST_F(UsersMenu, SaveReplacesTheUserWhoseNameMatchesWithoutTrailingBlanksAndCase) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names; // the register afterwards
+        const char* stored;             // the name whose record holds the settings
+    } cases[] = {
+        {"luca  ", {"Anna", "luca  ", "Marco"}, "Luca"},
+        {"ANNA", {"ANNA", "luca  ", "Marco"}, "anna"},
+        {"Giulia", {"ANNA", "luca  ", "Marco", "Giulia"}, "Giulia"},
+    };
+    int32_t scan = 5;
+    for (const auto& c : cases) {
+        UserName = ShortString(c.name);
+        Settings = SettingsOf(2, "NUOVO", scan);
+        Seen.clear();
+        Type("r?EX");
+        RunMenu();
+        EXPECT_EQ(Seen, std::vector<std::string>{std::string("Utente registrato:|") + c.name});
+        EXPECT_EQ(RegisteredNames(), c.names) << c.name;
+        EXPECT_EQ(StoredSettings(c.stored).ScanTime, scan) << c.name;
+        scan += 5;
+    }
+    // Ids stay with their users; the new one gets the next id.
+    TUserFile users(UserFileBase, TUserSettings::ByteSize);
+    ASSERT_TRUE(users.FindByName("giulia"));
+    EXPECT_EQ(users.CurrentId, 4);
+    ASSERT_TRUE(users.FindByName("luca"));
+    EXPECT_EQ(users.CurrentId, Luca);
+}
+
+TEST_F(UsersMenu, SaveWithoutANameOnlyTellsToWriteOne) {
+    for (const char* name : {"", "   "}) {
+        UserName = ShortString(name);
+        Seen.clear();
+        Type("r?EX");
+        RunMenu();
+        EXPECT_EQ(Seen, std::vector<std::string>{"Un momento!|Scrivi prima il tuo nome."});
+        EXPECT_EQ(RegisteredNames().size(), 3u);
+    }
+}
+
+TEST_F(UsersMenu, SaveIntoAFolderThatCannotBeWrittenCanBeCancelled) {
+    DataFolder = "manca/"; // no such folder: the probe fails with code 2
+    UserName = ShortString("Giulia");
+    Type("r?aX"); // the retry question: cancel
+    RunMenu();
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0], "File mancante");
+    EXPECT_EQ(RegisteredNames().size(), 3u);
+}
+
+TEST_F(UsersMenu, DeletedUserGoesWithResultsAndTheLastDeletionClosesTheList) {
+    UserName = ShortString("Anna");
+    Settings = AnnaSettings;
+    // Anna: the question, yes. The list now shows Luca and Marco; delete both.
+    Type("eE?s");
+    Type("E?sE?s?X");
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Elimino l'utente?", "Elimino l'utente?",
+                                              "Elimino l'utente?", ""}));
+    EXPECT_TRUE(RegisteredNames().empty());
+    EXPECT_FALSE(UserHasResults(Anna));
+    EXPECT_FALSE(UserHasResults(Luca));
+    EXPECT_FALSE(UserHasResults(Marco));
+    // The current user stays as it was.
+    EXPECT_EQ(UserName.Get().Str(), "Anna");
+    EXPECT_TRUE(SameSettings(Settings, AnnaSettings));
+}
+
+TEST_F(UsersMenu, DeleteOnlyTheChosenUserAndKeepTheOthersResults) {
+    uint16_t left = 99;
+    Type("eDE?s"); // Luca
+    Script.Call([&] {
+        auto* list = dynamic_cast<TUserDeleteDialog*>(Top(Menu));
+        ASSERT_NE(list, nullptr);
+        left = list->Names->Count;
+        EXPECT_EQ(list->Focused, 2); // now Marco's row
+    });
+    Type("XX");
+    RunMenu();
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(Seen, std::vector<std::string>{"Elimino l'utente?"});
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Marco"}));
+    EXPECT_TRUE(UserHasResults(Anna));
+    EXPECT_FALSE(UserHasResults(Luca));
+    EXPECT_TRUE(UserHasResults(Marco));
+}
+
+TEST_F(UsersMenu, DeleteAnsweredNoChangesNothing) {
+    Type("eEnXX");
+    RunMenu();
+    EXPECT_EQ(RegisteredNames().size(), 3u);
+    EXPECT_TRUE(UserHasResults(Anna));
+}
+
+TEST_F(UsersMenu, EmptyRegisterGivesANoticeInsteadOfAList) {
+    std::remove("utenti.ana");
+    Type("s?Ee?EX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>(2, "Attenzione!|Nessun utente registrato."));
+}

@@ -1,0 +1,144 @@
+// The printer device over a fake spooler: a small `lp` script that the test writes into its
+// own folder and puts first on PATH.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/libprint.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class PrintTest : public ::testing::Test {
+protected:
+    TempFolder Folder;
+    std::string OldPath;
+
+    void SetUp() override {
+        OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::filesystem::create_directory(Folder.Path + "/bin");
+        setenv("PATH", (Folder.Path + "/bin:" + OldPath).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", OldPath.c_str(), 1); }
+
+    // Writes the fake spooler with the given shell body.
+    void FakeLp(const std::string& body) {
+        const std::string name = Folder.Path + "/bin/lp";
+        TempFolder::Write(name, "#!/bin/sh\n" + body + "\n");
+        chmod(name.c_str(), 0755);
+    }
+    // A spooler that keeps a job only when its input ended: printed.txt collects every job.
+    void RecordingLp() {
+        FakeLp("cat > \"" + Folder.Path +
+               "/job.tmp\" || exit 1\n"
+               "cat \"" +
+               Folder.Path + "/job.tmp\" >> \"" + Folder.Path + "/printed.txt\"");
+    }
+    std::string Printed() const { return TempFolder::Read(Folder.Path + "/printed.txt"); }
+};
+
+// Writes the lines as the results printing does; false at the first line that fails.
+bool WriteAll(TPrinter& p, const std::vector<std::string>& lines) {
+    for (const auto& l : lines)
+        if (!p.WriteLine(l)) return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(PrintTest, LinesReachTheSpoolerAsOneJob) {
+    RecordingLp();
+    {
+        TPrinter p;
+        ASSERT_TRUE(
+            WriteAll(p, {"", "     Risultati di:", "     Anna", "     " + std::string(250, 'x')}));
+        EXPECT_TRUE(p.Finish());
+    }
+    EXPECT_EQ(Printed(), "\n     Risultati di:\n     Anna\n     " + std::string(250, 'x') + "\n");
+}
+
+TEST_F(PrintTest, MissingSpoolerIsAFailedWriteNotACrash) {
+    setenv("PATH", (Folder.Path + "/bin").c_str(), 1); // an empty folder: no lp anywhere
+    TPrinter p;
+    EXPECT_FALSE(p.WriteLine("uno"));
+    EXPECT_FALSE(p.WriteLine("uno")); // asked again: still none
+    EXPECT_FALSE(p.Finish());
+}
+
+TEST_F(PrintTest, SpoolerThatFailsLosesTheJobAndNothingIsPrinted) {
+    // It ends at once without reading: the failure shows at a write or at the end of the job.
+    FakeLp("exit 1");
+    {
+        TPrinter p;
+        const bool written = WriteAll(p, {"uno", "due", "tre"});
+        if (written) {
+            EXPECT_FALSE(p.Finish());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path + "/printed.txt"));
+}
+
+TEST_F(PrintTest, RetryAfterAFailureStartsANewJobWithTheLinesTakenSoFar) {
+    // The first spooler takes its input and then fails; every later one records.
+    FakeLp("if [ ! -e \"" + Folder.Path +
+           "/failed-once\" ]; then\n"
+           "  touch \"" +
+           Folder.Path +
+           "/failed-once\"; cat > /dev/null; exit 1\nfi\n"
+           "cat >> \"" +
+           Folder.Path + "/printed.txt\"");
+    TPrinter p;
+    ASSERT_TRUE(WriteAll(p, {"uno", "due"}));
+    EXPECT_FALSE(p.Finish()); // the first job is lost at its end
+    EXPECT_TRUE(p.Finish());  // asked again: the whole job once more
+    EXPECT_EQ(Printed(), "uno\ndue\n");
+}
+
+TEST_F(PrintTest, WriteAfterTheSpoolerEndedEarlyReplaysTheLostLines) {
+    // The first spooler reads one line and ends with an error; the next one records.
+    FakeLp("if [ ! -e \"" + Folder.Path +
+           "/failed-once\" ]; then\n"
+           "  touch \"" +
+           Folder.Path +
+           "/failed-once\"; read x\n"
+           "  touch \"" +
+           Folder.Path +
+           "/ended\"; exit 1\nfi\n"
+           "cat >> \"" +
+           Folder.Path + "/printed.txt\"");
+    TPrinter p;
+    ASSERT_TRUE(p.WriteLine("uno"));
+    // Wait until the first spooler has read its line and ended.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(Folder.Path + "/ended"); ++i)
+        usleep(5000);
+    usleep(300000); // it ends right after the note
+    EXPECT_FALSE(p.WriteLine("due"));
+    EXPECT_TRUE(p.WriteLine("due")); // the same line again, as after a yes to the question
+    EXPECT_TRUE(p.WriteLine("tre"));
+    EXPECT_TRUE(p.Finish());
+    EXPECT_EQ(Printed(), "uno\ndue\ntre\n");
+}
+
+TEST_F(PrintTest, AnUnfinishedJobIsCancelled) {
+    RecordingLp();
+    {
+        TPrinter p;
+        ASSERT_TRUE(WriteAll(p, {"uno", "due"}));
+    } // dropped without Finish
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path + "/printed.txt"));
+}
+
+TEST_F(PrintTest, SpoolerThatNeverReadsTimesOutInsteadOfHanging) {
+    FakeLp("exec sleep 30");
+    TPrinter p;
+    p.WriteTimeoutMs = 200;
+    const std::string line(250, 'x');
+    bool failed = false;
+    for (int i = 0; i < 2000 && !failed; ++i) // far more than a pipe holds
+        failed = !p.WriteLine(line);
+    EXPECT_TRUE(failed);
+}

@@ -1,0 +1,50 @@
+// The marked-up text viewer: a text file in a sunken panel with a vertical scroll bar. With
+// ofMarkup it reads the help texts' mark-up (alignment, colour, first-line indent, hanging
+// labels, joined paragraphs, paragraph ends), wraps the text into display lines once when the
+// file is loaded, and keeps before each display line a four-byte prefix telling how to draw it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/objects.h"
+#include "toolkit/libscroll.h"
+#include "toolkit/libviews.h"
+
+// Alignments of a stored display line (its first byte).
+constexpr uint8_t AlignLeft = 0;
+constexpr uint8_t AlignRight = 1;
+constexpr uint8_t AlignCenter = 2;
+constexpr uint8_t AlignJustify = 3;
+
+class TTextViewer : public TGroup {
+public:
+    TScrollBar* ScrollBar = nullptr; // a child of the viewer
+    TShortStrList* Lines = nullptr;  // the display lines, owned
+    ShortString FileName;            // kept so that the file can be loaded again
+    TGraphRect TextRect{};           // Bounds less the scroll bar
+    uint16_t PageLines = 0;
+    uint16_t LineCount = 0; // number of display lines, as last seen by the viewer
+    uint16_t LineHeight = 0;
+    uint16_t IndentUnit = 0; // width of "M" in the viewer's font
+    int32_t TopLine = 0;     // first display line shown; the scroll bar's value
+
+    // Loads the file at once. A file that cannot be opened, or a '<' without its '>', ends the
+    // program (exit code: the file error, or 1 for the tag).
+    TTextViewer(const TGraphRect& bounds, uint16_t options, const ShortString& fileName);
+    ~TTextViewer() override;
+
+    void Draw() override;
+    void HandleEvent(TEvent& e) override;
+    // New metrics and a new load of the file in the new font.
+    void SetFont(TBitmapFont* f) override;
+    virtual uint16_t ScrollBarWidth();
+
+    // Replaces all display lines by those of the file; an empty name loads nothing.
+    void LoadFile(const ShortString& name);
+
+private:
+    void CalcMetrics();
+    void SetPageSize();
+    // Draws the words of S from X so that the last one ends at X + W.
+    static void DrawJustified(int32_t x, int32_t y, int32_t w, const ShortString& s);
+};
