@@ -3,13 +3,9 @@
 #include <vector>
 
 #include "platform/libshape.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 #include "toolkit/libtopten.h"
-
-namespace {
-// The game's score file in the data folder, the one the main menu's top-ten list shows.
-const char* const GameScoreFile = "ZEFO.HIT";
-} // namespace
 
 bool GameAskQuit() {
     return AskQuit(160, 100, nullptr);
@@ -20,7 +16,7 @@ void GameShowMessage(const ShortString& line1, const ShortString& line2) {
 }
 
 void GameOfferTopTen(FixedString<20>& name, int32_t score) {
-    auto* view = new TTopTenView(GameScoreFile);
+    auto* view = new TTopTenView(TopTenFileName);
     view->AddScore(TStringVar(name), score);
     delete view;
 }

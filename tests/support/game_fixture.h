@@ -38,6 +38,7 @@
 #include "platform/libtimer.h"
 #include "support/game_clock.h"
 #include "support/temp_folder.h"
+#include "toolkit/libscreens.h"
 
 namespace zefotest {
 
@@ -424,6 +425,7 @@ protected:
         Settings.RecordResults = 1;
         UserName = ShortString("Anna");
         DemoMode = 0;
+        TopTenFileName = ShortString("ZEFO.HIT"); // as the main menu sets it
         VirtualMs = 1000000;
         VirtualClockOn = true;
         App = new GameTestApp();
