@@ -155,9 +155,12 @@ TEST_F(Balloon, AHitBurstsTheBalloonIntoNineteenPiecesThatStayAboveRowOneHundred
     int pieces = 0;
     bool below = false;
     int frames = 0;
+    int32_t burstY = 0, fallenY = 0;
     Script.When([] { return Balloons[Exercise->CorrectSlot]->State == bsBurst; }).Call([&] {
         pieces = Fragments->Count;
+        burstY = Balloons[Exercise->CorrectSlot]->Y;
     });
+    Script.Wait(5).Call([&] { fallenY = Balloons[Exercise->CorrectSlot]->Y; });
     Script.When([&] {
         const uint8_t colour = static_cast<uint8_t>(zefotest::PieceColour + Exercise->CorrectSlot);
         for (int y = 151; y < 200; ++y)
@@ -167,6 +170,7 @@ TEST_F(Balloon, AHitBurstsTheBalloonIntoNineteenPiecesThatStayAboveRowOneHundred
     });
     PlayGame();
     EXPECT_EQ(pieces, 19);
+    EXPECT_EQ(fallenY - burstY, 0 + 1 + 2 + 3 + 4); // five frames, faster and faster
     EXPECT_FALSE(below);
     EXPECT_EQ(Effects(1), 1); // the throw
     EXPECT_EQ(Effects(2), 1); // the burst
