@@ -89,8 +89,9 @@ uint16_t TDialog::Execute() {
                 EndState = e.Command;
         }
         Idle();
-        // A turn without input yields the processor for a moment instead of spinning.
-        if (!got && EndState == 0) SDL_Delay(1);
+        // A turn without input yields the processor for a moment instead of spinning; 4 ms
+        // stays well inside one tick, so every time-out and repeat keeps its pace.
+        if (!got && EndState == 0) SDL_Delay(4);
     } while (EndState == 0);
     return EndState;
 }

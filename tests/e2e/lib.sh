@@ -21,9 +21,14 @@ e2e_start_x() {
     e2e_fail "Xvfb did not start on $DISPLAY"
 }
 
+# Ends the program if it still runs, then the X server.
 e2e_stop_x() {
-    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    if [ -n "${E2E_GAME_PID:-}" ]; then pkill -P "$E2E_GAME_PID" 2>/dev/null || true; fi
+    if [ -n "${E2E_XVFB_PID:-}" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null || true
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+    fi
+    return 0
 }
 
 # Copies the installation into a fresh folder: the data folder and the program folder.
@@ -43,15 +48,15 @@ e2e_install() {
 
 # Starts the program in the data folder; its exit code lands in $E2E_DIR/exit-code.
 e2e_start_game() {
-    (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"; echo $? >"$E2E_DIR/exit-code") &
+    (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
+        echo $? >"$E2E_DIR/exit-code") &
     E2E_GAME_PID=$!
 }
 
 # Waits for the program's window and remembers its id.
 e2e_find_window() {
     for _ in $(seq 1 200); do
-        E2E_WID=$(xdotool search --onlyvisible --classname zefowin 2>/dev/null | head -1)
-        [ -z "$E2E_WID" ] && E2E_WID=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1)
+        E2E_WID=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1 || true)
         [ -n "$E2E_WID" ] && return 0
         sleep 0.05
     done
@@ -74,4 +79,43 @@ e2e_wait_exit() {
     local code
     code=$(cat "$E2E_DIR/exit-code")
     [ "$code" = "$expected" ] || { cat "$E2E_DIR/stderr" >&2; e2e_fail "exit code $code, expected $expected"; }
+}
+
+# Sends keys to the window, one at a time with a pause, as a person types.
+e2e_keys() {
+    local k
+    for k in "$@"; do
+        xdotool key --window "$E2E_WID" "$k"
+        sleep 0.25
+    done
+}
+
+# A mouse click at window pixel X Y (held long enough for the program's poll to see it).
+e2e_click() {
+    xdotool mousemove --window "$E2E_WID" "$1" "$2" mousedown 1 sleep 0.2 mouseup 1
+    sleep 0.4
+}
+
+# e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot's pixels have these colours
+# (within 24 on each component), or the test fails naming the screen.
+e2e_expect() {
+    local shot=$1
+    shift
+    while [ $# -ge 3 ]; do
+        local got
+        got=$(convert "$E2E_DIR/$shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:)
+        local IFS=,
+        read -r r g b <<<"$got"
+        read -r er eg eb <<<"$3"
+        unset IFS
+        for d in $((r - er)) $((g - eg)) $((b - eb)); do
+            [ "${d#-}" -le 24 ] || e2e_fail "$shot: pixel ($1,$2) is $got, expected $3"
+        done
+        shift 3
+    done
+}
+
+# Asks the window to close, as the window manager's close button does.
+e2e_close_window() {
+    "$E2E_XCLOSE" "$E2E_WID"
 }

@@ -1,17 +1,97 @@
 #!/usr/bin/env bash
-# The smoke path: the real program in a real X window on a copy of the bundled data.
+# The smoke path: the real program in a real X window on a copy of the bundled data, driven with
+# real keys and clicks. Each stage is checked on a screenshot by colours only that screen has.
 # Usage: run.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2 xclose=$3
+program=$1 data=$2
+E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
 trap e2e_stop_x EXIT
 e2e_start_x
 e2e_install "$program" "$data"
 rm -f "$E2E_DIR/data/MENU.CFG"
 
-# Start-up and the orderly shut-down: exit code 0 and MENU.CFG written.
+DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=224,236,252
+
+# Title screen: the framed picture's sky inside the blue desktop.
 e2e_start_game
+e2e_find_window
+sleep 1.5
+e2e_shot 01-title
+e2e_expect 01-title 5 5 $DESKTOP 300 120 $SKY
+
+# Main menu.
+e2e_keys Return
+sleep 0.8
+e2e_shot 02-menu
+e2e_expect 02-menu 5 5 $DESKTOP 300 120 $FACE
+
+# A start without a name is refused with a notice over the dimmed menu.
+e2e_keys F10
+sleep 0.8
+e2e_shot 03-no-name
+e2e_expect 03-no-name 300 120 $DIMMED 320 180 $FACE
+e2e_keys Return
+
+# A name (Alt+N goes to the name field), the first exercise of the balloon game, then play.
+e2e_keys alt+n A n n a
+e2e_click 90 248
+e2e_keys F10
+sleep 3
+e2e_shot 04-balloons
+e2e_expect 04-balloons 5 5 84,148,240 5 395 68,160,40
+# Esc asks the quit question; "s" (yes) ends the game and the menu comes back.
+e2e_keys Escape
+sleep 0.5
+e2e_shot 05-quit-question
+e2e_keys s
+sleep 1
+e2e_shot 06-menu
+e2e_expect 06-menu 300 120 $FACE
+
+# The shooting range: game kind 2, its first exercise.
+e2e_keys 2
+e2e_click 90 248
+e2e_keys F10
+sleep 3
+e2e_shot 07-range
+e2e_expect 07-range 20 340 204,40,56
+e2e_keys Escape s
+sleep 1
+
+# The demonstration of the balloon game.
+e2e_keys 1 d
+sleep 3
+e2e_shot 08-demonstration
+e2e_expect 08-demonstration 5 395 68,160,40
+e2e_keys Escape s
+sleep 1
+e2e_shot 09-menu
+e2e_expect 09-menu 300 120 $FACE
+
+# Quit from the menu: exit code 0 and MENU.CFG written with the choices made.
+e2e_keys Escape s
 e2e_wait_exit 0
-[ "$(stat -c %s "$E2E_DIR/data/MENU.CFG")" = 589 ] || e2e_fail "MENU.CFG not written"
-echo "e2e: smoke path passed ($E2E_DIR)"
-rm -rf "$E2E_DIR"
+cfg="$E2E_DIR/data/MENU.CFG"
+[ "$(stat -c %s "$cfg")" = 589 ] || e2e_fail "MENU.CFG not written"
+[ "$(head -c 5 "$cfg" | od -An -c | tr -d ' ')" = '004Anna' ] || e2e_fail "MENU.CFG: name not kept"
+[ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 1 ] || e2e_fail "MENU.CFG: game kind not kept"
+
+# Closing the window at any stage ends the program with code 0 and leaves MENU.CFG as it was.
+before=$(md5sum <"$cfg")
+for stage in title menu game; do
+    rm -f "$E2E_DIR/exit-code"
+    e2e_start_game
+    e2e_find_window
+    sleep 1.5
+    [ $stage = title ] || e2e_keys Return
+    [ $stage = game ] && { e2e_keys F10; sleep 2; }
+    e2e_shot "10-close-$stage"
+    e2e_close_window
+    e2e_wait_exit 0
+    [ "$(md5sum <"$cfg")" = "$before" ] || e2e_fail "MENU.CFG changed when the window closed ($stage)"
+done
+
+echo "e2e: smoke path passed"
+# E2E_KEEP=1 keeps the screenshots to look at.
+if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
