@@ -12,27 +12,6 @@
 
 namespace {
 
-// Reads one line of a text file: CR LF or a bare LF ends it, a lone CR is dropped, character
-// 26 ends the file, and only the first 255 characters count. False at the end of the file.
-bool ReadExerciseLine(FILE* f, std::string& line, bool& atEnd) {
-    line.clear();
-    if (atEnd) return false;
-    bool any = false;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == 26) {
-            atEnd = true;
-            return true;
-        }
-        if (c == '\n') return true;
-        if (c == '\r') continue;
-        if (line.size() < ShortString::MaxLength) line += static_cast<char>(c);
-    }
-    atEnd = true;
-    return any;
-}
-
 // Line N (1..4) of an item: the text after the use counter between the separators.
 ShortString ItemLine(const ShortString& item, int n) {
     const std::string& s = item.Str();
@@ -87,7 +66,7 @@ void TExerciseList::Load(const ShortString& fileName) {
     ShortString item(std::string(1, '\0'));
     std::string line;
     bool atEnd = false;
-    while (ReadExerciseLine(f, line, atEnd)) {
+    while (ReadTextLine(f, line, atEnd)) {
         if (line.empty()) continue;
         ++count;
         item += ShortString(line);

@@ -82,7 +82,28 @@ FILE* OpenResolved(const ShortString& name, const char* mode) {
     return f;
 }
 
-int LastFileError() { return LastError; }
+int LastFileError() {
+    return LastError;
+}
+
+bool ReadTextLine(FILE* f, std::string& line, bool& atEnd) {
+    line.clear();
+    if (atEnd) return false;
+    bool any = false;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == 26) {
+            atEnd = true;
+            return true;
+        }
+        if (c == '\n') return true;
+        if (c == '\r') continue;
+        if (line.size() < ShortString::MaxLength) line += static_cast<char>(c);
+    }
+    atEnd = true;
+    return any;
+}
 
 bool MatchMask(const std::string& name, const std::string& mask) {
     // Classic wildcard match with backtracking on the last "*".
@@ -101,7 +122,8 @@ bool MatchMask(const std::string& name, const std::string& mask) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') ++m;
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
     return m == mask.size();
 }
 

@@ -17,6 +17,9 @@ std::string ResolvePath(const std::string& name);
 
 // Opens a file through the resolver with fopen's modes; nullptr and errno set on failure.
 FILE* OpenResolved(const ShortString& name, const char* mode);
+// Reads one line of a text file: CR LF or a bare LF ends it, a lone CR is dropped, character 26
+// ends the file, and only the first 255 characters count. False when no line is left.
+bool ReadTextLine(FILE* f, std::string& line, bool& atEnd);
 // errno of the last failed call of this layer (2 = no such file).
 int LastFileError();
 

@@ -10,7 +10,9 @@
 #include "platform/liberror.h"
 #include "platform/libfile.h"
 
-void Abstract() { FatalError(211); }
+void Abstract() {
+    FatalError(211);
+}
 
 void TStream::Error(int32_t code, int32_t info) {
     Status = code;
@@ -21,10 +23,18 @@ TDiskStream::TDiskStream(const ShortString& name, uint16_t mode) {
     std::string path = ResolvePath(LowerStr(name).Str());
     int flags;
     switch (mode) {
-    case stCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
-    case stOpenRead: flags = O_RDONLY; break;
-    case stOpenWrite: flags = O_WRONLY; break;
-    case stOpen: flags = O_RDWR; break;
+    case stCreate:
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case stOpenRead:
+        flags = O_RDONLY;
+        break;
+    case stOpenWrite:
+        flags = O_WRONLY;
+        break;
+    case stOpen:
+        flags = O_RDWR;
+        break;
     default: {
         int access = mode & 3;
         flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
@@ -40,8 +50,10 @@ TDiskStream::TDiskStream(const ShortString& name, uint16_t mode) {
             detail = 100;
         } else {
             StreamSize = end;
-            if (::lseek(fd, 0, SEEK_SET) != 0) detail = 100;
-            else Position = 0;
+            if (::lseek(fd, 0, SEEK_SET) != 0)
+                detail = 100;
+            else
+                Position = 0;
         }
     }
     if (fd < 0 || detail != 0) {
@@ -113,14 +125,17 @@ void TDiskStream::Write(const void* buf, uint32_t count) {
     if (Position > StreamSize) StreamSize = Position;
 }
 
-ShortString* NewShortStr(const ShortString& s) { return s.Empty() ? nullptr : new ShortString(s); }
+ShortString* NewShortStr(const ShortString& s) {
+    return s.Empty() ? nullptr : new ShortString(s);
+}
 
-void FreeShortStr(ShortString* p) { delete p; }
+void FreeShortStr(ShortString* p) {
+    delete p;
+}
 
 int32_t TShortStrList::IndexOfStr(const ShortString& s) const {
-    ShortString* found = FirstThat([&](const ShortString* item) {
-        return item ? *item == s : s.Empty();
-    });
+    ShortString* found =
+        FirstThat([&](const ShortString* item) { return item ? *item == s : s.Empty(); });
     if (!found) {
         // FirstThat gives nil both for "none" and for a matching nil item.
         if (s.Empty())
@@ -136,37 +151,13 @@ ShortString TShortStrList::GetStr(uint16_t index) const {
     return *Items[index];
 }
 
-TMsgFile* NewMsgFile(const ShortString& name) { return new TMsgFile(name); }
+TMsgFile* NewMsgFile(const ShortString& name) {
+    return new TMsgFile(name);
+}
 
 TMsgSection* TMsgFile::OpenSection(const ShortString& name) const {
     return new TMsgSection(*this, name);
 }
-
-namespace {
-
-// Reads one line of a text file with the line rules of the message file: CR LF or a bare LF
-// ends a line, a lone CR is dropped, character 26 ends the file, and only the first 255
-// characters of a line count. False at the end of the file.
-bool ReadTextLine(FILE* f, std::string& line, bool& sawEof) {
-    line.clear();
-    if (sawEof) return false;
-    bool any = false;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == 26) {
-            sawEof = true;
-            return true;
-        }
-        if (c == '\n') return true;
-        if (c == '\r') continue;
-        if (line.size() < 255) line += static_cast<char>(c);
-    }
-    sawEof = true;
-    return any;
-}
-
-} // namespace
 
 void TMsgSection::ReadEntry(int32_t n, ShortString& s) const {
     s = ShortString();
@@ -180,8 +171,8 @@ void TMsgSection::ReadEntry(int32_t n, ShortString& s) const {
     std::string line;
     while (ReadTextLine(f, line, eof)) {
         if (line.size() > 3 && line[0] == '[' && line.compare(line.size() - 2, 2, "&]") == 0) {
-            inSection = line.compare(1, section.size(), section) == 0 &&
-                        line.size() - 1 >= section.size();
+            inSection =
+                line.compare(1, section.size(), section) == 0 && line.size() - 1 >= section.size();
             continue;
         }
         if (inSection && line.compare(0, key.size(), key) == 0) {

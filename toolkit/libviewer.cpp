@@ -20,27 +20,6 @@ bool OwnerInFocusedPhase(const TView* v) {
     return v->Owner == nullptr || v->Owner->Phase == phFocused;
 }
 
-// One line of a text file: up to the line feed (carriage returns dropped), at most 255
-// characters kept; a Ctrl+Z ends the file. False when no line is left.
-bool ReadFileLine(FILE* f, std::string& line, bool& atEnd) {
-    line.clear();
-    if (atEnd) return false;
-    bool any = false;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        any = true;
-        if (c == 26) {
-            atEnd = true;
-            return true;
-        }
-        if (c == '\n') return true;
-        if (c == '\r') continue;
-        if (line.size() < MaxFileLine) line += static_cast<char>(c);
-    }
-    atEnd = true;
-    return any;
-}
-
 // The number after a tag's letter; 0 when it is not a number.
 int32_t TagNumber(const std::string& s) {
     size_t i = 0;
@@ -315,7 +294,7 @@ void TTextViewer::LoadFile(const ShortString& name) {
     MarkupReader reader(*Lines, FileName, TextRect.X2 - TextRect.X1, IndentUnit);
     std::string line;
     bool atEnd = false;
-    while (ReadFileLine(f, line, atEnd)) {
+    while (ReadTextLine(f, line, atEnd)) {
         if (Options & ofMarkup)
             reader.Line(line);
         else
