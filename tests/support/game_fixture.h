@@ -38,6 +38,7 @@
 #include "platform/libtimer.h"
 #include "support/game_clock.h"
 #include "support/temp_folder.h"
+#include "support/test_app.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
@@ -339,37 +340,8 @@ public:
     }
 };
 
-// The application object's start-up with the game screen in video mode 2; the application
-// font is the coded font "bold" of the current folder.
-class GameTestApp : public TAppBase {
-public:
-    GameTestApp() {
-        InitErrors("ZEFO.STR");
-        Start(2);
-        AppStrings = MsgFile->OpenSection("APP");
-    }
-    ~GameTestApp() override {
-        delete AppStrings;
-        AppStrings = nullptr;
-        Stop();
-    }
-    void InitVideo(uint8_t mode) override {
-        VideoMode = mode;
-        Native320 = 1;
-        Stretch = 0;
-        VideoFlags = 0;
-        Screen = new GameScreen();
-        Screen->ClearScreen(0);
-        ScaleMode = 1;
-        ScaleXNum = ScaleYNum = ScaleDen = 1;
-        FrameStyleBit = 0;
-        FrameStyleMask = 0;
-        CurrentFont = SystemFont;
-        Screen->SetDefaultPalette();
-        if (Screen->LoadFont("bold", CurrentFont) != 0) CurrentFont = SystemFont;
-        Screen->SetFont(CurrentFont);
-    }
-};
+// The application object's start-up with the GameScreen in video mode 2.
+using GameTestApp = TestAppWith<GameScreen>;
 
 inline std::string GameMessages() {
     return "[APP&]\r\n1:~O~K\r\n2:Vuoi uscire?\r\n3:~S~i\r\n4:~N~o\r\n5:~N~ome\r\n"

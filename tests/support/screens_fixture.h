@@ -4,6 +4,8 @@
 // removed afterwards.
 #pragma once
 
+#include "support/test_app.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,36 +46,8 @@ public:
     }
 };
 
-// The test application of the toolkit fixture with that screen.
-class ScreensApp : public TAppBase {
-public:
-    ScreensApp() {
-        InitErrors("ZEFO.STR");
-        Start(2);
-        AppStrings = MsgFile->OpenSection("APP");
-    }
-    ~ScreensApp() override {
-        delete AppStrings;
-        AppStrings = nullptr;
-        Stop();
-    }
-    void InitVideo(uint8_t mode) override {
-        VideoMode = mode;
-        Native320 = 1;
-        Stretch = 0;
-        VideoFlags = 0;
-        Screen = new EveryTurnScreen();
-        Screen->ClearScreen(0);
-        ScaleMode = 1;
-        ScaleXNum = ScaleYNum = ScaleDen = 1;
-        FrameStyleBit = 0;
-        FrameStyleMask = 0;
-        CurrentFont = SystemFont;
-        Screen->SetDefaultPalette();
-        if (Screen->LoadFont("bold", CurrentFont) != 0) CurrentFont = SystemFont;
-        Screen->SetFont(CurrentFont);
-    }
-};
+// The application object's start-up with the EveryTurnScreen in video mode 2.
+using ScreensApp = TestAppWith<EveryTurnScreen>;
 
 class ScreensFixture : public ToolkitFixture {
 protected:

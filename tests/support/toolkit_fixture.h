@@ -27,6 +27,7 @@
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
+#include "support/test_app.h"
 #include "toolkit/libviews.h"
 
 namespace zefotest {
@@ -227,36 +228,8 @@ public:
     }
 };
 
-// The application object's start-up with the scripted screen in video mode 2.
-class TestApp : public TAppBase {
-public:
-    TestApp() {
-        InitErrors("ZEFO.STR");
-        Start(2);
-        AppStrings = MsgFile->OpenSection("APP");
-    }
-    ~TestApp() override {
-        delete AppStrings;
-        AppStrings = nullptr;
-        Stop();
-    }
-    void InitVideo(uint8_t mode) override {
-        VideoMode = mode;
-        Native320 = 1;
-        Stretch = 0;
-        VideoFlags = 0;
-        Screen = new ScriptedScreen();
-        Screen->ClearScreen(0);
-        ScaleMode = 1;
-        ScaleXNum = ScaleYNum = ScaleDen = 1;
-        FrameStyleBit = 0;
-        FrameStyleMask = 0;
-        CurrentFont = SystemFont;
-        Screen->SetDefaultPalette();
-        if (Screen->LoadFont("bold", CurrentFont) != 0) CurrentFont = SystemFont;
-        Screen->SetFont(CurrentFont);
-    }
-};
+// The application object's start-up with the ScriptedScreen in video mode 2.
+using TestApp = TestAppWith<ScriptedScreen>;
 
 // Texts of the message file used by the toolkit's standard screens.
 inline std::string ToolkitMessages() {

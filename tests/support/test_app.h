@@ -1,0 +1,43 @@
+// The application object's start-up for tests, with a screen type of the test's own (one that
+// hands each presentation to an input script) in video mode 2 and the native 320 by 200 mode.
+// The application font is "bold" of the current folder when it exists, else the system font.
+#pragma once
+
+#include "platform/libapp.h"
+#include "platform/liberror.h"
+#include "platform/libgraph.h"
+
+namespace zefotest {
+
+template <class ScreenType>
+class TestAppWith : public TAppBase {
+public:
+    TestAppWith() {
+        InitErrors("ZEFO.STR");
+        Start(2);
+        AppStrings = MsgFile->OpenSection("APP");
+    }
+    ~TestAppWith() override {
+        delete AppStrings;
+        AppStrings = nullptr;
+        Stop();
+    }
+    void InitVideo(uint8_t mode) override {
+        VideoMode = mode;
+        Native320 = 1;
+        Stretch = 0;
+        VideoFlags = 0;
+        Screen = new ScreenType();
+        Screen->ClearScreen(0);
+        ScaleMode = 1;
+        ScaleXNum = ScaleYNum = ScaleDen = 1;
+        FrameStyleBit = 0;
+        FrameStyleMask = 0;
+        CurrentFont = SystemFont;
+        Screen->SetDefaultPalette();
+        if (Screen->LoadFont("bold", CurrentFont) != 0) CurrentFont = SystemFont;
+        Screen->SetFont(CurrentFont);
+    }
+};
+
+} // namespace zefotest
