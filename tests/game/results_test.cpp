@@ -16,6 +16,7 @@
 using zefotest::Aborted;
 using zefotest::GameStart;
 using zefotest::LogEntry;
+using zefotest::MenuRunFixture;
 using zefotest::Result;
 using zefotest::UsersFixture;
 
@@ -183,13 +184,13 @@ TEST_F(Report, UnknownKindOfAnotherUserIsNotLookedAt) {
 }
 
 // The results menu running with the scripted input.
-class ResultsMenu : public UsersFixture {
+class ResultsMenu : public MenuRunFixture<TResultsMenu> {
 protected:
     std::string OldPath;
     uint16_t Anna = 0, Luca = 0;
 
     void SetUp() override {
-        UsersFixture::SetUp();
+        MenuRunFixture::SetUp();
         Anna = AddUser("Anna", Settings);
         Luca = AddUser("Luca", Settings);
         WriteLog(TwoGamesLog());
@@ -229,39 +230,6 @@ protected:
         return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
     }
     // Runs the results menu to its end.
-    void RunMenu() {
-        Menu = new TResultsMenu();
-        Menu->Run();
-        delete Menu;
-        Menu = nullptr;
-    }
-    // Notes the texts of the dialog on top.
-    void Look() { Seen.push_back(Texts(Top(Menu))); }
-    // Input steps, each followed by a short pause in which the commands it posts are handled:
-    // 'E' Enter, 'X' Esc, 'D' Down, '?' a look at the dialog on top, any other a character key.
-    void Type(const std::string& steps) {
-        for (char c : steps) {
-            switch (c) {
-            case 'E':
-                Script.Enter();
-                break;
-            case 'X':
-                Script.Esc();
-                break;
-            case 'D':
-                Script.Key(SDLK_DOWN);
-                break;
-            case '?':
-                Script.Call([this] { Look(); });
-                break;
-            default:
-                Script.Char(c);
-            }
-            Script.Hold(2);
-        }
-    }
-    TResultsMenu* Menu = nullptr;
-    std::vector<std::string> Seen;
 };
 
 TEST_F(ResultsMenu, ButtonsLieUnderOneAnotherWithTheirHotKeys) {
@@ -392,6 +360,5 @@ TEST_F(ResultsMenu, DeleteResultsAnsweredNoKeepsThem) {
 TEST_F(ReportDeathTest, ReportFileThatCannotBeCreatedIsAnInputOutputError) {
     WriteLog(TwoGamesLog());
     TempFileName = "manca/TEMP.$$$"; // no such folder
-    EXPECT_EXIT(WriteResultsReport(1, ReportPrint, "Anna"), ::testing::ExitedWithCode(1),
-                "TEMP");
+    EXPECT_EXIT(WriteResultsReport(1, ReportPrint, "Anna"), ::testing::ExitedWithCode(1), "TEMP");
 }

@@ -154,4 +154,42 @@ protected:
     }
 };
 
+// Runs a menu of type MenuType over the users fixture, with short input scripts.
+template <class MenuType> class MenuRunFixture : public UsersFixture {
+protected:
+    void RunMenu() {
+        Menu = new MenuType();
+        Menu->Run();
+        delete Menu;
+        Menu = nullptr;
+    }
+    // Notes the texts of the dialog on top.
+    void Look() { Seen.push_back(Texts(Top(Menu))); }
+    // Input steps, each followed by a short pause in which the commands it posts are handled:
+    // 'E' Enter, 'X' Esc, 'D' Down, '?' a look at the dialog on top, any other a character key.
+    void Type(const std::string& steps) {
+        for (char c : steps) {
+            switch (c) {
+            case 'E':
+                Script.Enter();
+                break;
+            case 'X':
+                Script.Esc();
+                break;
+            case 'D':
+                Script.Key(SDLK_DOWN);
+                break;
+            case '?':
+                Script.Call([this] { Look(); });
+                break;
+            default:
+                Script.Char(c);
+            }
+            Script.Hold(2);
+        }
+    }
+    MenuType* Menu = nullptr;
+    std::vector<std::string> Seen;
+};
+
 } // namespace zefotest

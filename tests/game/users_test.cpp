@@ -12,6 +12,7 @@
 #include "toolkit/liblist.h"
 
 using zefotest::GameStart;
+using zefotest::MenuRunFixture;
 using zefotest::Result;
 using zefotest::UsersFixture;
 
@@ -31,14 +32,14 @@ bool SameSettings(const TUserSettings& a, const TUserSettings& b) {
 
 } // namespace
 
-class UsersMenu : public UsersFixture {
+class UsersMenu : public MenuRunFixture<TUsersMenu> {
 protected:
     uint16_t Anna = 0, Luca = 0, Marco = 0;
     TUserSettings AnnaSettings = SettingsOf(2, "TIRO", 25);
     TUserSettings LucaSettings = SettingsOf(1, "PALLE", 40);
 
     void SetUp() override {
-        UsersFixture::SetUp();
+        MenuRunFixture::SetUp();
         Anna = AddUser("Anna", AnnaSettings);
         Luca = AddUser("Luca", LucaSettings);
         Marco = AddUser("Marco", TUserSettings());
@@ -47,38 +48,6 @@ protected:
                   {Anna, Result(3, "b")},
                   {Marco, GameStart("X", 1, 1, 1, 2024, 1, 1)}});
     }
-    void RunMenu() {
-        Menu = new TUsersMenu();
-        Menu->Run();
-        delete Menu;
-        Menu = nullptr;
-    }
-    void Look() { Seen.push_back(Texts(Top(Menu))); }
-    // Input steps, each followed by a short pause in which the commands it posts are handled:
-    // 'E' Enter, 'X' Esc, 'D' Down, '?' a look at the dialog on top, any other a character key.
-    void Type(const std::string& steps) {
-        for (char c : steps) {
-            switch (c) {
-            case 'E':
-                Script.Enter();
-                break;
-            case 'X':
-                Script.Esc();
-                break;
-            case 'D':
-                Script.Key(SDLK_DOWN);
-                break;
-            case '?':
-                Script.Call([this] { Look(); });
-                break;
-            default:
-                Script.Char(c);
-            }
-            Script.Hold(2);
-        }
-    }
-    TUsersMenu* Menu = nullptr;
-    std::vector<std::string> Seen;
 };
 
 TEST_F(UsersMenu, ButtonsAndListDialogLayout) {

@@ -9,8 +9,7 @@
 
 namespace zefotest {
 
-template <class ScreenType>
-class TestAppWith : public TAppBase {
+template <class ScreenType> class TestAppWith : public TAppBase {
 public:
     TestAppWith() {
         InitErrors("ZEFO.STR");
