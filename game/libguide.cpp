@@ -1,14 +1,31 @@
 #include "game/libguide.h"
 
-#include "game/libgame.h"
-#include "game/zefoaudio.h"
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
-// The demonstration's box is made, opened, hidden and told what to say here; its script
-// (Start, HandleKey, Update, Draw) is filled in with the guided demonstration itself. Until
-// then those four do nothing, and the box holds the game as the demonstration starts it.
+#include "game/libballoon.h"
+#include "game/libexer.h"
+#include "game/libgame.h"
+#include "game/librange.h"
+#include "game/zefoaudio.h"
+#include "game/zefodata.h"
+#include "platform/libapp.h"
 
 const TGraphRect GuideRectWide{0, 0, 319, 60};
 const TGraphRect GuideRectSmall{0, 0, 220, 30};
+
+std::vector<ShortString> GuideMessageLines(uint16_t n) {
+    std::vector<ShortString> lines;
+    if (!GameStrings) return lines;
+    // A message without its closing "-" ends after its ten entries.
+    for (int32_t k = 0; k < 10; ++k) {
+        ShortString line = GameStrings->Entry(10 * static_cast<int32_t>(n) + k);
+        if (line == ShortString("-")) break;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
 
 TGuideBox::TGuideBox() {
     Target = BalloonGame() ? GuideRectWide : GuideRectSmall;
@@ -44,10 +61,324 @@ void TGuideBox::Say(uint16_t n, uint16_t how) {
     if (Mode == gmOpen) PlayVoice(Message);
 }
 
-void TGuideBox::Start() {}
+void TGuideBox::SaveTarget() {
+    Screen->GetImage(Target.X1, Target.Y1, Target.X2, Target.Y2, *Background);
+}
 
-void TGuideBox::HandleKey(TEvent&) {}
+void TGuideBox::Start() {
+    WaitForKey = 1;
+    if (BalloonGame()) {
+        if (GuideStep == 1) {
+            Message = 1;
+        } else if (GuideStep == 4) {
+            GuideActive = 1;
+            WaitForKey = 0;
+        }
+    } else {
+        if (GuideStep == 1)
+            Message = 7;
+        else if (GuideStep == 6)
+            SetMode(gmHidden);
+    }
+}
 
-void TGuideBox::Update() {}
+void TGuideBox::HandleKey(TEvent& e) {
+    // An introduction exercise with fewer items than the script plays: when the item after a
+    // burst ends and no item is left for the next step, the demonstration ends with it, as its
+    // last step ends it, instead of dropping out of the script at the end of the exercise.
+    if (BalloonGame() && e.What == evCommand && e.Command == cmRoundEnd &&
+        (GuideStep == 4 || GuideStep == 6) && Exercise->Finished())
+        AbortGame = true;
+    if (Mode != gmOpen && Mode != gmClosed) {
+        // The key goes on to the game. At step 4 of the balloon game the right balloon's key
+        // can throw the dart while the box still opens after a wrong throw; the script moves
+        // on with it, or the balloons would wait at the top for ever.
+        if (BalloonGame() && GuideStep == 4 && e.What == evKeyDown && Dart->State == dsReady &&
+            e.KeyCode == BalloonKey(Exercise->CorrectSlot)) {
+            GuideActive = 0;
+            SetMode(gmClosing);
+            GuideStep = 5;
+        }
+        return;
+    }
+    if (Settings.InputMode == 2 && WaitForKey && (SwitchState[1] & swFirst)) {
+        ClearEvent(e);
+        e.What = evKeyDown;
+        e.KeyCode = kbGameEnter;
+        SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
+    }
+    if (e.What == evSay) {
+        Say(e.Command, 1);
+        return;
+    }
+    if (e.What != evKeyDown || e.KeyCode == kbGameEsc) return;
+    bool goesOn = false;
+    if (BalloonGame())
+        goesOn = BalloonKeyStep(e);
+    else
+        RangeKeyStep();
+    if (!goesOn) ClearEvent(e);
+}
 
-void TGuideBox::Draw() {}
+bool TGuideBox::BalloonKeyStep(const TEvent& e) {
+    switch (GuideStep) {
+    case 1:
+        Say(2, 1);
+        GuideStep = 2;
+        return false;
+    case 2:
+    case 4: {
+        if (Dart->State != dsReady) return false;
+        int balloon = 0;
+        for (int i = 1; i <= 4; ++i)
+            if (e.KeyCode == BalloonKey(i)) balloon = i;
+        if (balloon != 0 && balloon == Exercise->CorrectSlot) {
+            GuideActive = 0;
+            SetMode(gmClosing);
+            ++GuideStep;
+            return true;
+        }
+        if (balloon != 0) {
+            // Step 2 holds the dart back; at step 4 the player may try the wrong balloon.
+            if (GuideStep == 2) {
+                Say(3, 1);
+                return false;
+            }
+            SetMode(gmClosing);
+            return true;
+        }
+        Say(4, 1);
+        return false;
+    }
+    case 6:
+        SetMode(gmClosing);
+        GuideStep = 7;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TGuideBox::RangeKeyStep() {
+    switch (GuideStep) {
+    case 4:
+        SetMode(gmClosing);
+        GuideStep = 5;
+        break;
+    case 7:
+    case 11:
+        if (WordDisc->Hit) {
+            SetMode(gmClosing);
+            if (GuideStep == 7) {
+                GuideStep = 9; // step 8 passes at once
+                Fragments->FreeAll();
+            } else {
+                GuideStep = 12;
+            }
+        } else {
+            WordDisc->SetState(wsNone);
+            SetMode(gmClosing);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TGuideBox::Update() {
+    if (Mode == gmOpening) {
+        if (!BackgroundSaved) {
+            SaveTarget();
+            BackgroundSaved = 1;
+        }
+        bool grew = false;
+        if (Box.X1 > Target.X1) {
+            Box.X1 -= 5;
+            Box.X2 += 5;
+            if (Box.X1 < Target.X1 || Box.X2 > Target.X2) {
+                Box.X1 = Target.X1;
+                Box.X2 = Target.X2;
+            }
+            grew = true;
+        }
+        if (Box.Y1 > Target.Y1) {
+            Box.Y1 -= 5;
+            Box.Y2 += 5;
+            if (Box.Y1 < Target.Y1 || Box.Y2 > Target.Y2) {
+                Box.Y1 = Target.Y1;
+                Box.Y2 = Target.Y2;
+            }
+            grew = true;
+        }
+        if (!grew) {
+            SetMode(gmOpen);
+            PlayVoice(Message);
+        }
+    } else if (Mode == gmClosing) {
+        bool shrank = false;
+        if (Box.X1 + 10 < Box.X2) {
+            Box.X1 += 5;
+            Box.X2 -= 5;
+            shrank = true;
+        }
+        if (Box.Y1 + 10 < Box.Y2) {
+            Box.Y1 += 5;
+            Box.Y2 -= 5;
+            shrank = true;
+        }
+        Screen->PutImage(Target.X1, Target.Y1, *Background, 0);
+        if (!shrank) {
+            BackgroundSaved = 0;
+            SetMode(gmClosed);
+            ClosedStep();
+        }
+    }
+    Angle = static_cast<uint16_t>(Angle + 3);
+    if (Angle >= 360) Angle = 0;
+}
+
+void TGuideBox::ClosedStep() {
+    if (BalloonGame()) {
+        if (GuideStep == 7) AbortGame = true;
+        return;
+    }
+    switch (GuideStep) {
+    case 3:
+        // The small box gives way to the wide one, which explains the word to find.
+        Target = GuideRectWide;
+        SetMode(gmOpening);
+        Shots->Reset();
+        Exercise->DrawWord();
+        Message = static_cast<uint16_t>(Message + 1);
+        GuideStep = 4;
+        break;
+    case 5:
+    case 7:
+        // A scripted disc item with the same item: the box waits hidden.
+        Mode = gmHidden;
+        GuideActive = 0;
+        Target = GuideRectSmall;
+        SaveTarget();
+        WordDisc->SetWord(1);
+        Shots->Reset();
+        AdvanceItem = 0;
+        Exercise->NewRound();
+        GuideStep = 6;
+        break;
+    case 9:
+    case 11:
+        // The second scripted disc item: a new item after step 9, the same again after 11.
+        // Without a new item left, the demonstration ends here instead of waiting for one.
+        if (GuideStep == 9 && Exercise->Finished()) {
+            AbortGame = true;
+            break;
+        }
+        Mode = gmHidden;
+        GuideActive = 0;
+        Target = GuideRectSmall;
+        Shots->Reset();
+        Exercise->EraseWord();
+        AdvanceItem = GuideStep == 9 ? 1 : 0;
+        Exercise->NewRound();
+        WordDisc->SetWord(1);
+        Exercise->DrawWord();
+        SaveTarget();
+        GuideStep = 10;
+        break;
+    case 12:
+        AbortGame = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void TGuideBox::DrawRay(int32_t& px, int32_t& py, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, double dx, double dy, int32_t sign) const {
+    const int32_t cx = (Box.X1 + Box.X2) / 2, cy = (Box.Y1 + Box.Y2) / 2;
+    const int32_t hw = (right - left) / 2, hh = (bottom - top) / 2;
+    if (px < left) {
+        dy = dy / std::fabs(dx) * hw;
+        dx = dx < 0 ? -hw : hw;
+        px = left;
+        py = Nearest(dy) * sign + cy;
+    }
+    if (px > right) {
+        dy = dy / std::fabs(dx) * hw;
+        dx = dx < 0 ? -hw : hw;
+        px = right;
+        py = Nearest(dy) * sign + cy;
+    }
+    if (py < top) {
+        dx = dx / std::fabs(dy) * hh;
+        px = Nearest(dx) + cx;
+        py = top;
+    }
+    if (py > bottom) {
+        dx = dx / std::fabs(dy) * hh;
+        px = Nearest(dx) + cx;
+        py = bottom;
+    }
+}
+
+void TGuideBox::Draw() {
+    if (Mode == gmHidden || Mode == gmClosed) return;
+    if (Mode == gmOpen) Box = Target;
+    const int32_t x1 = Box.X1, y1 = Box.Y1, x2 = Box.X2, y2 = Box.Y2;
+
+    // Black outline, a band, a second outline and the white inside.
+    Screen->SetColor(GuideOutlineColour);
+    Screen->Rectangle(x1, y1, x2, y2);
+    Screen->Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1, GuideBandColour);
+    Screen->Rectangle(x1 + 4, y1 + 4, x2 - 4, y2 - 4);
+    Screen->Bar(x1 + 5, y1 + 5, x2 - 5, y2 - 5, GuideInsideColour);
+
+    // Two marks opposite each other that run clockwise along the band.
+    const double a = Angle * std::numbers::pi / 180;
+    const double dx = 220 * std::sin(a), dy = 200 * std::cos(a);
+    const int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    int32_t ox = cx + Nearest(dx), oy = cy - Nearest(dy);
+    int32_t ix = ox, iy = oy;
+    DrawRay(ox, oy, x1 + 1, y1 + 1, x2 - 1, y2 - 1, dx, dy, -1);
+    DrawRay(ix, iy, x1 + 3, y1 + 3, x2 - 3, y2 - 3, dx, dy, -1);
+    Screen->SetColor(GuideMarkColour);
+    Screen->Line(ox, oy, ix, iy);
+    Screen->Line(x1 + x2 - ox, y1 + y2 - oy, x1 + x2 - ix, y1 + y2 - iy);
+
+    if (Mode == gmOpen) {
+        // The message: all lines but the last left-aligned under the centre by the widest,
+        // the last one centred half a step lower.
+        Screen->SetFont(CurrentFont);
+        Screen->SetColor(GuideTextColour);
+        const std::vector<ShortString> lines = GuideMessageLines(Message);
+        const int32_t count = static_cast<int32_t>(lines.size());
+        if (count == 1) {
+            Screen->SetTextJustify(1, 1);
+            Screen->DrawTextAt(cx, (y1 + y2) / 2, lines[0]);
+        } else if (count >= 2) {
+            const int32_t k = count - 1;
+            const int32_t step = (y2 - y1) / (k + 3);
+            int32_t y = (y1 + y2) / 2 - (step * k + step / 2) / 2;
+            int32_t left = cx;
+            for (int32_t i = 0; i < k; ++i)
+                left = std::min(left, cx - (Screen->TextWidth(lines[i]) - 1) / 2);
+            Screen->SetTextJustify(0, 1);
+            for (int32_t i = 0; i < k; ++i) {
+                Screen->DrawTextAt(left, y, lines[i]);
+                y += step;
+            }
+            Screen->SetTextJustify(1, 1);
+            Screen->DrawTextAt(cx, y + step / 2, lines[k]);
+        }
+    }
+
+    // The pointing hand under the waiting balloon that carries the word to find.
+    if (BalloonGame() && GuideStep == 2) {
+        const int slot = Exercise->CorrectSlot;
+        if (slot >= 1 && slot <= 4 && Balloons[slot]->State == bsWaiting &&
+            Dart->State == dsReady) {
+            Screen->PutImage(36 + 76 * (slot - 1), y2 + 40, *BalloonShapes[24], 5);
+            WaitForKey = 0;
+        }
+    }
+}

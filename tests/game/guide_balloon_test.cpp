@@ -1,0 +1,255 @@
+// The balloon game's guided demonstration played through pushed keys: the whole script with
+// the right keys, wrong keys at steps 2 and 4, the right key while the box still opens, the
+// select switch, and an introduction exercise with too few items.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/guide_fixture.h"
+
+using zefotest::BalloonSym;
+using zefotest::DartReady;
+using zefotest::GuideFixture;
+using zefotest::LastVoice;
+using zefotest::ShownMessage;
+using zefotest::Voices;
+
+namespace {
+
+class GuideBalloon : public GuideFixture {
+protected:
+    void SetUp() override {
+        GuideFixture::SetUp();
+        Settings.GameKind = 1;
+    }
+    static SDLKey RightKey() { return BalloonSym(Exercise->CorrectSlot); }
+    static SDLKey WrongKey() { return BalloonSym(Exercise->CorrectSlot % 4 + 1); }
+    // The balloons of a new item wait below the box with the dart ready.
+    static bool Holding() {
+        return Balloons[1]->State == bsWaiting && Balloons[1]->Y == 66 && DartReady();
+    }
+    static bool HasVoice(int n, int times = 1) {
+        int k = 0;
+        for (int v : Voices())
+            k += v == n;
+        return k >= times;
+    }
+    // Steps 1 to 3: a key to go on, then the right balloon.
+    void FirstItem() {
+        Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
+        Script.When([] { return GuideStep == 2 && Holding(); }).KeyOf(RightKey);
+    }
+    // Step 6 to the end: the still balloons, a key, the box closes.
+    void LastItem() {
+        Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; })
+            .When([] { return Guide->Mode == gmOpen; })
+            .Key(SDLK_a, 'a');
+    }
+};
+
+} // namespace
+
+TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
+    long firstVoice = 0, lastStep = 0;
+    Script.When([] { return HasVoice(1); }).Call([&] {
+        firstVoice = Script.Turns;
+        EXPECT_EQ(GuideStep, 1);
+        EXPECT_EQ(GuideActive, 1);
+        EXPECT_EQ(ShownMessage(), 1);
+    });
+    Script.Key(SDLK_a, 'a');
+    Script.When([] { return GuideStep == 2; }).Call([] {
+        EXPECT_EQ(ShownMessage(), 2); // the open box changes its text at once
+        EXPECT_EQ(LastVoice(), 2);
+    });
+    // The hand points at the balloon to hit once it waits and the dart is ready.
+    Script.When([] { return Holding(); }).Call([] {
+        const int slot = Exercise->CorrectSlot;
+        EXPECT_EQ(Screen->GetPixel(36 + 76 * (slot - 1) + 8, 110), 30);
+        EXPECT_EQ(Guide->WaitForKey, 0);
+    });
+    Script.Wait(20).Call([] { EXPECT_EQ(Balloons[1]->Y, 66); }); // held while the guide waits
+    Script.KeyOf(RightKey);
+    Script.When([] { return GuideStep == 3; }).Call([] {
+        EXPECT_EQ(GuideActive, 0);
+        EXPECT_EQ(Guide->Mode, gmClosing);
+        EXPECT_EQ(Dart->State, dsThrown); // the key went on to the game
+    });
+    Script.When([] { return GuideStep == 4; }).Call([] {
+        EXPECT_EQ(Guide->Message, 5);
+        EXPECT_EQ(Guide->Mode, gmOpening);
+    });
+    Script.When([] { return HasVoice(5); }).Call([] { EXPECT_EQ(ShownMessage(), 5); });
+    // The next item: the balloons wait again and the box still shows message 5.
+    Script.When([] { return GuideStep == 4 && Holding(); }).Call([] {
+        EXPECT_EQ(GuideActive, 1);
+        EXPECT_EQ(Guide->WaitForKey, 0);
+        EXPECT_EQ(ShownMessage(), 5);
+    });
+    Script.KeyOf(RightKey);
+    Script.When([] { return GuideStep == 5; }).Call([] { EXPECT_EQ(GuideActive, 0); });
+    Script.When([] { return GuideStep == 6; }).Call([] { EXPECT_EQ(Guide->WaitForKey, 1); });
+    Script.When([] { return HasVoice(6); }).Call([] { EXPECT_EQ(ShownMessage(), 6); });
+    // The last item: still balloons at the bottom and no word.
+    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).Wait(5).Call([] {
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(Balloons[i]->Y, 155);
+        EXPECT_EQ(Screen->GetPixel(160, 188), zefotest::SkyAt(160, 188));
+    });
+    Script.Key(SDLK_a, 'a');
+    Script.When([] { return GuideStep == 7; }).Call([&] {
+        lastStep = Script.Turns;
+        EXPECT_EQ(Guide->Mode, gmClosing);
+    });
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_EQ(firstVoice, 32);
+    EXPECT_EQ(Script.Turns - lastStep, 31); // the box closes in the 32nd frame, which ends it
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_TRUE(ReadLog().empty());
+    EXPECT_EQ(Settings.RecordResults, 1);
+}
+
+TEST_F(GuideBalloon, WrongKeysAtStepTwoAreAnsweredAndThrowNothing) {
+    struct Case {
+        const char* Name;
+        std::function<SDLKey()> Key;
+        std::function<bool()> When;
+        int Message; // what the box shows then
+    };
+    const std::vector<Case> cases = {
+        {"another balloon", WrongKey, Holding, 3},
+        {"another key", [] { return SDLK_x; }, Holding, 4},
+        {"dart not ready", [] { return WrongKey(); }, [] { return !DartReady(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearAudioRequests();
+        Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
+        Script.When([] { return GuideStep == 2; }).When(c.When).KeyOf(c.Key).Wait(2).Call([&] {
+            EXPECT_EQ(GuideStep, 2);
+            EXPECT_EQ(ShownMessage(), c.Message);
+            EXPECT_EQ(LastVoice(), c.Message);
+            EXPECT_NE(Dart->State, dsThrown);
+        });
+        Quit();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished());
+    }
+}
+
+TEST_F(GuideBalloon, AWrongBalloonAtStepFourIsThrownAtAndTheDartComesBackForAnotherTry) {
+    FirstItem();
+    Script.When([] { return GuideStep == 4 && Holding() && Guide->Mode == gmOpen; })
+        .KeyOf(WrongKey);
+    Script.When([] { return Dart->State == dsThrown; }).Call([] {
+        EXPECT_EQ(Guide->Mode, gmClosing);
+        EXPECT_EQ(Dart->Target, Exercise->CorrectSlot % 4 + 1);
+    });
+    Script.When([] { return Dart->State == dsStuck; }).Call([] {
+        EXPECT_EQ(Guide->Message, 3);
+        EXPECT_EQ(Guide->Mode, gmOpening);
+    });
+    Script.When([] { return HasVoice(3); }).Call([] { EXPECT_EQ(ShownMessage(), 3); });
+    Script.When(DartReady).Call([] {
+        EXPECT_EQ(GuideStep, 4);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(Balloons[i]->State, bsWaiting); // still held by the guide
+    });
+    Script.Key(SDLK_x).Wait(2).Call([] {
+        EXPECT_EQ(ShownMessage(), 4);
+        EXPECT_EQ(LastVoice(), 4);
+    });
+    Script.KeyOf(RightKey);
+    Script.When([] { return GuideStep == 6; });
+    LastItem();
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 3, 4, 6}));
+}
+
+TEST_F(GuideBalloon, TheRightKeyWhileTheBoxStillOpensThrowsAndTheScriptGoesOn) {
+    // Slow frames during the stuck dart's half second: the dart is home again before the box,
+    // reopened by the wrong throw, has grown to full size.
+    Script.MaxTurns = 4000;
+    FirstItem();
+    Script.When([] { return GuideStep == 4 && Holding() && Guide->Mode == gmOpen; })
+        .KeyOf(WrongKey);
+    Script.When([] { return Dart->State == dsStuck; }).Call([this] { Script.TickStep = 10; });
+    Script.When([] { return DartReady() && Guide->Mode == gmOpening; }).Call([this] {
+        Script.TickStep = 5;
+    });
+    Script.KeyOf(RightKey);
+    Script.When([] { return Dart->State == dsThrown; }).Call([] {
+        EXPECT_EQ(GuideStep, 5);
+        EXPECT_EQ(GuideActive, 0);
+    });
+    Script.When([] { return GuideStep == 6; });
+    LastItem();
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    EXPECT_TRUE(HasVoice(6));
+}
+
+TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) {
+    UseSwitch();
+    Script.When([] { return HasVoice(1); });
+    SwitchPress();
+    Script.When([] { return GuideStep == 2; }).Call([] { EXPECT_EQ(ShownMessage(), 2); });
+    // Once the hand shows, the switch scans the balloons and throws at the highlighted one.
+    Script.When([] { return Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    SwitchPress();
+    Script.When([] { return GuideStep == 3; });
+    Script.When(
+        [] { return GuideStep == 4 && Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    SwitchPress();
+    Script.When([] { return Dart->State == dsThrown; }).Call([] { EXPECT_EQ(GuideStep, 5); });
+    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).When([] {
+        return Guide->Mode == gmOpen;
+    });
+    SwitchPress();
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    // No press was taken for a key that throws nothing (message 4).
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+}
+
+TEST_F(GuideBalloon, WithTooFewItemsTheDemonstrationEndsWhenTheNextItemIsMissing) {
+    struct Case {
+        const char* Items;
+        int LastStep;
+        std::vector<int> Voices;
+    };
+    const std::vector<Case> cases = {
+        {"luna\r\nmare\r\npane\r\nsole\r\n", 4, {1, 2, 5}},
+        {"luna\r\nmare\r\npane\r\nsole\r\ntopo\r\nrana\r\nlupo\r\ngatto\r\n", 6, {1, 2, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.LastStep);
+        WriteExercise("INTRO1.WRD", c.Items);
+        ClearAudioRequests();
+        FirstItem();
+        if (c.LastStep == 6)
+            Script.When([] { return GuideStep == 4 && Holding(); }).KeyOf(RightKey);
+        // The first balloon to leave the top ends the item and, with it, the game: the next
+        // frame reads the item's end, and nothing is left behind for the menu.
+        long leftTop = 0;
+        Script.When([] { return RoundEndArmed == 0; }).Call([&] { leftTop = Script.Turns; });
+        PlayGame();
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_TRUE(AbortGame);
+        EXPECT_EQ(Script.Turns, leftTop + 1);
+        TEvent left;
+        NextEvent(left);
+        EXPECT_EQ(left.What, evNothing);
+        EXPECT_EQ(GuideStep, c.LastStep);
+        EXPECT_EQ(Voices(), c.Voices);
+        EXPECT_EQ(Settings.RecordResults, 1);
+    }
+}
