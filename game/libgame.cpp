@@ -323,6 +323,12 @@ void PlayItem(TEvent& e) {
             Balloons[i]->Reset();
             Balloons[i]->MakeLabel(Exercise->AnswerText(i));
         }
+        // The picture was drawn afresh for this item: the sprites take their backgrounds from
+        // it now, so the first frame does not put back pieces of the previous item's picture
+        // (such as its wider word box under the dart).
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i]->SaveBackground();
+        Dart->SaveBackground();
     } else {
         Shots->Reset();
         Rifle->Reset();
