@@ -330,15 +330,7 @@ private:
     bool TimedOutFlag = false;
 };
 
-// The native 320 by 200 screen, which hands each presentation to the script first.
-class GameScreen : public TGraphScreen320 {
-public:
-    GameScript* Script = nullptr;
-    void Update() override {
-        if (Script) Script->Turn();
-        TGraphScreen320::Update();
-    }
-};
+using GameScreen = ScreenWithScript<GameScript>;
 
 // The application object's start-up with the GameScreen in video mode 2.
 using GameTestApp = TestAppWith<GameScreen>;

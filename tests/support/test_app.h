@@ -9,6 +9,17 @@
 
 namespace zefotest {
 
+// The native 320 by 200 screen, which hands each presentation to a script first (the script's
+// Turn feeds input and checks the picture on the program's own thread).
+template <class ScriptType> class ScreenWithScript : public TGraphScreen320 {
+public:
+    ScriptType* Script = nullptr;
+    void Update() override {
+        if (Script) Script->Turn();
+        TGraphScreen320::Update();
+    }
+};
+
 template <class ScreenType> class TestAppWith : public TAppBase {
 public:
     TestAppWith() {

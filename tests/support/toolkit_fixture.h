@@ -218,15 +218,7 @@ private:
     bool TimedOutFlag = false;
 };
 
-// The native 320 by 200 screen, which hands each presentation to the input script first.
-class ScriptedScreen : public TGraphScreen320 {
-public:
-    InputScript* Script = nullptr;
-    void Update() override {
-        if (Script) Script->Turn();
-        TGraphScreen320::Update();
-    }
-};
+using ScriptedScreen = ScreenWithScript<InputScript>;
 
 // The application object's start-up with the ScriptedScreen in video mode 2.
 using TestApp = TestAppWith<ScriptedScreen>;
