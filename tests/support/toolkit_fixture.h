@@ -28,6 +28,7 @@
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
+#include "toolkit/libdialog.h"
 #include "toolkit/libviews.h"
 
 namespace zefotest {
@@ -219,6 +220,17 @@ private:
 };
 
 using ScriptedScreen = ScreenWithScript<InputScript>;
+
+// Notes the key events that no view consumed.
+class KeyLog : public TDialog {
+public:
+    using TDialog::TDialog;
+    void HandleEvent(TEvent& e) override {
+        TDialog::HandleEvent(e);
+        if (e.What == evKeyDown) Keys.push_back(e.KeyCode);
+    }
+    std::vector<uint16_t> Keys;
+};
 
 // The application object's start-up with the ScriptedScreen in video mode 2.
 using TestApp = TestAppWith<ScriptedScreen>;

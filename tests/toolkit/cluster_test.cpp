@@ -9,6 +9,7 @@
 #include "toolkit/libcluster.h"
 #include "toolkit/libdialog.h"
 
+using zefotest::KeyLog;
 using zefotest::ToolkitFixture;
 
 namespace {
@@ -24,17 +25,6 @@ TGraphRect MarkOf(const TView* v) {
     const int32_t ym = (v->Bounds.Y1 + v->Bounds.Y2) / 2 - 4;
     return TGraphRect{v->Bounds.X1 + 8, ym, v->Bounds.X1 + 16, ym + 8};
 }
-
-// Notes the key events that no view consumed.
-class KeyLog : public TDialog {
-public:
-    using TDialog::TDialog;
-    void HandleEvent(TEvent& e) override {
-        TDialog::HandleEvent(e);
-        if (e.What == evKeyDown) Keys.push_back(e.KeyCode);
-    }
-    std::vector<uint16_t> Keys;
-};
 
 } // namespace
 

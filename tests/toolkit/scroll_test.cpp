@@ -9,22 +9,8 @@
 #include "toolkit/libscroll.h"
 
 using zefotest::InputScript;
+using zefotest::KeyLog;
 using zefotest::ToolkitFixture;
-
-namespace {
-
-// Notes the key events that no view consumed.
-class KeyLog : public TDialog {
-public:
-    using TDialog::TDialog;
-    void HandleEvent(TEvent& e) override {
-        TDialog::HandleEvent(e);
-        if (e.What == evKeyDown) Keys.push_back(e.KeyCode);
-    }
-    std::vector<uint16_t> Keys;
-};
-
-} // namespace
 
 using ScrollLayout = ToolkitFixture;
 
