@@ -1,6 +1,7 @@
 #include "platform/libsdl.h"
 
 #include <SDL_mixer.h>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -63,8 +64,16 @@ void PlatformInit() {
     SDL_EnableUNICODE(1);
     SDL_ShowCursor(0);
     if (AudioOpen) {
-        if (Mix_OpenAudio(11025, AUDIO_U8, 1, 512) == 0) Mix_VolumeMusic(25);
-        else AudioOpen = 0;
+        if (Mix_OpenAudio(11025, AUDIO_U8, 1, 512) == 0) {
+            Mix_VolumeMusic(25);
+        } else {
+            AudioOpen = 0;
+            // Without a word the player would only wonder why the game is silent.
+            std::fprintf(stderr, "zefowin: sound is off: no sound device could be opened (%s)\n",
+                         SDL_GetError());
+        }
+    } else {
+        std::fprintf(stderr, "zefowin: sound is off: switched off in config.ini (AUDIO)\n");
     }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the game on the bundled data (data/ is the current folder).
+# Sets up what the game needs (quick when it is already there) and starts the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-cd data && exec ../build/game/zefowin
+bash tools/setup.sh play
+exec bash tools/run.sh

@@ -1,13 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program, its tests and its data tools need, then builds.
+# Sets up the build and brings it up to date; quick when nothing changed.
+#   setup.sh        everything: the game, the test suites, the benchmarks and the data tools
+#   setup.sh play   only what the game needs
+# Debian packages are installed only when missing (apt-get needs root or sudo and the package
+# mirror only then), build/ is configured once, and the build redoes only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO=sudo
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-    build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev \
-    libgtest-dev libbenchmark-dev libxmp-dev \
-    xvfb xauth xdotool imagemagick x11-apps x11-utils libx11-dev sox espeak-ng >/dev/null
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+what=${1:-all}
+
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool imagemagick x11-apps
+    x11-utils libx11-dev sox espeak-ng)
+
+packages=("${PLAY_PACKAGES[@]}")
+[ "$what" = play ] || packages+=("${TEST_PACKAGES[@]}")
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q ' installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    echo "Installing ${missing[*]}" >&2
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+fi
+
+# Configure once; the test set-up turns the suites on in a build first made for playing.
+cache=build/CMakeCache.txt
+if [ "$what" = play ]; then
+    [ -f "$cache" ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZEFO_TESTS=OFF -DZEFO_BENCH=OFF -DZEFO_TOOLS=OFF >/dev/null
+    cmake --build build -j"$(nproc)" --target zefowin
+else
+    if [ ! -f "$cache" ] || grep -q '^ZEFO_TESTS:BOOL=OFF' "$cache"; then
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DZEFO_TESTS=ON -DZEFO_BENCH=ON -DZEFO_TOOLS=ON >/dev/null
+    fi
+    cmake --build build -j"$(nproc)"
+fi

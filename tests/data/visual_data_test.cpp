@@ -73,6 +73,10 @@ struct FontCase {
     int Type;
     int MaxHeight;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 // A 320 by 200 screen on the dummy video driver, made with data/ as the current folder, so that
 // it loads data/rom8.fon as its system font as the program does.

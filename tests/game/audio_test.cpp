@@ -54,10 +54,14 @@ struct CfgCase {
     const char* Text;
     bool SoundsOn;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const CfgCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class AudioCfgTest : public GameAudioTest, public ::testing::WithParamInterface<CfgCase> {};
 
-TEST_P(AudioCfgTest, SwitchesEffectsAndVoiceOffUnlessTheFirstLineHasText) {
+TEST_P(AudioCfgTest, SoundNeedsTextOnTheFirstLine) {
     const CfgCase& c = GetParam();
     if (c.FileName) WriteText(c.FileName, c.Text);
     InitAudio();
@@ -111,6 +115,10 @@ struct FolderCase {
     uint8_t EffectsOn;
     uint8_t VoiceOn;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SoundFolderTest : public GameAudioTest, public ::testing::WithParamInterface<FolderCase> {};
 
@@ -139,6 +147,10 @@ struct NameCase {
     const char* SoundName;
     const char* File;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class SoundNameTest : public GameAudioTest, public ::testing::WithParamInterface<NameCase> {};
 

@@ -47,6 +47,10 @@ struct ReadingCase {
     std::vector<std::string> Answers; // sorted, of the first item
     std::string Word;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ExerciseReading : public ExerciseItems, public ::testing::WithParamInterface<ReadingCase> {};
 
@@ -79,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"due", "quattro", "tre", "uno"},
                     "quattro"},
-        ReadingCase{"LongLineShowsItsFirstFifteenCharacters",
+        ReadingCase{"LongLineShowsFirst15Chars",
                     "abcdefghijklmnopqrst\r\nb\r\nc\r\nd\r\n",
                     1,
                     {"abcdefghijklmno", "b", "c", "d"},
                     "d"},
-        ReadingCase{"ItemPastTwoHundredFiftyFiveCharactersLosesItsLastLine",
+        ReadingCase{"ItemPast255CharsLosesItsLastLine",
                     std::string(100, 'x') + "\r\n" + std::string(100, 'y') + "\r\n" +
                         std::string(100, 'z') + "\r\nfine\r\n",
                     1,

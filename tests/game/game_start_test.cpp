@@ -19,6 +19,10 @@ struct MissingFile {
     int Code;
     const char* Message;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const MissingFile& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class GameStart : public GameFixture, public ::testing::WithParamInterface<MissingFile> {};
 

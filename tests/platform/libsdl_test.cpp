@@ -1,4 +1,7 @@
 #include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "platform/keyb_it.h"
@@ -225,4 +228,36 @@ TEST(PlatformStart, ConfigIniKeysAndDefaults) {
     }
     VideoFlags = 0;
     Native320 = Stretch = 0;
+}
+
+// A silent game says once, on standard error, that sound is off and why.
+TEST(PlatformStart, SaysOnceWhySoundIsOff) {
+    TempFolder tmp;
+    struct Case {
+        const char* audioDriver; // SDL_AUDIODRIVER for the start
+        const char* ini;
+        const char* expected; // the stderr line's reason, or "" for no line
+    } cases[] = {
+        {"dummy", "[GLOBAL]\r\nFULLSCREEN=0\r\n", ""},
+        {"dummy", "[GLOBAL]\r\nFULLSCREEN=0\r\nAUDIO=0\r\n", "sound is off: switched off in config.ini (AUDIO)\n"},
+        {"disk", "[GLOBAL]\r\nFULLSCREEN=0\r\n", "sound is off: no sound device could be opened ("},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write("config.ini", c.ini);
+        setenv("SDL_AUDIODRIVER", c.audioDriver, 1);
+        // The disk driver fails to open where it may not write its file.
+        setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+        ::testing::internal::CaptureStderr();
+        PlatformInit();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        PlatformDone();
+        if (*c.expected) {
+            EXPECT_EQ(said.rfind(std::string("zefowin: ") + c.expected, 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
 }

@@ -366,6 +366,10 @@ struct DamageCase {
     uint16_t DataSize;
     const char* FileInMessage;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class DamagedRegisterTest : public UserFileTest,
                             public ::testing::WithParamInterface<DamageCase> {};

@@ -140,6 +140,10 @@ struct RoundTripCase {
     int Version;
     bool Pack;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << "V" << int(c.Version) << (c.Pack ? " packed" : " stored");
+}
 
 class ShapeRoundTrip : public ShapeFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -255,6 +259,10 @@ struct BadCase {
     bool Raw; // load with LoadRawShape
     int Code;
 };
+// Parameterised test names show the case's name, not the parameter's bytes.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ShapeMalformed : public ShapeFileTest, public ::testing::WithParamInterface<BadCase> {};
 
