@@ -227,10 +227,11 @@ TEST_F(GamePictures, EverySpriteFitsItsRoom) {
     };
     const Room rooms[] = {
         {7, 10, 70, BalloonStringTop}, // balloons: the string hangs below the picture
-        {11, 27, 40, 40},   // dart frames, stuck and falling dart
-        {28, 28, 40, 40},   // pointing hand
+        {11, 27, 40, 40},              // dart frames, stuck and falling dart
+        {28, 28, 40, 40},              // pointing hand
         {107, 107, 13, 25}, // one shot: three in a row stay inside the counter's 37 columns
-        {108, 109, 120, 200}, {110, 114, 60, 50},
+        {108, 109, 120, 200},
+        {110, 114, 60, 50},
     };
     for (const Room& r : rooms)
         for (int e = r.First; e <= r.Last; ++e) {
