@@ -72,8 +72,12 @@ done
 lpstat -r | grep -q "is running" || { echo "cups_test: cupsd did not start" >&2; exit 1; }
 
 output="$dir/out/job.txt"
-lpadmin -p zefotest -E -v "file://$output" -P "$ppd" 2>/dev/null
-lpadmin -d zefotest
+# lpadmin warns that printer drivers (PPD files) are deprecated; any other word is an error.
+if ! lpadmin -p zefotest -E -v "file://$output" -P "$ppd" 2>"$dir/lpadmin.err" ||
+    ! lpadmin -d zefotest 2>>"$dir/lpadmin.err"; then
+    cat "$dir/lpadmin.err" >&2
+    exit 1
+fi
 
 status=0
 ZEFO_CUPS_OUTPUT="$output" "$program" || status=$?
