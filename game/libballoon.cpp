@@ -1,5 +1,6 @@
 #include "game/libballoon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -43,7 +44,9 @@ int32_t Nearest(double v) {
 
 TBalloon::TBalloon(int32_t index) : TClipActor(0, 0, 70, 120, FragmentClip[1]), Index(index) {
     SetImage(BalloonShapes[Index + 2]);
-    H = static_cast<uint16_t>(H + 50); // room for the string below the picture
+    // The box covers everything the balloon draws: the picture and every row of the string, so
+    // that restoring it leaves nothing of the string behind.
+    H = static_cast<uint16_t>(std::max<int32_t>(H, BalloonStringTop + BalloonStringRows));
     Reset();
 }
 
@@ -105,15 +108,15 @@ void TBalloon::Draw() {
     if (State != bsBurst) {
         TClipActor::Draw();
         if (LabelImage)
-            Screen->PutImageClipped(X + W / 2 - LabelW / 2, Y + (H - 50) / 2 - LabelH / 2 - 12,
+            Screen->PutImageClipped(X + W / 2 - LabelW / 2, Y + Image->Height / 2 - LabelH / 2 - 12,
                                     *LabelImage, 0);
     }
     // The string: a wave whose amplitude grows from the knot down, with no gaps between rows.
     const int32_t cx = X + W / 2 - (Index == 1 ? 1 : 0);
     bool drawn = false;
     int32_t xp = 0;
-    for (int32_t k = 0; k <= 50; ++k) {
-        const int32_t y = Y + 65 + k;
+    for (int32_t k = 0; k < BalloonStringRows; ++k) {
+        const int32_t y = Y + BalloonStringTop + k;
         if (y < Clip.Y1 || y > Clip.Y2) continue;
         const int32_t xk =
             cx + Nearest(std::sin((k - Phase) * Pi / 15) * std::atan(k / 20.0) * 20 / Pi);
@@ -195,7 +198,7 @@ void TBalloon::Burst() {
         const int32_t px = X + BalloonPieceDX[Index][p];
         const int32_t py = Y + BalloonPieceDY[Index][p];
         const int32_t vx = (px + piece->Width - (X + W / 2)) / 2;
-        const int32_t vy = py + piece->Height - (Y + (H - 50) / 2 - 6);
+        const int32_t vy = py + piece->Height - (Y + Image->Height / 2 - 6);
         Fragments->Insert(new TFragment(px, py, vx, vy, piece));
     }
     PlayEffect(2);

@@ -16,6 +16,11 @@ constexpr uint16_t bsRising = 5;
 constexpr uint16_t bsWaiting = 6;
 constexpr uint16_t bsBurst = 7;
 
+// The string hangs from the balloon's box row BalloonStringTop (just below a 65-row picture) and
+// is drawn on BalloonStringRows rows (its knot row and 50 more).
+constexpr int32_t BalloonStringTop = 65;
+constexpr int32_t BalloonStringRows = 51;
+
 // Exit code of a label made while the balloon still has one.
 constexpr uint16_t LabelStillThere = 1500;
 

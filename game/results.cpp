@@ -18,6 +18,7 @@
 #include "toolkit/liblist.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
+#include "toolkit/libviewer.h"
 
 namespace {
 
@@ -187,13 +188,16 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
     TReportFile out;
     const ShortString indent = print ? PrintIndent : "";
     ShortString tags;
+    // What the player typed (the name, the exercise, the words) is shown by the viewer exactly
+    // as typed: a '<' in it must not start a tag.
+    const auto typed = [print](const ShortString& s) { return print ? s : MarkupLiteral(s); };
 
     if (print)
         out.EmptyLine();
     else
         tags = "<C><K10>";
     out.Line(indent, tags, AppText(6) + ":");
-    out.Line(indent, tags, name);
+    out.Line(indent, tags, typed(name));
 
     if (!log.SignatureOk()) DamagedLog();
 
@@ -218,7 +222,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
             out.EmptyLine();
             out.Line(indent, tags, MenuText(19 + PayloadByte(p, 10)));
             out.Line(indent, tags,
-                     PadRightStr(MenuText(103), 15, ' ') + ": " + PayloadText(p, 1, 8));
+                     PadRightStr(MenuText(103), 15, ' ') + ": " + typed(PayloadText(p, 1, 8)));
             const uint16_t year =
                 static_cast<uint16_t>(PayloadByte(p, 13) | PayloadByte(p, 14) << 8);
             out.Line(indent, tags,
@@ -246,7 +250,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
             if (kind == rkWrong) column = ReplicateChar(' ', 20);
             if (kind == rkNoAnswer) column = PadRightStr(MenuText(106), 20, ' ');
             if (kind == rkNoShots) column = PadRightStr(MenuText(107), 20, ' ');
-            out.Line(indent, tags, column + PayloadText(p, 1, ShortString::MaxLength));
+            out.Line(indent, tags, column + typed(PayloadText(p, 1, ShortString::MaxLength)));
             break;
         }
         default:

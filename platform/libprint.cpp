@@ -65,6 +65,22 @@ int ReapChild(pid_t pid, int timeoutMs) {
     _exit(127);
 }
 
+// Latin-1 text as UTF-8: bytes below 128 stay, every other byte becomes its two-byte form.
+std::string Latin1ToUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TPrinter::~TPrinter() {
@@ -157,8 +173,9 @@ bool TPrinter::Send(const std::string& bytes) {
 
 bool TPrinter::WriteLine(const ShortString& line) {
     if (Pid < 0 && !Start()) return false;
-    if (!Send(line.Str() + "\n")) return false;
-    Sent.push_back(line.Str() + "\n");
+    const std::string bytes = Latin1ToUtf8(line.Str()) + "\n";
+    if (!Send(bytes)) return false;
+    Sent.push_back(bytes);
     return true;
 }
 

@@ -2,6 +2,10 @@
 // spooler program `lp` is started directly (no shell), found through PATH, with a pipe as its
 // standard input; it prints what it read once its input ends.
 //
+// The program's text is Latin-1, but the spooler reads plain text as UTF-8 (CUPS's text filter
+// stops printing at the first byte that is not UTF-8, and ignores a declared charset), so every
+// line is handed over converted to UTF-8.
+//
 // A write fails when the spooler cannot be started (also when there is none), when it has ended
 // before its input did, or when the pipe takes no more within a time limit. A job whose spooler
 // failed is lost whole, so the next write after a failure starts a new spooler and first hands

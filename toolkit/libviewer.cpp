@@ -282,6 +282,16 @@ void TTextViewer::SetFont(TBitmapFont* f) {
     SetPageSize();
 }
 
+ShortString MarkupLiteral(const ShortString& text) {
+    std::string out;
+    for (const char c : text.Str()) {
+        const size_t need = c == '<' ? 2 : 1;
+        if (out.size() + need > ShortString::MaxLength) break;
+        out.append(need, c);
+    }
+    return ShortString(out);
+}
+
 void TTextViewer::LoadFile(const ShortString& name) {
     const ShortString wanted = name;
     Lines->FreeAll();

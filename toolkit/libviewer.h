@@ -16,6 +16,11 @@ constexpr uint8_t AlignRight = 1;
 constexpr uint8_t AlignCenter = 2;
 constexpr uint8_t AlignJustify = 3;
 
+// Text written into a marked-up file so that the viewer shows it exactly as it is: every '<' is
+// doubled (the mark-up's own escape). A text too long for that is cut before a '<' that would
+// lose its pair, never between the two.
+ShortString MarkupLiteral(const ShortString& text);
+
 class TTextViewer : public TGroup {
 public:
     TScrollBar* ScrollBar = nullptr; // a child of the viewer

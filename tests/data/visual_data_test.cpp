@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "game/libballoon.h"
 #include "platform/libgraph.h"
 #include "platform/libshape.h"
 
@@ -229,11 +230,12 @@ TEST_F(GamePictures, EverySpriteFitsItsRoom) {
         int First, Last, MaxW, MaxH;
     };
     const Room rooms[] = {
-        {7, 10, 70, 70},    // balloons (70 by 120 with the 50 rows of the string)
-        {11, 27, 40, 40},   // dart frames, stuck and falling dart
-        {28, 28, 40, 40},   // pointing hand
+        {7, 10, 70, BalloonStringTop}, // balloons: the string hangs below the picture
+        {11, 27, 40, 40},              // dart frames, stuck and falling dart
+        {28, 28, 40, 40},              // pointing hand
         {107, 107, 13, 25}, // one shot: three in a row stay inside the counter's 37 columns
-        {108, 109, 120, 200}, {110, 114, 60, 50},
+        {108, 109, 120, 200},
+        {110, 114, 60, 50},
     };
     for (const Room& r : rooms)
         for (int e = r.First; e <= r.Last; ++e) {
@@ -244,8 +246,13 @@ TEST_F(GamePictures, EverySpriteFitsItsRoom) {
             EXPECT_EQ(img.Pixels.size(), size_t(img.Width) * img.Height) << "entry " << e;
             EXPECT_TRUE(HasVisiblePixel(img, Key)) << "entry " << e << " is empty";
         }
-    for (int e = 7; e <= 10; ++e)
-        EXPECT_LE(Shape(e).Height + 50, 120);
+    // A balloon's box, the picture and every row of its string, stays within its room of 70 by
+    // 120, and the string's wave (up to 10 pixels either side of the centre) within the box.
+    for (int e = 7; e <= 10; ++e) {
+        EXPECT_LE(std::max<int>(Shape(e).Height, BalloonStringTop + BalloonStringRows), 120);
+        EXPECT_GE(Shape(e).Width / 2 - 1 - 10, 0) << "entry " << e;
+        EXPECT_LT(Shape(e).Width / 2 + 10, Shape(e).Width) << "entry " << e;
+    }
     // The hand points at the balloon's centre line: about 16 pixels wide.
     EXPECT_LE(Shape(28).Width, 20);
 }

@@ -326,3 +326,34 @@ TEST_F(Balloon, ASecondLabelWithoutFreeingTheFirstEndsTheProgram) {
         },
         ::testing::ExitedWithCode(1500 & 0xFF), "exit code 1500");
 }
+
+// Plays one item to its end, unanswered or hit, and compares the whole sky with the background
+// picture once the balloons have left: no row of a string, no dash where the balloons swayed at
+// the top, may be left behind.
+TEST_F(Balloon, NothingOfTheBalloonsOrTheirStringsStaysInTheSkyOnceTheyHaveLeft) {
+    const struct {
+        const char* Play;
+        bool Hit;
+    } plays[] = {{"unanswered", false}, {"hit", true}};
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.Play);
+        if (play.Hit)
+            Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot); });
+        std::vector<std::string> left;
+        bool burst = false;
+        Script.When([] { return RoundEndArmed == 1; });
+        Script.When([] { return RoundEndArmed == 0; }).Call([&] {
+            burst = Balloons[Exercise->CorrectSlot]->State == bsBurst;
+            for (int y = 0; y <= 150; ++y)
+                for (int x = 0; x < 320; ++x)
+                    if (Screen->GetPixel(x, y) != zefotest::SkyAt(x, y) && left.size() < 10)
+                        left.push_back(std::to_string(x) + "," + std::to_string(y) + ":" +
+                                       std::to_string(Screen->GetPixel(x, y)));
+        });
+        Quit();
+        PlayGame();
+        EXPECT_EQ(left, std::vector<std::string>{}) << "pixels left in the sky (x,y:colour)";
+        EXPECT_EQ(burst, play.Hit);
+        Script.Turns = 0;
+    }
+}

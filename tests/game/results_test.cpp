@@ -2,6 +2,7 @@
 // viewing, printing through a fake spooler with the retry question, deleting results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,23 @@ TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
                          "     " +
                              dashes + "\n     abc\n     uno\n\n");
     EXPECT_TRUE(UserHasResults(1));
+}
+
+TEST_F(Report, TypedTextIsEscapedForTheViewerOnlyInTheScreenLayout) {
+    // A '<' in the name, the exercise or a word is the viewer's tag mark: the screen layout
+    // doubles it, the print layout keeps the text as typed.
+    WriteLog({{1, GameStart("p<q", 1, 1, 1, 2025, 0, 0)}, {1, Result(3, "x<y<<")}});
+    EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "a<b"));
+    const std::string dashes(39, '-');
+    EXPECT_EQ(Written(), "<C><K10>Risultati di:\n<C><K10>a<<b\n\n<S><K255>Palloncini\n"
+                         "<S><K255>Esercizio      : p<<q\n<S><K255>Data 01/01/2025 - ore 00:00\n"
+                         "<S><K10>Giuste              Sbagliate\n<S><K0>" +
+                             dashes + "\n<S><K0>                    x<<y<<<<\n");
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "a<b"));
+    EXPECT_EQ(Written(), "\n     Risultati di:\n     a<b\n\n     Palloncini\n"
+                         "     Esercizio      : p<q\n     Data 01/01/2025 - ore 00:00\n"
+                         "     Giuste              Sbagliate\n     " +
+                             dashes + "\n                         x<y<<\n\n");
 }
 
 TEST(TwoDigitsTest, KeepsTheFirstTwoDigitsAndPadsBelowTen) {
@@ -271,6 +289,28 @@ TEST_F(ResultsMenu, ViewShowsTheReportInTheViewerAndErasesItAfterwards) {
     EXPECT_TRUE(tempWhileShown);
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
     EXPECT_EQ(Seen, std::vector<std::string>{""});
+}
+
+TEST_F(ResultsMenu, ViewShowsAPlayersNameAndWordsWithTheirTagMarksAsTyped) {
+    const uint16_t odd = AddUser("a<b", Settings);
+    WriteLog({{odd, GameStart("p<q", 1, 1, 1, 2025, 0, 0)}, {odd, Result(2, "x<y")}});
+    std::vector<std::string> shown;
+    Type("vDDE"); // the list of users, the third one's report
+    Script.Call([&] {
+        Top(Menu)->ForEach([&](TView* v) {
+            if (auto* t = dynamic_cast<TTextViewer*>(v))
+                for (int32_t i = 0; i < t->Lines->Count; ++i) {
+                    const std::string l = t->Lines->GetStr(static_cast<uint16_t>(i)).Str();
+                    shown.push_back(l.size() > 4 ? l.substr(4) : ""); // after the draw prefix
+                }
+        });
+    });
+    Type("XXX"); // the report, the list and the menu end
+    RunMenu();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "a<b");
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Esercizio      : p<q"), shown.end());
+    EXPECT_EQ(shown.back(), "x<y");
 }
 
 TEST_F(ResultsMenu, UserWithoutResultsGetsANoticeInsteadOfAReport) {

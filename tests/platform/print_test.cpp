@@ -61,6 +61,21 @@ TEST_F(PrintTest, LinesReachTheSpoolerAsOneJob) {
     EXPECT_EQ(Printed(), "\n     Risultati di:\n     Anna\n     " + std::string(250, 'x') + "\n");
 }
 
+TEST_F(PrintTest, LatinOneLettersReachTheSpoolerAsUtf8) {
+    // The spooler's text filter reads UTF-8: a Latin-1 byte handed over as it is ends the
+    // printed text there.
+    RecordingLp();
+    {
+        TPrinter p;
+        ASSERT_TRUE(WriteAll(p, {"Risultati di: Nicol\xF2", "\xE0\xE8\xE9\xEC\xF2\xF9 fine",
+                                 "\x80\xA0\xFF", "ascii <>&"}));
+        EXPECT_TRUE(p.Finish());
+    }
+    EXPECT_EQ(Printed(), "Risultati di: Nicol\xC3\xB2\n"
+                         "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9 fine\n"
+                         "\xC2\x80\xC2\xA0\xC3\xBF\nascii <>&\n");
+}
+
 TEST_F(PrintTest, MissingSpoolerIsAFailedWriteNotACrash) {
     setenv("PATH", (Folder.Path + "/bin").c_str(), 1); // an empty folder: no lp anywhere
     TPrinter p;
@@ -92,10 +107,10 @@ TEST_F(PrintTest, RetryAfterAFailureStartsANewJobWithTheLinesTakenSoFar) {
            "cat >> \"" +
            Folder.Path + "/printed.txt\"");
     TPrinter p;
-    ASSERT_TRUE(WriteAll(p, {"uno", "due"}));
+    ASSERT_TRUE(WriteAll(p, {"uno", "perch\xE9"}));
     EXPECT_FALSE(p.Finish()); // the first job is lost at its end
-    EXPECT_TRUE(p.Finish());  // asked again: the whole job once more
-    EXPECT_EQ(Printed(), "uno\ndue\n");
+    EXPECT_TRUE(p.Finish());  // asked again: the whole job once more, converted once
+    EXPECT_EQ(Printed(), "uno\nperch\xC3\xA9\n");
 }
 
 TEST_F(PrintTest, WriteAfterTheSpoolerEndedEarlyReplaysTheLostLines) {

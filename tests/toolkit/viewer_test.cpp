@@ -115,6 +115,28 @@ TEST_F(Viewer, TagsAreTakenOutAndSetAlignmentAndColour) {
                                                 "3 44 0 0|tutto", "3 0 0 0|nero"}));
 }
 
+TEST_F(Viewer, TextWrittenAsALiteralShowsAsItIs) {
+    const struct {
+        std::string Text, Shown;
+    } cases[] = {
+        {"a<b", "a<b"},
+        {"<", "<"},
+        {"x<y<<", "x<y<<"},
+        {"<K10>rosso", "<K10>rosso"},
+        // Doubled it would pass 255 characters: cut before the '<' that would lose its pair.
+        {std::string(200, '<'), std::string(127, '<')},
+    };
+    for (const auto& c : cases) {
+        Open({MarkupLiteral(c.Text).Str()});
+        std::string shown;
+        for (const std::string& row : Rows())
+            shown += row.substr(row.find('|') + 1);
+        EXPECT_EQ(shown, c.Shown) << c.Text;
+        delete V;
+        V = nullptr;
+    }
+}
+
 TEST_F(Viewer, LongLinesBreakAfterTheLastBlankOrHyphenThatFits) {
     const std::string hyphens = "aaaaaaaaaa-bbbbbbbbbb-cccccccccc-dddddddddd";
     Open({Words(1, 10), hyphens, std::string(50, 'x')});
