@@ -379,22 +379,25 @@ TEST_F(GamePictures, DiscPiecesSurroundTheSightCentre) {
     }
 }
 
-TEST_F(GamePictures, RifleMuzzleSitsUnderTheFlash) {
+TEST_F(GamePictures, GunMuzzleSitsUnderTheFlash) {
     for (int e : {108, 109}) {
-        const TImageBuffer& rifle = Shape(e);
-        // The topmost drawn pixel is the muzzle; on the screen the rifle stands at x 108,
-        // y 200 - height, and the flashes are centred on (160, 108).
+        const TImageBuffer& gun = Shape(e);
+        // The muzzle is the topmost run of at least three drawn pixels (the one-pixel string of
+        // the cork may reach higher); on the screen the gun stands at x 108, y 200 - height, and
+        // the flashes are centred on (160, 108).
         int top = -1, topX = 0;
-        for (int y = 0; y < rifle.Height && top < 0; ++y)
-            for (int x = 0; x < rifle.Width; ++x)
-                if (rifle.At(x, y) != Key) {
+        for (int y = 0; y < gun.Height && top < 0; ++y)
+            for (int x = 0, run = 0; x < gun.Width; ++x) {
+                run = gun.At(x, y) != Key ? run + 1 : 0;
+                if (run == 3) {
                     top = y;
-                    topX = x;
+                    topX = x - 1;
                     break;
                 }
+            }
         ASSERT_GE(top, 0);
         EXPECT_NEAR(108 + topX, 160, 8) << "entry " << e;
-        EXPECT_NEAR(200 - rifle.Height + top, 110, 10) << "entry " << e;
+        EXPECT_NEAR(200 - gun.Height + top, 110, 10) << "entry " << e;
     }
 }
 

@@ -53,7 +53,7 @@ BalloonSet MakeBalloonSet();
 struct RangeColours {
     Ramp Backdrop, Cloud, Hill, AwningRed, AwningWhite, Wood, Gold, Bulb, Counter, Bear, Tin,
         TinLabel;
-    Ramp RifleWood, RifleMetal, Flash, Disc, Brass, Plush;
+    Ramp ToyRed, ToyBlue, ToyYellow, ToyGreen, Cork, Flash, Disc, Plush;
 };
 
 // Offsets of the exploded disc's nine pieces inside the disc's box.

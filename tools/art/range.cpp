@@ -1,6 +1,6 @@
 // The shooting range's pictures (shapes 105 to 123 of zefo.shd): palette, background, the shot
-// of the shot counter, the gun at rest and in recoil, the muzzle flashes and the nine pieces of
-// the exploded disc.
+// of the shot counter (a cork), the toy cork gun at rest and fired, the muzzle flashes and the
+// nine pieces of the exploded disc.
 #include "tools/art/art.h"
 
 namespace art {
@@ -11,7 +11,7 @@ RangeColours MakeRangePalette(PaletteBuilder& pb) {
     RangeColours c;
     pb.Set(7, {34, 34, 36});
     pb.Set(22, {63, 34, 6}); // the flying disc
-    pb.Set(240, {63, 4, 4}); // the rifle sight
+    pb.Set(240, {63, 4, 4}); // the sight
     pb.Set(254, {6, 10, 34});
     c.Backdrop = pb.Add(14, {16, 32, 54}, {28, 44, 62}, {46, 56, 63});
     c.Cloud = pb.Add(4, {46, 52, 61}, {63, 63, 63});
@@ -25,11 +25,13 @@ RangeColours MakeRangePalette(PaletteBuilder& pb) {
     c.Bear = pb.Add(6, {20, 10, 3}, {40, 24, 9}, {58, 44, 26});
     c.Tin = pb.Add(5, {18, 20, 24}, {42, 46, 50}, {62, 63, 63});
     c.TinLabel = pb.Add(3, {6, 14, 40}, {20, 34, 62});
-    c.RifleWood = pb.Add(8, {16, 6, 1}, {40, 20, 6}, {60, 38, 18});
-    c.RifleMetal = pb.Add(7, {3, 5, 9}, {18, 22, 28}, {46, 50, 56});
+    c.ToyRed = pb.Add(6, {36, 2, 6}, {60, 10, 12}, {63, 40, 38});
+    c.ToyBlue = pb.Add(6, {4, 8, 30}, {10, 30, 62}, {40, 52, 63});
+    c.ToyYellow = pb.Add(5, {44, 30, 0}, {63, 54, 6}, {63, 63, 40});
+    c.ToyGreen = pb.Add(6, {4, 24, 6}, {14, 50, 12}, {44, 63, 34});
+    c.Cork = pb.Add(5, {30, 18, 8}, {50, 34, 18}, {60, 48, 32});
     c.Flash = pb.Add(6, {63, 18, 0}, {63, 46, 6}, {63, 63, 50});
     c.Disc = pb.Add(6, {32, 10, 0}, {63, 34, 6}, {63, 54, 30});
-    c.Brass = pb.Add(5, {28, 18, 2}, {56, 42, 10}, {63, 60, 36});
     c.Plush = pb.Add(4, {30, 8, 36}, {54, 32, 62});
     return c;
 }
@@ -218,88 +220,102 @@ TImageBuffer DrawRangeBackground(const RangeColours& col) {
     return c.Img;
 }
 
-enum RiflePart { None, Barrel, Sight, Fore, Receiver, Guard, Stock, Butt, RiflePartCount };
+enum GunPart { None, Cork, Rim, Barrel, Band, Body, Guard, Stock, Butt, GunPartCount };
 
-// The part of the rifle at S along its axis from the muzzle and T across it (to the right), and
-// its shade there.
-RiflePart RiflePartAt(double s, double t, double& shade) {
-    const double hb = 2.0 + s * 0.045;
-    if (s >= 0 && s < 2.5 && t > -hb - 2.2 && t < -hb + 0.3) {
-        shade = 0.4;
-        return Sight;
-    }
-    if (s >= 0 && s < 56 && std::fabs(t) <= hb) {
-        shade = 0.5 - t / hb * 0.35;
-        return Barrel;
-    }
-    if (s >= 22 && s < 58 && t > hb - 0.6 && t < hb + 3.2 + (s - 22) * 0.1) {
-        shade = 0.65 - (t - hb) * 0.12;
-        return Fore;
-    }
-    if (s >= 54 && s < 68 && t > -4.5 && t < 8.0) {
-        shade = 0.55 - t * 0.05;
-        return Receiver;
-    }
-    if (std::fabs(std::hypot(s - 69, t - 11.5) - 4.0) < 1.0) {
-        shade = 0.5;
-        return Guard;
-    }
-    if (s >= 66) {
+// The part of the toy cork gun at S along its axis from the top of the cork and T across it (to
+// the right), and its shade there (lit from the left). Without the cork (it has flown off) the
+// barrel's mouth is open.
+GunPart GunPartAt(double s, double t, bool withCork, double& shade) {
+    const double hb = 3.0 + s * 0.05; // the barrel widens towards the shooter
+    shade = 0.75 - t / 8.0 * 0.45;
+    if (withCork && s >= 0 && s < 9 && std::fabs(t) <= 4.6 - s * 0.15) return Cork;
+    if (s >= 8 && s < 12 && std::fabs(t) <= hb + 1.3)
+        return !withCork && s < 9.5 && std::fabs(t) < hb - 0.8 ? Body : Rim;
+    if (s >= 12 && s < 56 && std::fabs(t) <= hb)
+        return (std::fmod(s - 12, 13.0) < 3.0) ? Band : Barrel;
+    if (s >= 54 && s < 68 && t > -5.5 && t < 9.0) return Body;
+    if (std::fabs(std::hypot(s - 69, t - 12.0) - 4.0) < 1.1) return Guard;
+    if (s >= 66 && s < 99) {
         const double k = s - 66;
-        const double left = -4.5 - k * 0.12, right = 7.0 + k * 0.45;
-        if (t > left && t < right && s < 99) {
-            shade = 0.8 - (t - left) / (right - left) * 0.55;
-            return s > 96 ? Butt : Stock;
+        const double left = -5.0 - k * 0.12, right = 7.5 + k * 0.45;
+        if (t > left && t < right) {
+            shade = 0.85 - (t - left) / (right - left) * 0.5;
+            return s > 95 ? Butt : Stock;
         }
     }
     return None;
 }
 
-// The rifle seen from behind the shooter, the muzzle at the top (X 52), the butt at the
-// bottom right. Recoil draws it pushed back (lower) and tipped up a little.
-TImageBuffer DrawRifle(const RangeColours& col, bool recoil) {
+uint8_t GunColour(const RangeColours& col, int part, double shade, int x, int y) {
+    switch (part) {
+    case Cork:
+        return (x * 7 + y * 5) % 9 == 0 ? col.Cork[0] : ShadeFlat(col.Cork, shade + 0.1);
+    case Rim:
+    case Band:
+    case Guard:
+        return ShadeFlat(col.ToyYellow, shade + 0.1);
+    case Barrel:
+        return ShadeFlat(col.ToyRed, shade);
+    case Body:
+        return ShadeFlat(col.ToyBlue, shade);
+    case Stock:
+        return ShadeFlat(col.ToyGreen, shade);
+    default:
+        return ShadeFlat(col.ToyRed, shade - 0.2); // the butt
+    }
+}
+
+// The cork's string: from the side of the barrel, hanging in a loop up to the cork at rest, or
+// stretched up out of the picture towards the flying cork.
+void DrawCorkString(Canvas& c, const RangeColours& col, double ax, double ay, double dx, double dy,
+                    bool withCork) {
+    const double nx = dy, ny = -dx;
+    const double s0 = 30, t0 = -(3.0 + 30 * 0.05) - 0.5; // knot on the barrel's left side
+    const double x0 = ax + s0 * dx + t0 * nx, y0 = ay + s0 * dy + t0 * ny;
+    const double x1 = withCork ? ax + 4 * dx - 4.2 * nx : ax - 7,
+                 y1 = withCork ? ay + 4 * dy - 4.2 * ny : -2;
+    const double sag = withCork ? 9.0 : 2.0;
+    double px = x0, py = y0;
+    for (int k = 1; k <= 40; ++k) {
+        const double u = k / 40.0;
+        const double x = x0 + (x1 - x0) * u - sag * std::sin(u * Pi), y = y0 + (y1 - y0) * u;
+        c.ThickLine(px, py, x, y, 1.0, col.Cork[0]);
+        px = x, py = y;
+    }
+}
+
+// The toy cork gun seen from behind the player, the cork at the top (X 52), the stock at the
+// bottom right, with a string from the barrel to the cork. Fired, it is pushed back (lower) and
+// tipped up a little, its cork gone and the string stretched after it.
+TImageBuffer DrawPopgun(const RangeColours& col, bool fired) {
     constexpr int W = 104, H = 92;
     Canvas c(W, H, Key);
-    const double ax = 52.0, ay = recoil ? 5.0 : 1.0;   // muzzle
-    const double bx = recoil ? 83.0 : 82.0, by = 95.0; // far end of the axis (below the picture)
+    const double ax = 52.0, ay = fired ? 5.0 : 1.0;   // top of the cork
+    const double bx = fired ? 83.0 : 82.0, by = 95.0; // far end of the axis (below the picture)
     const double len = std::hypot(bx - ax, by - ay);
-    const double dx = (bx - ax) / len, dy = (by - ay) / len; // along the rifle
+    const double dx = (bx - ax) / len, dy = (by - ay) / len; // along the gun
     const double nx = dy, ny = -dx;                          // to the right
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            int counts[RiflePartCount] = {};
-            double shadeSum[RiflePartCount] = {};
+            int counts[GunPartCount] = {};
+            double shadeSum[GunPartCount] = {};
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
                     const double px = x + (sx + 0.5) / 4 - ax, py = y + (sy + 0.5) / 4 - ay;
                     const double s = px * dx + py * dy, t = px * nx + py * ny;
                     double shade = 0;
-                    const RiflePart p = RiflePartAt(s, t, shade);
+                    const GunPart p = GunPartAt(s, t, !fired, shade);
                     ++counts[p];
                     shadeSum[p] += shade;
                 }
             int best = 0;
-            for (int p = 1; p < RiflePartCount; ++p)
+            for (int p = 1; p < GunPartCount; ++p)
                 if (counts[p] > counts[best] || (best == 0 && counts[p] > 0)) best = p;
             if (best == 0 || 16 - counts[0] < 7) continue;
-            const double sh = shadeSum[best] / counts[best];
-            switch (best) {
-            case Barrel:
-            case Receiver:
-            case Guard:
-            case Sight:
-                c.Set(x, y, ShadeFlat(col.RifleMetal, sh + 0.15));
-                break;
-            case Fore:
-            case Stock:
-                c.Set(x, y, ShadeFlat(col.RifleWood, sh + ((x + 2 * y) % 11 == 0 ? -0.15 : 0.0)));
-                break;
-            case Butt:
-                c.Set(x, y, col.RifleMetal[1]);
-                break;
-            }
+            c.Set(x, y, GunColour(col, best, shadeSum[best] / counts[best], x, y));
         }
-    c.Outline(col.RifleMetal[0], [](uint8_t v) { return v != Key; });
+    c.Outline(col.ToyBlue[0], [](uint8_t v) { return v != Key; });
+    DrawCorkString(c, col, ax, ay, dx, dy, !fired);
     return c.Img;
 }
 
@@ -336,21 +352,19 @@ TImageBuffer DrawSparks(const RangeColours& col) {
     return c.Img;
 }
 
-// One shot of the counter: a cartridge with a copper bullet.
+// One shot of the counter: a cork standing on its narrow end, its top face seen a little from
+// above, with a few darker pores.
 TImageBuffer DrawShot(const RangeColours& col) {
     Canvas c(11, 23, Key);
     c.ForEachCovered(
         [](double x, double y) {
-            return y >= 0.5 && y < 9.5 &&
-                   std::fabs(x - 5.5) <= 3.2 * std::sqrt(std::min(1.0, (y - 0.5) / 6.0));
+            const double half = 4.6 - (y - 8.0) * 0.09; // narrower towards the bottom
+            return y >= 8.0 && y < 22.0 && std::fabs(x - 5.5) <= half;
         },
-        [&](int x, int y) { c.Set(x, y, ShadeFlat(col.Disc, 0.75 - (x - 3) * 0.12)); });
-    for (int y = 9; y < 20; ++y)
-        for (int x = 2; x <= 8; ++x)
-            c.Set(x, y, ShadeFlat(col.Brass, 0.95 - (x - 2) * 0.13));
-    for (int x = 1; x <= 9; ++x)
-        c.Set(x, 20, col.Brass[2]), c.Set(x, 21, col.Brass[1]);
-    c.Set(4, 2, 255);
+        [&](int x, int y) { c.Set(x, y, ShadeFlat(col.Cork, 0.85 - (x - 1) * 0.09)); });
+    c.FillEllipse(5.5, 8.0, 4.6, 2.2, col.Cork[4]); // the top face
+    for (auto [x, y] : {std::pair{3, 12}, {7, 14}, {4, 17}, {6, 19}, {5, 8}, {3, 7}})
+        c.Set(x, y, col.Cork[1]);
     c.OutlineOutside(0, Key);
     return c.Img;
 }
@@ -383,9 +397,9 @@ RangeSet MakeRangeSet() {
     const RangeColours& col = set.Colours;
     auto& pics = set.Pictures;
     pics.push_back(DrawRangeBackground(col));       // 1 background
-    pics.push_back(DrawShot(col));                  // 2 shot
-    pics.push_back(DrawRifle(col, false));          // 3 rifle
-    pics.push_back(DrawRifle(col, true));           // 4 recoil
+    pics.push_back(DrawShot(col));                  // 2 shot: a cork
+    pics.push_back(DrawPopgun(col, false));         // 3 the toy gun with its cork
+    pics.push_back(DrawPopgun(col, true));          // 4 fired
     pics.push_back(DrawFlash(col, 12, 12, 8, 0.0)); // 5..7 flashes
     pics.push_back(DrawFlash(col, 18, 16, 8, 0.4));
     pics.push_back(DrawFlash(col, 26, 22, 10, 0.2));
