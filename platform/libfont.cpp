@@ -1,5 +1,7 @@
 // Bitmap fonts (".fon" files) and text drawing of the screen object.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/libgraph.h"
 #include "platform/libutils.h"
@@ -45,25 +47,29 @@ const uint8_t* TBitmapFont::GlyphRows(uint8_t ch, int& width, int& bytesPerRow) 
     return Glyphs.data() + start + 1;
 }
 
+uint16_t ParseFontBytes(const uint8_t* bytes, size_t size, TBitmapFont& font) {
+    if (size < 6 || bytes[0] != 0xB4 || bytes[1] != 0xF7) return 1;
+    const uint16_t a = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
+    const uint16_t b = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
+    // A file shorter than its header announces, or a descriptor too short to describe a font,
+    // is not a valid font.
+    if (size < 6u + a + b || a < 6 || bytes[6] > 1) return 1;
+    font.Descriptor.assign(bytes + 6, bytes + 6 + a);
+    font.Glyphs.assign(bytes + 6 + a, bytes + 6 + a + b);
+    font.GlyphOffset = static_cast<uint16_t>(a + 6);
+    return 0;
+}
+
 uint16_t TGraphScreen::LoadFont(const ShortString& name, TBitmapFont*& font) {
     font = nullptr;
     const ShortString fileName = name + ".fon";
     if (!FileExist(fileName)) return 2;
     TDiskStream s(fileName, stOpenRead);
-    uint8_t header[6] = {};
-    s.Read(header, 6);
-    if (s.Status != 0 || header[0] != 0xB4 || header[1] != 0xF7) return 1;
-    const uint16_t a = static_cast<uint16_t>(header[2] | (header[3] << 8));
-    const uint16_t b = static_cast<uint16_t>(header[4] | (header[5] << 8));
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(0, s.GetSize())));
+    s.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (s.Status != 0) return 1;
     auto f = std::make_unique<TBitmapFont>();
-    f->Descriptor.resize(a);
-    f->Glyphs.resize(b);
-    s.Read(f->Descriptor.data(), a);
-    s.Read(f->Glyphs.data(), b);
-    // A file shorter than its header announces, or a descriptor too short to describe a font,
-    // is not a valid font.
-    if (s.Status != 0 || a < 6 || f->Type() > 1) return 1;
-    f->GlyphOffset = static_cast<uint16_t>(a + 6);
+    if (ParseFontBytes(bytes.data(), bytes.size(), *f) != 0) return 1;
     font = f.release();
     return 0;
 }

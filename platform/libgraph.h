@@ -48,6 +48,11 @@ struct TBitmapFont {
     const uint8_t* GlyphRows(uint8_t ch, int& width, int& bytesPerRow) const;
 };
 
+// Parses the bytes of a ".fon" file into Font: 0 parsed, 1 not a valid font (wrong magic, fewer
+// bytes than the header announces, a descriptor too short to describe a font, or a type other
+// than 0 and 1). The screen's font loader and the data tools share this one reader.
+uint16_t ParseFontBytes(const uint8_t* bytes, size_t size, TBitmapFont& font);
+
 // Module settings shared by every screen.
 extern uint16_t MaxColor, MaxX, MaxY;
 extern uint16_t XAspect, YAspect;

@@ -2,13 +2,16 @@
 //   rom8.fon   fixed width, 8 by 8 (the screen's system font), from an 8 by 8 console font (PSF
 //              version 1 or 2 with a Unicode table), such as Lat15-VGA8.psf.gz of Debian's
 //              console-setup-linux package
-//   bold.fon   proportional (the application font), from a small X11 bitmap font in the PCF
-//              format, such as 6x9.pcf.gz (misc-fixed, 6 by 9) of Debian's xfonts-base
-//              package: the lower-case i and l lose their foot serif, so that they stay narrow,
-//              and an N only four columns wide is redrawn five wide; then every glyph is
+//   bold.fon   proportional (the application font), 9 rows: the letters (accented ones
+//              included), digits and common punctuation are drawn by hand for beginning readers
+//              (tools/fonts/letters.cpp); the other signs come from a small X11 bitmap font in
+//              the PCF format with 9 rows and its base line on row 6, such as 6x9.pcf.gz
+//              (misc-fixed, 6 by 9) of Debian's xfonts-base package. The thin glyphs are
 //              emboldened (each row ORed with itself shifted one pixel right, keeping the
-//              one-pixel counters of letters such as e, m and w open) and trimmed to its inked
-//              columns plus one column of spacing; blanks 3 columns wide; digits all 7 wide
+//              one-pixel counters of letters such as e and m open; letters with diagonal strokes
+//              are drawn bold already), accents are put on after the emboldening, and every
+//              glyph is trimmed to its inked columns plus one column of spacing; blanks 3
+//              columns wide; digits all 7 wide
 //   comic.fon  the game's font, the same glyphs as bold.fon
 // Characters 32 to 255 are Latin-1. Codes 0x80 to 0x9F, control codes in Latin-1, carry the
 // letters of code page 850 at those codes (à at 0x85, è at 0x8A, ...), because typed text may
@@ -31,13 +34,14 @@
 #include <vector>
 
 #include "platform/fontwriter.h"
+#include "tools/fonts/letters.h"
 
 namespace {
 
 constexpr int FirstChar = 32;
 constexpr int LastChar = 255;
 constexpr int CellSize = 8;      // the console font's glyphs and rom8.fon
-constexpr int MaxBoldHeight = 9; // rows the layouts leave for the application font
+constexpr int BoldAscent = 7; // rows above the base line in the application font
 constexpr int BlankWidth = 3;
 
 // Unicode of code page 850's characters 0x80 .. 0x9F.
@@ -382,38 +386,6 @@ TFontGlyph Emboldened(const TFontGlyph& cell, int height) {
     return out;
 }
 
-// The lower-case i and l (and the accented i) lose the foot serif on the base line: with it they
-// would be as wide as the round letters; without it they stay narrow, as in any proportional
-// font, and remain distinct from 'I' (serifs at both ends) and '1' (flag and foot).
-constexpr uint32_t FootlessLetters[] = {'i', 'l', 0xEC, 0xED, 0xEE, 0xEF};
-
-void DropFoot(TFontGlyph& cell, int baseRow) {
-    if (baseRow < 1) return;
-    for (int x = 0; x < cell.Width; ++x)
-        if (!cell.Get(x, baseRow - 1)) cell.Set(x, baseRow, false);
-}
-
-// The capital N drawn five columns wide, its last row on the base line: in a font whose N is only
-// four columns wide the emboldening fills the diagonal, and "No" reads "Mo".
-constexpr const char* WideN[] = {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"};
-constexpr int WideNRows = sizeof WideN / sizeof WideN[0];
-
-int InkedColumns(const TFontGlyph& cell, int height) {
-    int left = cell.Width, right = -1;
-    for (int x = 0; x < cell.Width; ++x)
-        for (int y = 0; y < height; ++y)
-            if (cell.Get(x, y)) left = std::min(left, x), right = std::max(right, x);
-    return right < 0 ? 0 : right - left + 1;
-}
-
-void WidenN(TFontGlyph& cell, int ascent, int height) {
-    if (ascent < WideNRows || InkedColumns(cell, height) >= 5) return;
-    cell = TFontGlyph(6, static_cast<uint8_t>(height));
-    for (int r = 0; r < WideNRows; ++r)
-        for (int x = 0; x < 5; ++x)
-            cell.Set(x, ascent - WideNRows + r, WideN[r][x] == '#');
-}
-
 // The glyph trimmed to its inked columns with one column of spacing after them.
 TFontGlyph Trimmed(const TFontGlyph& cell, int height) {
     int left = cell.Width, right = -1;
@@ -505,7 +477,28 @@ bool FixedGlyphs(const std::string& source, std::vector<TFontGlyph>& fixed) {
     return true;
 }
 
-// bold.fon: the bitmap font's glyphs emboldened and trimmed.
+// The glyph of code point U from the bitmap font (or its fallback, or '?'), on a cell of the
+// font's height; false when the font has none of them.
+bool SourceCell(const PcfFont& font, const std::string& source, int code, TFontGlyph& cell) {
+    uint32_t u = UnicodeOf(code);
+    const PcfGlyph* glyph = font.Find(u);
+    if (!glyph) {
+        u = Fallback(u);
+        glyph = font.Find(u);
+        std::fprintf(stderr, "note: %s: character %d drawn as U+%04X\n", source.c_str(), code, u);
+    }
+    if (!glyph) glyph = font.Find('?');
+    if (!glyph) {
+        std::fprintf(stderr, "%s lacks U+%04X and '?'\n", source.c_str(), u);
+        return false;
+    }
+    cell = PcfCell(font, *glyph);
+    return true;
+}
+
+// bold.fon: the hand-drawn letters, digits and punctuation, and the bitmap font's other
+// characters (signs and symbols), emboldened and trimmed; marks are put on the accented letters
+// after the emboldening, so that they stay thin.
 bool ProportionalGlyphs(const std::string& source, std::vector<TFontGlyph>& proportional,
                         int& height) {
     std::vector<uint8_t> raw;
@@ -516,32 +509,21 @@ bool ProportionalGlyphs(const std::string& source, std::vector<TFontGlyph>& prop
         return false;
     }
     height = font.Ascent + font.Descent;
-    if (height > MaxBoldHeight) {
-        std::fprintf(stderr, "%s is %d rows high, more than %d\n", source.c_str(), height,
-                     MaxBoldHeight);
+    if (height != letters::Rows || font.Ascent != BoldAscent) {
+        std::fprintf(stderr, "%s is not %d rows high with its base line on row %d\n",
+                     source.c_str(), letters::Rows, BoldAscent - 1);
         return false;
     }
-    const PcfGlyph* question = font.Find('?');
     for (int code = FirstChar; code <= LastChar; ++code) {
-        uint32_t u = UnicodeOf(code);
-        const PcfGlyph* glyph = font.Find(u);
-        if (!glyph) {
-            u = Fallback(u);
-            glyph = font.Find(u);
-            std::fprintf(stderr, "note: %s: character %d drawn as U+%04X\n", source.c_str(), code,
-                         u);
-        }
-        if (!glyph) glyph = question;
-        if (!glyph) {
-            std::fprintf(stderr, "%s lacks U+%04X and '?'\n", source.c_str(), u);
+        TFontGlyph cell;
+        letters::Mark mark = letters::Mark::None;
+        bool drawnBold = false;
+        if (!letters::Skeleton(UnicodeOf(code), cell, mark, drawnBold) &&
+            !SourceCell(font, source, code, cell))
             return false;
-        }
-        TFontGlyph cell = PcfCell(font, *glyph);
-        if (std::find(std::begin(FootlessLetters), std::end(FootlessLetters), u) !=
-            std::end(FootlessLetters))
-            DropFoot(cell, font.Ascent - 1);
-        if (u == 'N') WidenN(cell, font.Ascent, height);
-        const TFontGlyph trimmed = Trimmed(Emboldened(cell, height), height);
+        TFontGlyph bold = drawnBold ? cell : Emboldened(cell, height);
+        letters::PutMark(bold, mark);
+        const TFontGlyph trimmed = Trimmed(bold, height);
         proportional.push_back(code >= '0' && code <= '9' ? TabularDigit(trimmed, height)
                                                           : trimmed);
     }

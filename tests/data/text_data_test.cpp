@@ -444,23 +444,13 @@ TEST(SettingsFileTest, AudioConfigAndWindowSettings) {
 
 // ---- Font coverage and widths (once the fonts exist) ----------------------------------------
 
-// A font file parsed the loader's way, or nullptr when the file is absent.
+// A font file parsed by the screen's own reader, or nullptr when the file is absent or invalid.
 std::unique_ptr<TBitmapFont> LoadFontFile(const fs::path& path) {
     if (!fs::exists(path)) return nullptr;
     const std::string bytes = ReadBytes(path);
-    auto u16 = [&](size_t o) {
-        return static_cast<size_t>(static_cast<uint8_t>(bytes[o]) |
-                                   static_cast<uint8_t>(bytes[o + 1]) << 8);
-    };
-    if (bytes.size() < 6 || static_cast<uint8_t>(bytes[0]) != 0xB4 ||
-        static_cast<uint8_t>(bytes[1]) != 0xF7)
-        return nullptr;
-    const size_t a = u16(2), b = u16(4);
-    if (bytes.size() < 6 + a + b || a < 6) return nullptr;
     auto font = std::make_unique<TBitmapFont>();
-    font->Descriptor.assign(bytes.begin() + 6, bytes.begin() + 6 + a);
-    font->Glyphs.assign(bytes.begin() + 6 + a, bytes.begin() + 6 + a + b);
-    font->GlyphOffset = static_cast<uint16_t>(a + 6);
+    if (ParseFontBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *font) != 0)
+        return nullptr;
     return font;
 }
 

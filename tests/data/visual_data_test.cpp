@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -146,6 +147,97 @@ INSTANTIATE_TEST_SUITE_P(Data, VisualFonts,
                          ::testing::Values(FontCase{"rom8", 0, 12}, FontCase{"bold", 1, 9},
                                            FontCase{"comic", 1, 9}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- The application font's letters, for children learning to read ---------------------------
+
+// A glyph as rows of ink ('#') and paper ('.'), all of the font's height.
+std::vector<std::string> GlyphPicture(const TBitmapFont& font, uint8_t ch) {
+    int width = 0, bpr = 0;
+    const uint8_t* rows = font.GlyphRows(ch, width, bpr);
+    std::vector<std::string> out(font.Height(), std::string(static_cast<size_t>(width), '.'));
+    for (int y = 0; rows && y < font.Height(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (rows[y * bpr + x / 8] & (0x80 >> (x % 8))) out[y][x] = '#';
+    return out;
+}
+
+// First and last row holding ink (-1, -1 for a blank glyph).
+std::pair<int, int> InkRows(const std::vector<std::string>& g) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < static_cast<int>(g.size()); ++y)
+        if (g[y].find('#') != std::string::npos) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
+// Pixels in which two glyphs differ, both aligned at the left.
+int PixelsApart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    int n = 0;
+    for (size_t y = 0; y < a.size(); ++y)
+        for (size_t x = 0; x < std::max(a[y].size(), b[y].size()); ++x)
+            n += (x < a[y].size() && a[y][x] == '#') != (x < b[y].size() && b[y][x] == '#');
+    return n;
+}
+
+std::string Shown(const std::vector<std::string>& g) {
+    std::string s;
+    for (const std::string& row : g)
+        s += row + "\n";
+    return s;
+}
+
+class LetterShapes : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        FILE* f = std::fopen((DataDir + GetParam() + ".fon").c_str(), "rb");
+        ASSERT_NE(f, nullptr) << GetParam();
+        std::vector<uint8_t> bytes(70000);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        std::fclose(f);
+        ASSERT_EQ(ParseFontBytes(bytes.data(), bytes.size(), Font), 0);
+    }
+    std::vector<std::string> Glyph(uint8_t ch) const { return GlyphPicture(Font, ch); }
+    TBitmapFont Font;
+};
+
+TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
+    const int baseLine = InkRows(Glyph('x')).second;
+    for (char ch : std::string("acemnorsuvwxz")) {
+        const auto [top, bottom] = InkRows(Glyph(ch));
+        EXPECT_GE(bottom - top + 1, 5) << "x-height of " << ch << "\n" << Shown(Glyph(ch));
+        EXPECT_EQ(bottom, baseLine) << ch;
+    }
+    for (char ch = 'A'; ch <= 'Z'; ++ch) {
+        const auto [top, bottom] = InkRows(Glyph(ch));
+        EXPECT_GE(bottom - top + 1, 6) << "height of " << ch << "\n" << Shown(Glyph(ch));
+    }
+    // Ascenders stand above the lower case, descenders go below the base line.
+    for (char ch : std::string("bdhkl"))
+        EXPECT_LT(InkRows(Glyph(ch)).first, InkRows(Glyph('x')).first) << ch;
+    for (char ch : std::string("gjpqy"))
+        EXPECT_GT(InkRows(Glyph(ch)).second, baseLine) << ch;
+}
+
+TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
+    EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), 4) << Shown(Glyph('a')) << Shown(Glyph('o'));
+    for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'}})
+        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4)
+            << x << " and " << y << "\n" << Shown(Glyph(x)) << Shown(Glyph(y));
+}
+
+TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {
+    const int dash = Font.GlyphWidth('-'), digit = Font.GlyphWidth('0');
+    // An empty top-ten row: twenty dashes at the left of a 180-pixel column, the eight digits of
+    // the score at its right, with room between them.
+    EXPECT_LE(20 * dash + 8 * digit + 8, 180);
+    // The results report's separator line on one 245-pixel line of the viewer.
+    EXPECT_LE(39 * dash, 245);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, LetterShapes, ::testing::Values("bold", "comic"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(VisualFonts, SystemFontIsEightByEight) {
     DataScreen data; // loads "ROM8" from the current folder
@@ -298,22 +390,25 @@ TEST_F(GamePictures, DiscPiecesSurroundTheSightCentre) {
     }
 }
 
-TEST_F(GamePictures, RifleMuzzleSitsUnderTheFlash) {
+TEST_F(GamePictures, GunMuzzleSitsUnderTheFlash) {
     for (int e : {108, 109}) {
-        const TImageBuffer& rifle = Shape(e);
-        // The topmost drawn pixel is the muzzle; on the screen the rifle stands at x 108,
-        // y 200 - height, and the flashes are centred on (160, 108).
+        const TImageBuffer& gun = Shape(e);
+        // The muzzle is the topmost run of at least three drawn pixels (the one-pixel string of
+        // the cork may reach higher); on the screen the gun stands at x 108, y 200 - height, and
+        // the flashes are centred on (160, 108).
         int top = -1, topX = 0;
-        for (int y = 0; y < rifle.Height && top < 0; ++y)
-            for (int x = 0; x < rifle.Width; ++x)
-                if (rifle.At(x, y) != Key) {
+        for (int y = 0; y < gun.Height && top < 0; ++y)
+            for (int x = 0, run = 0; x < gun.Width; ++x) {
+                run = gun.At(x, y) != Key ? run + 1 : 0;
+                if (run == 3) {
                     top = y;
-                    topX = x;
+                    topX = x - 1;
                     break;
                 }
+            }
         ASSERT_GE(top, 0);
         EXPECT_NEAR(108 + topX, 160, 8) << "entry " << e;
-        EXPECT_NEAR(200 - rifle.Height + top, 110, 10) << "entry " << e;
+        EXPECT_NEAR(200 - gun.Height + top, 110, 10) << "entry " << e;
     }
 }
 

@@ -1,0 +1,244 @@
+// The application font's hand-drawn glyphs: sheets of skeletons, the accented letters of Latin-1
+// built from them, and the marks.
+#include "tools/fonts/letters.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace letters {
+
+namespace {
+
+// A sheet: the characters it holds and its Rows rows, the glyphs side by side with one blank
+// column between them; '#' is ink, '.' paper. Row 6 is the base line.
+struct Sheet {
+    const char* Chars;
+    const char* Row[Rows];
+};
+
+// clang-format off
+const Sheet Sheets[] = {
+    {"abcdefghijklm", {
+        ".... #... .... ...# .... .## .... #... # .# #... #. .....",
+        ".... #... .... ...# .... #.. .... #... . .. #... #. .....",
+        ".##. ###. .### .### .##. ### .### ###. # .# #..# #. ##.#.",
+        "...# #..# #... #..# #..# #.. #..# #..# # .# #.#. #. #.#.#",
+        ".### #..# #... #..# #### #.. #..# #..# # .# ##.. #. #.#.#",
+        "#..# #..# #... #..# #... #.. #..# #..# # .# #.#. #. #.#.#",
+        ".### ###. .### .### .### #.. .### #..# # .# #..# .# #.#.#",
+        ".... .... .... .... .... ... ...# .... . .# .... .. .....",
+        ".... .... .... .... .... ... .##. .... . #. .... .. ....."}},
+    {"nopqrstuvwxyz", {
+        ".... .... .... .... .... .... ... .... ..... ..... ..... .... ....",
+        ".... .... .... .... .... .... #.. .... ..... ..... ..... .... ....",
+        "###. .##. ###. .### #.## .### ### #..# #...# #...# #...# #..# ####",
+        "#..# #..# #..# #..# ##.. #... #.. #..# #...# #...# .#.#. #..# ...#",
+        "#..# #..# #..# #..# #... .##. #.. #..# .#.#. #.#.# ..#.. #..# ..#.",
+        "#..# #..# #..# #..# #... ...# #.. #..# .#.#. #.#.# .#.#. #..# .#..",
+        "#..# .##. ###. .### #... ###. .## .### ..#.. .#.#. #...# .### ####",
+        ".... .... #... ...# .... .... ... .... ..... ..... ..... ...# ....",
+        ".... .... #... ...# .... .... ... .... ..... ..... ..... .##. ...."}},
+    {"ABCDEFGHIJKLM", {
+        ".... .... .... .... .... .... .... .... ... .... .... .... .....",
+        ".##. ###. .### ###. #### #### .### #..# ### ...# #..# #... #...#",
+        "#..# #..# #... #..# #... #... #... #..# .#. ...# #.#. #... ##.##",
+        "#..# ###. #... #..# ###. ###. #... #### .#. ...# ##.. #... #.#.#",
+        "#### #..# #... #..# #... #... #.## #..# .#. ...# #.#. #... #...#",
+        "#..# #..# #... #..# #... #... #..# #..# .#. #..# #..# #... #...#",
+        "#..# ###. .### ###. #### #... .### #..# ### .##. #..# #### #...#",
+        ".... .... .... .... .... .... .... .... ... .... .... .... .....",
+        ".... .... .... .... .... .... .... .... ... .... .... .... ....."}},
+    {"NOPQRSTUVWXYZ", {
+        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ....",
+        "#...# .##. ###. .##. ###. .### ##### #..# #...# #...# #...# #...# ####",
+        "##..# #..# #..# #..# #..# #... ..#.. #..# #...# #...# .#.#. #...# ...#",
+        "#.#.# #..# #..# #..# #..# .##. ..#.. #..# #...# #...# ..#.. .#.#. ..#.",
+        "#..## #..# ###. #..# ###. ...# ..#.. #..# .#.#. #.#.# ..#.. ..#.. .#..",
+        "#...# #..# #... #.#. #.#. ...# ..#.. #..# .#.#. #.#.# .#.#. ..#.. #...",
+        "#...# .##. #... .#.# #..# ###. ..#.. .##. ..#.. .#.#. #...# ..#.. ####",
+        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ....",
+        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ...."}},
+    {"0123456789", {
+        ".... ... .... .... .... .... .... .... .... ....",
+        ".##. .#. .##. ###. ..#. #### .##. #### .##. .##.",
+        "#..# ##. #..# ...# .##. #... #... ...# #..# #..#",
+        "#..# .#. ...# .##. #.#. ###. ###. ..#. .##. #..#",
+        "#..# .#. ..#. ...# #### ...# #..# ..#. #..# .###",
+        "#..# .#. .#.. ...# ..#. ...# #..# .#.. #..# ...#",
+        ".##. ### #### ###. ..#. ###. .##. .#.. .##. .##.",
+        ".... ... .... .... .... .... .... .... .... ....",
+        ".... ... .... .... .... .... .... .... .... ...."}},
+    {".,:;!?'\"-", {
+        ". .. . .. . .... . ... ...",
+        ". .. . .. # .##. # #.# ...",
+        ". .. . .. # #..# # #.# ...",
+        ". .. # .# # ..#. . ... ...",
+        ". .. . .. # .#.. . ... ###",
+        ". .. . .. . .... . ... ...",
+        "# .# # .# # .#.. . ... ...",
+        ". #. . #. . .... . ... ...",
+        ". .. . .. . .... . ... ..."}},
+};
+// clang-format on
+
+// Letters with diagonal strokes, drawn already bold: the emboldening would fill their angles.
+// clang-format off
+const Sheet BoldSheets[] = {
+    {"MNVWXYvwx", {
+        "....... ...... ...... ....... ...... ...... ...... ....... ......",
+        "##...## ##..## ##..## ##...## ##..## ##..## ...... ....... ......",
+        "###.### ###.## ##..## ##...## .####. ##..## ##..## ##...## ##..##",
+        "##.#.## ##.### ##..## ##...## ..##.. .####. ##..## ##...## .####.",
+        "##...## ##..## ##..## ##.#.## ..##.. ..##.. ##..## ##.#.## ..##..",
+        "##...## ##..## .####. ##.#.## .####. ..##.. .####. ##.#.## .####.",
+        "##...## ##..## ..##.. .##.##. ##..## ..##.. ..##.. .##.##. ##..##",
+        "....... ...... ...... ....... ...... ...... ...... ....... ......",
+        "....... ...... ...... ....... ...... ...... ...... ....... ......"}},
+};
+// clang-format on
+
+// The accented letters of Latin-1: the letter, its base letter and its mark.
+struct Accented {
+    uint32_t Code;
+    char Base;
+    Mark With;
+};
+
+constexpr Accented AccentedLetters[] = {
+    {0xC0, 'A', Mark::Grave},      {0xC1, 'A', Mark::Acute},      {0xC2, 'A', Mark::Circumflex},
+    {0xC3, 'A', Mark::Tilde},      {0xC4, 'A', Mark::Diaeresis},  {0xC5, 'A', Mark::Ring},
+    {0xC7, 'C', Mark::Cedilla},    {0xC8, 'E', Mark::Grave},      {0xC9, 'E', Mark::Acute},
+    {0xCA, 'E', Mark::Circumflex}, {0xCB, 'E', Mark::Diaeresis},  {0xCC, 'I', Mark::Grave},
+    {0xCD, 'I', Mark::Acute},      {0xCE, 'I', Mark::Circumflex}, {0xCF, 'I', Mark::Diaeresis},
+    {0xD1, 'N', Mark::Tilde},      {0xD2, 'O', Mark::Grave},      {0xD3, 'O', Mark::Acute},
+    {0xD4, 'O', Mark::Circumflex}, {0xD5, 'O', Mark::Tilde},      {0xD6, 'O', Mark::Diaeresis},
+    {0xD9, 'U', Mark::Grave},      {0xDA, 'U', Mark::Acute},      {0xDB, 'U', Mark::Circumflex},
+    {0xDC, 'U', Mark::Diaeresis},  {0xDD, 'Y', Mark::Acute},      {0xE0, 'a', Mark::Grave},
+    {0xE1, 'a', Mark::Acute},      {0xE2, 'a', Mark::Circumflex}, {0xE3, 'a', Mark::Tilde},
+    {0xE4, 'a', Mark::Diaeresis},  {0xE5, 'a', Mark::Ring},       {0xE7, 'c', Mark::Cedilla},
+    {0xE8, 'e', Mark::Grave},      {0xE9, 'e', Mark::Acute},      {0xEA, 'e', Mark::Circumflex},
+    {0xEB, 'e', Mark::Diaeresis},  {0xEC, 'i', Mark::Grave},      {0xED, 'i', Mark::Acute},
+    {0xEE, 'i', Mark::Circumflex}, {0xEF, 'i', Mark::Diaeresis},  {0xF1, 'n', Mark::Tilde},
+    {0xF2, 'o', Mark::Grave},      {0xF3, 'o', Mark::Acute},      {0xF4, 'o', Mark::Circumflex},
+    {0xF5, 'o', Mark::Tilde},      {0xF6, 'o', Mark::Diaeresis},  {0xF9, 'u', Mark::Grave},
+    {0xFA, 'u', Mark::Acute},      {0xFB, 'u', Mark::Circumflex}, {0xFC, 'u', Mark::Diaeresis},
+    {0xFD, 'y', Mark::Acute},      {0xFF, 'y', Mark::Diaeresis},
+};
+
+// Characters drawn as another one: the soft hyphen as the hyphen.
+constexpr std::pair<uint32_t, char> SameAs[] = {{0xAD, '-'}};
+
+// The glyph of a character of the given sheets, or false.
+template <size_t N> bool FindInSheets(const Sheet (&sheets)[N], char ch, TFontGlyph& cell) {
+    for (const Sheet& sheet : sheets) {
+        const char* at = std::strchr(sheet.Chars, ch);
+        if (!at || ch == 0) continue;
+        // The glyph's columns: skip one blank-separated segment per character before it.
+        const std::string first = sheet.Row[0];
+        size_t start = 0;
+        for (long k = 0; k < at - sheet.Chars; ++k)
+            start = first.find(' ', start) + 1;
+        size_t end = first.find(' ', start);
+        if (end == std::string::npos) end = first.size();
+        const int width = static_cast<int>(end - start);
+        cell = TFontGlyph(static_cast<uint8_t>(width + 1), Rows);
+        for (int y = 0; y < Rows; ++y)
+            for (int x = 0; x < width; ++x)
+                cell.Set(x, y, sheet.Row[y][start + x] == '#');
+        return true;
+    }
+    return false;
+}
+
+// The glyph of a character of the sheets; Bold tells whether it is drawn already bold.
+bool SheetGlyph(char ch, TFontGlyph& cell, bool& bold) {
+    bold = FindInSheets(BoldSheets, ch, cell);
+    return bold || FindInSheets(Sheets, ch, cell);
+}
+
+bool RowsEqual(const TFontGlyph& cell, int a, int b) {
+    for (int x = 0; x < cell.Width; ++x)
+        if (cell.Get(x, a) != cell.Get(x, b)) return false;
+    return true;
+}
+
+// A capital one row lower and one row shorter, to leave row 0 free for its mark: the lowest row
+// that repeats the row above it is dropped.
+void Lowered(TFontGlyph& cell) {
+    for (int r = 6; r >= 2; --r)
+        if (RowsEqual(cell, r, r - 1)) {
+            for (int y = r; y >= 2; --y)
+                for (int x = 0; x < cell.Width; ++x)
+                    cell.Set(x, y, cell.Get(x, y - 1));
+            for (int x = 0; x < cell.Width; ++x)
+                cell.Set(x, 1, false);
+            return;
+        }
+}
+
+// The mark's pixels, centred over the letter: rows from row 0 (or from row 7 for the cedilla).
+struct MarkShape {
+    Mark Kind;
+    const char* Row[2];
+};
+
+// clang-format off
+constexpr MarkShape MarkShapes[] = {
+    {Mark::Grave,      {"#..", ".#."}},
+    {Mark::Acute,      {"..#", ".#."}},
+    {Mark::Circumflex, {".#.", "#.#"}},
+    {Mark::Tilde,      {"#####", "....."}},
+    {Mark::Diaeresis,  {"##.##", "....."}},
+    {Mark::Ring,       {".#.", "#.#"}},
+    {Mark::Cedilla,    {".##", "##."}},
+};
+// clang-format on
+
+} // namespace
+
+bool Skeleton(uint32_t u, TFontGlyph& cell, Mark& mark, bool& bold) {
+    mark = Mark::None;
+    for (const auto& [code, ch] : SameAs)
+        if (u == code) return SheetGlyph(ch, cell, bold);
+    if (u < 0x80) return SheetGlyph(static_cast<char>(u), cell, bold);
+    for (const Accented& a : AccentedLetters) {
+        if (a.Code != u) continue;
+        if (!SheetGlyph(a.Base, cell, bold)) return false;
+        mark = a.With;
+        if (a.Base == 'i') // the accent takes the place of the dot
+            for (int x = 0; x < cell.Width; ++x)
+                cell.Set(x, 0, false);
+        if (a.Base >= 'A' && a.Base <= 'Z' && mark != Mark::Cedilla) Lowered(cell);
+        return true;
+    }
+    return false;
+}
+
+void PutMark(TFontGlyph& glyph, Mark mark) {
+    const MarkShape* shape = nullptr;
+    for (const MarkShape& s : MarkShapes)
+        if (s.Kind == mark) shape = &s;
+    if (!shape) return;
+    int left = glyph.Width, right = -1;
+    for (int x = 0; x < glyph.Width; ++x)
+        for (int y = 0; y < Rows; ++y)
+            if (glyph.Get(x, y)) left = std::min(left, x), right = std::max(right, x);
+    if (right < 0) return;
+    // A mark wider than a narrow letter reaches over its sides: the cell grows by two columns on
+    // each side (the font tool trims the glyph to its ink afterwards).
+    constexpr int Margin = 2;
+    TFontGlyph wide(static_cast<uint8_t>(glyph.Width + 2 * Margin), Rows);
+    for (int y = 0; y < Rows; ++y)
+        for (int x = 0; x < glyph.Width; ++x)
+            wide.Set(x + Margin, y, glyph.Get(x, y));
+    const int width = static_cast<int>(std::strlen(shape->Row[0]));
+    const int x0 = Margin + left + (right - left + 1 - width) / 2;
+    const int y0 = mark == Mark::Cedilla ? 7 : 0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < width; ++x)
+            if (shape->Row[y][x] == '#') wide.Set(x0 + x, y0 + y);
+    glyph = wide;
+}
+
+} // namespace letters
