@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/libexer.h"
 #include "platform/libgraph.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -507,7 +508,7 @@ TEST_F(FontFitTest, EveryCharacterOfTheTextsIsInTheApplicationFont) {
         for (const auto& item : Items(entry.path()))
             for (const std::string& w : item) {
                 ExpectCovered(w, entry.path().filename().string());
-                ExpectCovered(UpperStr(w).Str(), entry.path().filename().string());
+                ExpectCovered(ApplyCase(w, 2).Str(), entry.path().filename().string());
             }
     for (const std::string& line : CrLfLines(DataDir / "SWITCHES.INI"))
         ExpectCovered(line.substr(0, line.find('=')), "SWITCHES.INI");
@@ -577,7 +578,7 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         const int room = ext == ".PAC" || entry.path().filename() == "INTRO1.WRD" ? 62 : 141;
         for (const auto& item : Items(entry.path()))
             for (const std::string& w : item)
-                EXPECT_LE(Width(*Font, UpperStr(w).Str()), room)
+                EXPECT_LE(Width(*Font, ApplyCase(w, 2).Str()), room)
                     << entry.path().filename() << ": " << w;
     }
     // Hanging labels of the help texts stay inside their indent.
