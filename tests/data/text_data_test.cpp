@@ -545,8 +545,8 @@ const std::vector<Room> Rooms = {
     {"MENU", 65, 105}, {"MENU", 66, 105}, {"MENU", 67, 105}, {"MENU", 47, 185}, {"MENU", 48, 185},
     {"MENU", 49, 185},
     // Questions near the right edge; the delete question with the widest possible name.
-    {"MENU", 41, 88, "", " ?"}, {"MENU", 44, 118}, {"MENU", 64, 118},
-    {"MENU", 50, 198, "", " WWWWWWWW ?"},
+    {"MENU", 41, 88, "", "?"}, {"MENU", 44, 118}, {"MENU", 64, 118},
+    {"MENU", 50, 198, "", " WWWWWWWW?"},
     // Exercise editor and save-as dialog; switch set-up dialog.
     {"MENU", 51, 55, "1 "}, {"MENU", 54, 55, "4 "}, {"MENU", 53, 76}, {"MENU", 78, 130},
     {"MENU", 80, 126}, {"MENU", 81, 126}, {"MENU", 82, 55},
