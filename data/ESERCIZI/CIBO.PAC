@@ -15,7 +15,7 @@ melone
 pera
 mela
 ragù
-rape
+ravioli
 uva
 riso
 tonno
@@ -51,7 +51,7 @@ banana
 budino
 biscotto
 oliva
-orzo
+oca
 sale
 olio
 salame

@@ -51,6 +51,6 @@ cesto
 venti
 cento
 miele
-molle
+molla
 cento
 mille
