@@ -128,7 +128,7 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
             ShowMessage(MenuText(60), MenuText(90), this);
         } else {
             bool answer = false;
-            ExecView(new TYesNoDialog(200, 150, 0, MenuText(50) + " " + name + " ?", answer));
+            ExecView(new TYesNoDialog(200, 150, 0, MenuText(50) + " " + name + "?", answer));
             if (answer && CheckDataFolderWritable(this)) EraseFile(ExercisePath(name));
         }
         break;

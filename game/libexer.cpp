@@ -43,12 +43,31 @@ TWordBox WordBox(const TExerciseList& list) {
     return b;
 }
 
+// Latin-1 keeps its accented letters in two rows 0x20 apart: capitals 0xC0..0xDE, small
+// letters 0xE0..0xFE, except the signs 0xD7 and 0xF7 (times, divide). 0xDF and 0xFF (sharp s,
+// y with diaeresis) have no Latin-1 capital and stay as they are.
+char UpperLatin1(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<char>(c - 0x20);
+    return ch;
+}
+
+char LowerLatin1(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char>(c + 0x20);
+    return ch;
+}
+
 } // namespace
 
 ShortString ApplyCase(const ShortString& text, uint16_t mode) {
-    if (mode == 2) return UpperStr(text);
-    if (mode == 3) return LowerStr(text);
-    return text;
+    if (mode != 2 && mode != 3) return text;
+    std::string s = text.Str();
+    for (char& c : s)
+        c = mode == 2 ? UpperLatin1(c) : LowerLatin1(c);
+    return ShortString(s);
 }
 
 TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 50) {

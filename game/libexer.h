@@ -42,5 +42,7 @@ public:
     static bool IsUnusedItem(const ShortString* item);
 };
 
-// Text in letter case Mode: 1 as stored, 2 upper case, 3 lower case (ASCII letters only).
+// Text in letter case Mode: 1 as stored, 2 upper case, 3 lower case. The accented letters of
+// Latin-1 change too (0xE8 e grave <-> 0xC8 E grave), unlike the ASCII-only UpperStr and
+// LowerStr with which file and user names are matched.
 ShortString ApplyCase(const ShortString& text, uint16_t mode);

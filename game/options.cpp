@@ -85,7 +85,7 @@ void TOptionsDialog::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand) return;
     if (e.Command == cmClearTopTen) {
-        const ShortString question = StripHotMarks(MenuText(38)).Copy(1, 40) + " ?";
+        const ShortString question = StripHotMarks(MenuText(38)).Copy(1, 40) + "?";
         bool answer = false;
         ExecView(new TYesNoDialog(160, 150, 0, question, answer));
         if (answer && CheckDataFolderWritable(this)) {

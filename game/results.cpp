@@ -330,7 +330,7 @@ void TResultsPrintDialog::DoAction(TEvent& e) {
         ShowMessage(MenuText(62), MenuText(71), this);
     } else {
         bool go = false;
-        ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + " ?", go));
+        ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + "?", go));
         if (go) PrintReportFile(*this);
     }
     EraseFile(TempFileName);

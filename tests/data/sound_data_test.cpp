@@ -1,13 +1,15 @@
 // Checks of the sounds of the installation in data/: the sound effects and voice messages
-// (WAV in the mixer's own format, loudness, length) and the music modules (they load with
-// libxmp and with SDL_mixer, and play long enough before repeating). When the generators and
-// their programs are at hand, the committed files are also compared with a fresh build.
+// (WAV in the mixer's own format, loudness, length; the voice's pitch and its loudness next to
+// the effects) and the music modules (they load with libxmp and with SDL_mixer, and play long
+// enough before repeating). When the generators and their programs are at hand, the committed
+// files are also compared with a fresh build.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +84,7 @@ std::vector<SoundFile> SoundFiles() {
     for (int n = 1; n <= 15; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "voice/msg%03d.wav", n);
-        files.push_back({name, 20.0});
+        files.push_back({name, 10.0});
     }
     return files;
 }
@@ -98,7 +100,7 @@ TEST(SoundFileTest, EverySoundHasTheMixersFormatAndAGoodLevel) {
         EXPECT_EQ(w.Bits, 8);
         ASSERT_FALSE(w.Samples.empty());
         const double seconds = static_cast<double>(w.Samples.size()) / 11025.0;
-        EXPECT_LE(seconds, f.MaxSeconds);
+        EXPECT_LT(seconds, f.MaxSeconds);
         // Unsigned 8-bit: silence is 128. Loud enough to hear, never at the limits (clipped).
         int peak = 0;
         for (char c : w.Samples)
@@ -108,6 +110,117 @@ TEST(SoundFileTest, EverySoundHasTheMixersFormatAndAGoodLevel) {
         // It starts and ends near silence, so it neither clicks nor cuts off a sound.
         EXPECT_LE(std::abs(static_cast<uint8_t>(w.Samples.front()) - 128), 8);
         EXPECT_LE(std::abs(static_cast<uint8_t>(w.Samples.back()) - 128), 8);
+    }
+}
+
+// ---- The voice: pitch and loudness ----------------------------------------------------------
+
+constexpr int Rate = 11025;
+
+// Samples around 0 (8-bit unsigned, silence 128).
+std::vector<int> Centred(const Wave& w) {
+    std::vector<int> s;
+    for (char c : w.Samples)
+        s.push_back(static_cast<uint8_t>(c) - 128);
+    return s;
+}
+
+double MeanSquare(const std::vector<int>& s, size_t from, size_t n) {
+    double sum = 0;
+    for (size_t i = from; i < from + n; ++i)
+        sum += double(s[i]) * s[i];
+    return sum / static_cast<double>(n);
+}
+
+// Loudness while the sound sounds: the RMS in dB of full scale (128) over the 20 ms windows
+// louder than -40 dB, so that pauses and the silence around a message do not count.
+double ActiveRmsDb(const std::vector<int>& s) {
+    const size_t n = Rate / 50;
+    const double floor = std::pow(128.0 * std::pow(10.0, -40.0 / 20.0), 2);
+    double sum = 0;
+    int windows = 0;
+    for (size_t i = 0; i + n <= s.size(); i += n) {
+        const double e = MeanSquare(s, i, n);
+        if (e > floor) {
+            sum += e;
+            ++windows;
+        }
+    }
+    if (windows == 0) return -99;
+    return 10 * std::log10(sum / windows / (128.0 * 128.0));
+}
+
+// Median pitch of the voiced parts by autocorrelation: 40 ms frames every 20 ms; a frame is
+// voiced when it is louder than -26 dB and its best normalised correlation for a period of
+// 70 to 400 Hz exceeds 0.5. The shortest period within 90 % of the best one is taken, so
+// that a multiple of the period (an octave too low) does not win. 0 when nothing is voiced.
+double MedianPitchHz(const std::vector<int>& s) {
+    const size_t n = Rate / 25;
+    const size_t minLag = Rate / 400, maxLag = Rate / 70;
+    const double loud = std::pow(128.0 * std::pow(10.0, -26.0 / 20.0), 2);
+    std::vector<double> pitches;
+    for (size_t i = 0; i + n + maxLag <= s.size(); i += n / 2) {
+        const double e = MeanSquare(s, i, n);
+        if (e < loud) continue;
+        std::vector<double> corr(maxLag + 1, 0.0);
+        double best = 0;
+        for (size_t lag = minLag; lag <= maxLag; ++lag) {
+            double c = 0;
+            for (size_t k = 0; k < n; ++k)
+                c += double(s[i + k]) * s[i + k + lag];
+            corr[lag] = c / (e * static_cast<double>(n));
+            best = std::max(best, corr[lag]);
+        }
+        if (best < 0.5) continue;
+        for (size_t lag = minLag; lag <= maxLag; ++lag)
+            if (corr[lag] >= 0.9 * best && (lag == maxLag || corr[lag] >= corr[lag + 1])) {
+                pitches.push_back(double(Rate) / static_cast<double>(lag));
+                break;
+            }
+    }
+    if (pitches.empty()) return 0;
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    return pitches[pitches.size() / 2];
+}
+
+// The measures themselves, on synthetic sounds whose answers are known.
+TEST(SoundMeasureTest, PitchAndLoudnessOfKnownSignals) {
+    for (double hz : {110.0, 180.0, 250.0}) {
+        std::vector<int> tone(Rate);
+        for (int i = 0; i < Rate; ++i)
+            tone[i] = static_cast<int>(std::lround(90 * std::sin(2 * M_PI * hz * i / Rate)));
+        EXPECT_NEAR(MedianPitchHz(tone), hz, hz * 0.03) << hz;
+        // A sine of amplitude 90 has an RMS of 90 / sqrt(2): -9.1 dB of 128.
+        EXPECT_NEAR(ActiveRmsDb(tone), 20 * std::log10(90 / std::sqrt(2.0) / 128), 0.1);
+        // A second of silence after it does not make it quieter.
+        tone.resize(2 * Rate, 0);
+        EXPECT_NEAR(ActiveRmsDb(tone), 20 * std::log10(90 / std::sqrt(2.0) / 128), 0.1);
+    }
+    EXPECT_EQ(MedianPitchHz(std::vector<int>(Rate, 0)), 0);
+}
+
+// The guide speaks to young children: a friendly voice (a median pitch of 150 Hz or more),
+// as loud as the game's effects (within 3 dB of their mean RMS while sounding), and every
+// message short enough to follow (under ten seconds, checked with the format above).
+TEST(SoundFileTest, TheVoiceIsFriendlyAndAsLoudAsTheEffects) {
+    double effects = 0;
+    int count = 0;
+    for (int n : {101, 102, 103, 104, 105, 201, 202, 203, 204}) {
+        Wave w;
+        ASSERT_TRUE(ReadWave(DataDir / ("effects/eff" + std::to_string(n) + ".wav"), w));
+        effects += ActiveRmsDb(Centred(w));
+        ++count;
+    }
+    effects /= count;
+    for (int n = 1; n <= 15; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "voice/msg%03d.wav", n);
+        SCOPED_TRACE(name);
+        Wave w;
+        ASSERT_TRUE(ReadWave(DataDir / name, w));
+        const std::vector<int> s = Centred(w);
+        EXPECT_GE(MedianPitchHz(s), 150.0);
+        EXPECT_NEAR(ActiveRmsDb(s), effects, 3.0) << "effects: " << effects << " dB";
     }
 }
 
@@ -201,16 +314,27 @@ protected:
     fs::path Dir;
 };
 
-TEST_F(GeneratorTest, SoundsAreTheScriptsOutput) {
-    if (!OnPath("sox") || !OnPath("espeak-ng") || !OnPath("iconv"))
-        GTEST_SKIP() << "sox, espeak-ng or iconv is not installed";
-    // The voices are spoken from the message file: a changed text needs new voices.
-    fs::copy_file(DataDir / "zefo.str", Dir / "zefo.str");
+// Runs tools/make_sounds.sh for one part ("effects" or "voice") into the fixture's folder.
+void MakeSounds(const fs::path& dir, const char* part) {
     const std::string command = "bash '" +
                                 (fs::path(ZEFO_SOURCE_DIR) / "tools" / "make_sounds.sh").string() +
-                                "' '" + Dir.string() + "' >/dev/null 2>&1";
+                                "' '" + dir.string() + "' " + part + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(GeneratorTest, EffectsAreTheScriptsOutput) {
+    if (!OnPath("sox")) GTEST_SKIP() << "sox is not installed";
+    MakeSounds(Dir, "effects");
     ExpectSameFiles(Dir, DataDir, "effects");
+}
+
+TEST_F(GeneratorTest, VoicesAreTheScriptsOutput) {
+    if (!OnPath("sox") || !OnPath("iconv") || !OnPath("pico2wave"))
+        GTEST_SKIP() << "the committed voices are not compared with a fresh run here: sox, iconv "
+                        "or pico2wave (Debian package libttspico-utils, non-free) is missing";
+    // The voices are spoken from the message file: a changed text needs new voices.
+    fs::copy_file(DataDir / "zefo.str", Dir / "zefo.str");
+    MakeSounds(Dir, "voice");
     ExpectSameFiles(Dir, DataDir, "voice");
 }
 

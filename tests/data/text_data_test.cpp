@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/libexer.h"
 #include "platform/libgraph.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -375,7 +377,7 @@ TEST(ExerciseTest, SampleExercisesOfBothKinds) {
         EXPECT_LE(stem.size(), 8u);
         EXPECT_EQ(stem.find('.'), std::string::npos);
         const auto items = Items(entry.path());
-        EXPECT_GE(items.size(), 4u);
+        EXPECT_GE(items.size(), 12u) << "enough practice in one set";
         if (ext == ".PAC") {
             for (const auto& item : items)
                 for (const std::string& w : item)
@@ -385,6 +387,98 @@ TEST(ExerciseTest, SampleExercisesOfBothKinds) {
     }
     EXPECT_GE(perKind[".PAC"], 3);
     EXPECT_GE(perKind[".PIA"], 3);
+}
+
+// The bundled sets, by file name.
+std::map<std::string, std::vector<std::vector<std::string>>> BundledSets() {
+    std::map<std::string, std::vector<std::vector<std::string>>> sets;
+    for (const auto& entry : fs::directory_iterator(DataDir / "ESERCIZI"))
+        sets[entry.path().filename().string()] = Items(entry.path());
+    return sets;
+}
+
+// The share of items (0..1) for which Test holds.
+template <typename Test>
+double ShareOf(const std::vector<std::vector<std::string>>& items, Test test) {
+    if (items.empty()) return 0;
+    int n = 0;
+    for (const auto& item : items)
+        n += test(item) ? 1 : 0;
+    return static_cast<double>(n) / static_cast<double>(items.size());
+}
+
+// Lines 1 to 3 are the wrong answers, line 4 the word to find.
+bool ADistractorSharesTheFirstLetter(const std::vector<std::string>& item) {
+    return std::any_of(item.begin(), item.begin() + 3,
+                       [&](const std::string& w) { return w[0] == item[3][0]; });
+}
+
+bool ADistractorHasAboutTheSameLength(const std::vector<std::string>& item) {
+    return std::any_of(item.begin(), item.begin() + 3, [&](const std::string& w) {
+        return std::abs(static_cast<int>(w.size()) - static_cast<int>(item[3].size())) <= 1;
+    });
+}
+
+// A pair such as pala/palla or nono/nonno: one word is the other with one letter doubled.
+bool DiffersByADoubleLetter(const std::string& a, const std::string& b) {
+    const std::string& shorter = a.size() < b.size() ? a : b;
+    const std::string& longer = a.size() < b.size() ? b : a;
+    if (longer.size() != shorter.size() + 1) return false;
+    for (size_t i = 1; i < longer.size(); ++i)
+        if (longer[i] == longer[i - 1] && longer.substr(0, i) + longer.substr(i + 1) == shorter)
+            return true;
+    return false;
+}
+
+// A pair such as pane/pale: the same length and one letter different.
+bool DiffersByOneLetter(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    int diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff += a[i] != b[i] ? 1 : 0;
+    return diff == 1;
+}
+
+// The sets teach reading: the answer cannot be found by its first letter or its length
+// alone, and there are sets for the minimal pairs and the hard Italian spellings. The
+// demonstration files are exempt from the practice rules: they only show how a game goes.
+TEST(ExerciseTest, BundledSetsAreMadeForReading) {
+    const auto sets = BundledSets();
+    for (const auto& [name, items] : sets) {
+        SCOPED_TRACE(name);
+        // Only letters of the Italian alphabet.
+        for (const auto& item : items)
+            for (const std::string& w : item)
+                EXPECT_EQ(LowerStr(w).Str().find_first_of("kwxyj"), std::string::npos) << w;
+        if (name.rfind("INTRO", 0) == 0) continue;
+        EXPECT_GE(ShareOf(items, ADistractorSharesTheFirstLetter), 0.6)
+            << "items where a wrong answer starts like the word to find";
+        EXPECT_GE(ShareOf(items, ADistractorHasAboutTheSameLength), 0.6)
+            << "items where a wrong answer is about as long as the word to find";
+    }
+    // A set whose answers mostly hold the spelling (gn, gli, sc, ch or gh), or whose items
+    // mostly hold a minimal pair.
+    auto hasSet = [&](auto itemTest) {
+        return std::any_of(sets.begin(), sets.end(), [&](const auto& set) {
+            return set.first.rfind("INTRO", 0) != 0 && ShareOf(set.second, itemTest) >= 0.6;
+        });
+    };
+    for (const std::vector<std::string>& spelling :
+         {std::vector<std::string>{"gn"}, {"gli"}, {"sc"}, {"ch", "gh"}}) {
+        EXPECT_TRUE(hasSet([&](const std::vector<std::string>& item) {
+            return std::any_of(spelling.begin(), spelling.end(), [&](const std::string& s) {
+                return item[3].find(s) != std::string::npos;
+            });
+        })) << "a set for " << spelling.front();
+    }
+    auto pairIn = [](bool (*pair)(const std::string&, const std::string&)) {
+        return [pair](const std::vector<std::string>& item) {
+            return std::any_of(item.begin(), item.begin() + 3,
+                               [&](const std::string& w) { return pair(w, item[3]); });
+        };
+    };
+    EXPECT_TRUE(hasSet(pairIn(DiffersByADoubleLetter))) << "a set of pairs like pala/palla";
+    EXPECT_TRUE(hasSet(pairIn(DiffersByOneLetter))) << "a set of pairs like pane/pale";
 }
 
 // ---- SWITCHES.INI, AUDIO.CFG, config.ini ----------------------------------------------------
@@ -497,7 +591,7 @@ TEST_F(FontFitTest, EveryCharacterOfTheTextsIsInTheApplicationFont) {
         for (const auto& item : Items(entry.path()))
             for (const std::string& w : item) {
                 ExpectCovered(w, entry.path().filename().string());
-                ExpectCovered(UpperStr(w).Str(), entry.path().filename().string());
+                ExpectCovered(ApplyCase(w, 2).Str(), entry.path().filename().string());
             }
     for (const std::string& line : CrLfLines(DataDir / "SWITCHES.INI"))
         ExpectCovered(line.substr(0, line.find('=')), "SWITCHES.INI");
@@ -534,8 +628,8 @@ const std::vector<Room> Rooms = {
     {"MENU", 65, 105}, {"MENU", 66, 105}, {"MENU", 67, 105}, {"MENU", 47, 185}, {"MENU", 48, 185},
     {"MENU", 49, 185},
     // Questions near the right edge; the delete question with the widest possible name.
-    {"MENU", 41, 88, "", " ?"}, {"MENU", 44, 118}, {"MENU", 64, 118},
-    {"MENU", 50, 198, "", " WWWWWWWW ?"},
+    {"MENU", 41, 88, "", "?"}, {"MENU", 44, 118}, {"MENU", 64, 118},
+    {"MENU", 50, 198, "", " WWWWWWWW?"},
     // Exercise editor and save-as dialog; switch set-up dialog.
     {"MENU", 51, 55, "1 "}, {"MENU", 54, 55, "4 "}, {"MENU", 53, 76}, {"MENU", 78, 130},
     {"MENU", 80, 126}, {"MENU", 81, 126}, {"MENU", 82, 55},
@@ -567,7 +661,7 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         const int room = ext == ".PAC" || entry.path().filename() == "INTRO1.WRD" ? 62 : 141;
         for (const auto& item : Items(entry.path()))
             for (const std::string& w : item)
-                EXPECT_LE(Width(*Font, UpperStr(w).Str()), room)
+                EXPECT_LE(Width(*Font, ApplyCase(w, 2).Str()), room)
                     << entry.path().filename() << ": " << w;
     }
     // Hanging labels of the help texts stay inside their indent.

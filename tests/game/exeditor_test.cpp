@@ -397,7 +397,7 @@ TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
         {"edit, nothing chosen", "", 'm', "Un momento|Nessun esercizio"},
         {"edit, file gone", "sparito", 'm', "Un momento|Non c'e' piu'"},
         {"delete, nothing chosen", "", 'e', "Un momento|Nessun esercizio"},
-        {"delete", "prova", 'e', "Elimino prova ?"},
+        {"delete", "prova", 'e', "Elimino prova?"},
         {"edit, not a plain name", "../prova", 'm', "Un momento|Nessun esercizio"},
         {"delete, not a plain name", "..\\prova", 'e', "Un momento|Nessun esercizio"},
     };

@@ -163,7 +163,7 @@ TEST_F(ExerciseItems, EachItemIsShuffledIntoAllFourSlotsOverManyPicks) {
     EXPECT_EQ(slots.size(), 4u);
 }
 
-TEST_F(ExerciseItems, LetterCasesChangeOnlyAsciiLetters) {
+TEST_F(ExerciseItems, TheWordToFindAndTheAnswersHaveTheirOwnLetterCase) {
     WriteExercise("PROVA.PAC", "Perch\xE9\nCitt\xE0\nVia\nCas\xE0\n");
     TExerciseList list("PROVA.PAC");
     list.NewRound();
@@ -172,12 +172,12 @@ TEST_F(ExerciseItems, LetterCasesChangeOnlyAsciiLetters) {
     const std::string stored = list.Answers[other].Get().Str();
     Settings.TargetCase = 2;
     Settings.AnswerCase = 1;
-    EXPECT_EQ(list.WordText().Str(), "CAS\xE0");
+    EXPECT_EQ(list.WordText().Str(), "CAS\xC0");
     EXPECT_EQ(list.AnswerText(wordSlot).Str(), "Cas\xE0");
     Settings.AnswerCase = 3;
     EXPECT_EQ(list.AnswerText(other).Str(), LowerStr(ShortString(stored)).Str());
     Settings.AnswerCase = 2;
-    EXPECT_EQ(list.AnswerText(wordSlot).Str(), "CAS\xE0");
+    EXPECT_EQ(list.AnswerText(wordSlot).Str(), "CAS\xC0");
 }
 
 TEST_F(ExerciseItems, TheWordBoxIsDrawnBlinkedAndErasedFromTheBackground) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,70 @@ TEST_F(BalloonGames, LetterCasesApplyToTheWordBoxTheLabelsAndTheRecords) {
     EXPECT_EQ(log[1].Text(), LowerStr(ShortString(log[1].Text())).Str());
     EXPECT_EQ(log[2].Text(), "MELA");
 }
+
+namespace {
+
+// Small accented letters 0xE0..0xFE and their capitals 0xC0..0xDE, without the signs 0xF7 and
+// 0xD7; each row cut in two words of at most 15 letters.
+std::string Latin1Row(int first, int last) {
+    std::string s;
+    for (int c = first; c <= last; ++c)
+        if (c != 0xF7 && c != 0xD7) s += static_cast<char>(c);
+    return s;
+}
+
+struct CaseDisplay {
+    const char* Name;
+    std::string Stored;
+    uint16_t Mode; // the same for the word to find and the answers
+    std::string Shown;
+};
+
+void PrintTo(const CaseDisplay& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class AccentedCases : public BalloonGames, public ::testing::WithParamInterface<CaseDisplay> {};
+
+} // namespace
+
+// A mend: the capital-letters option showed "pur\xE8" as "PUR\xE8", since the case change
+// touched ASCII letters only. The word box and the balloon labels now change the accented
+// letters of Latin-1 too, both ways.
+TEST_P(AccentedCases, TheWordBoxAndTheLabelsShowTheWordInTheChosenCase) {
+    const CaseDisplay& c = GetParam();
+    WriteExercise("PROVA.PAC", "a\r\nb\r\nc\r\n" + c.Stored + "\r\n");
+    Settings.TargetCase = c.Mode;
+    Settings.AnswerCase = c.Mode;
+    const int n = static_cast<int>(c.Shown.size());
+    std::string box, label;
+    Script.When(DartReady).Call([&] {
+        box = zefotest::ReadCentredText(160, 188, n, 0);
+        label = zefotest::ReadCodedText(5, 3, n, 0,
+                                        Balloons[Exercise->CorrectSlot]->LabelImage.get());
+    });
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(box, c.Shown);
+    EXPECT_EQ(label, c.Shown);
+    EXPECT_EQ(Score, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Latin1, AccentedCases,
+    ::testing::Values(
+        CaseDisplay{"Pure", "pur\xE8", 2, "PUR\xC8"}, CaseDisplay{"Citta", "citt\xE0", 2, "CITT\xC0"},
+        CaseDisplay{"Perche", "perch\xE9", 2, "PERCH\xC9"},
+        CaseDisplay{"BackToSmall", "PUR\xC8", 3, "pur\xE8"},
+        CaseDisplay{"AsStored", "Pur\xE8", 1, "Pur\xE8"},
+        CaseDisplay{"SmallRowFirstHalf", Latin1Row(0xE0, 0xEE), 2, Latin1Row(0xC0, 0xCE)},
+        CaseDisplay{"SmallRowSecondHalf", Latin1Row(0xEF, 0xFE), 2, Latin1Row(0xCF, 0xDE)},
+        CaseDisplay{"CapitalRowFirstHalf", Latin1Row(0xC0, 0xCE), 3, Latin1Row(0xE0, 0xEE)},
+        CaseDisplay{"CapitalRowSecondHalf", Latin1Row(0xCF, 0xDE), 3, Latin1Row(0xEF, 0xFE)},
+        // Signs and letters without a Latin-1 partner stay as they are.
+        CaseDisplay{"NoPartnerUp", "\xF7\xD7\xFF\xDF\xB5\xAA", 2, "\xF7\xD7\xFF\xDF\xB5\xAA"},
+        CaseDisplay{"NoPartnerDown", "\xF7\xD7\xFF\xDF\xB5\xAA", 3, "\xF7\xD7\xFF\xDF\xB5\xAA"}),
+    [](const ::testing::TestParamInfo<CaseDisplay>& info) { return info.param.Name; });
 
 TEST_F(BalloonGames, TheQuitQuestionAnsweredNoLetsNoTimerRun) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");

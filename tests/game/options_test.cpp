@@ -106,8 +106,8 @@ TEST_F(OptionsDialog, KeyClickBoxSwitchesTheFeedbackWhileTheDialogIsOpen) {
 }
 
 TEST_F(OptionsDialog, ClearCommandErasesTheTopTenOnlyWhenConfirmed) {
-    // The title without its marks, cut to 40 characters, then " ?".
-    const std::string question = "Azzera la classifica dei dieci giocatori ?";
+    // The title without its marks, cut to 40 characters, then "?" with no blank before it.
+    const std::string question = "Azzera la classifica dei dieci giocatori?";
     struct Case {
         const char* what;
         bool fileThere;

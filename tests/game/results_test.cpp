@@ -332,7 +332,7 @@ TEST_F(ResultsMenu, PrintSendsThePrintLayoutToTheSpooler) {
     FakeLp(0);
     Type("sE?sXX"); // the print list, Anna, the question: yes
     RunMenu();
-    EXPECT_EQ(Seen, std::vector<std::string>{"Stampa ?"});
+    EXPECT_EQ(Seen, std::vector<std::string>{"Stampa?"});
     EXPECT_EQ(Printed(), Expected("report_print.txt"));
     EXPECT_EQ(Starts(), 1);
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
