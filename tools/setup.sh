@@ -10,7 +10,7 @@ what=${1:-all}
 
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool imagemagick x11-apps
-    x11-utils libx11-dev sox espeak-ng cups-daemon cups-client cups-core-drivers)
+    x11-utils libx11-dev sox cups-daemon cups-client cups-core-drivers)
 
 packages=("${PLAY_PACKAGES[@]}")
 [ "$what" = play ] || packages+=("${TEST_PACKAGES[@]}")

@@ -55,7 +55,7 @@ TEST_F(CupsPrint, AReportWithAccentedLettersArrivesWholeAsUtf8) {
               {id, Result(2, "fine")}});
     Type("sE?sXX"); // the print list, the player, the question: yes
     RunMenu();
-    EXPECT_EQ(Seen, std::vector<std::string>{"Stampa ?"}); // asked once, no retry question
+    EXPECT_EQ(Seen, std::vector<std::string>{"Stampa?"}); // asked once, no retry question
 
     // What the printer must receive: the program's print layout, as UTF-8.
     ASSERT_TRUE(WriteResultsReport(id, ReportPrint, name));
@@ -82,6 +82,6 @@ TEST_F(CupsPrint, ASpoolerThatRefusesTheJobGetsTheRetryQuestion) {
     Type("sE?s?n?XX");                         // print, yes; the retry question: no
     RunMenu();
     unsetenv("LPDEST");
-    EXPECT_EQ(Seen, (std::vector<std::string>{"Stampa ?", "Errore di stampa. Riprovo?", ""}));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Stampa?", "Errore di stampa. Riprovo?", ""}));
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
 }
