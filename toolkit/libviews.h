@@ -215,6 +215,9 @@ public:
     static void Beep(uint16_t kind);
 
     bool IsActiveEnabled() const { return (State & sfActive) && !(State & sfDisabled); }
+    // Keys reach a control in its owner's focused phase (so Enter, Space and the arrows act
+    // only on the focused control), or always when it has no owner.
+    bool OwnerInFocusedPhase() const;
 };
 
 // A view that owns other views in a doubly linked list: the drawing order (first at the
