@@ -56,7 +56,7 @@ void TBalloon::Reset() {
     RoundEndArmed = 1;
     Released = 0;
     Highlighted = 0;
-    State = (DemoMode && GuideStep == 6) ? bsStill : bsRising;
+    State = (DemoMode && GuideStep == gbFarewell) ? bsStill : bsRising;
 }
 
 void TBalloon::MakeLabel(const ShortString& text) {
@@ -146,13 +146,13 @@ void TBalloon::Update() {
     if (State == bsRising) {
         --Y;
         if (Y == 120) Dart->SetState(dsReady);
-        const int32_t top = (DemoMode && GuideStep < 6) ? 6 + GuideRectWide.Y2 : 6;
+        const int32_t top = (DemoMode && GuideStep < gbFarewell) ? 6 + GuideRectWide.Y2 : 6;
         if (Y == top && !Released) {
             WaitStart = GetTicks();
             State = bsWaiting;
         }
         if (RoundEndArmed && Y < top - static_cast<int32_t>(H) - 6) {
-            if (GuideStep == 7)
+            if (GuideStep == gbEnding)
                 State = bsStill;
             else
                 PostCommand(cmRoundEnd);
@@ -200,13 +200,13 @@ void TBalloon::Burst() {
     }
     PlayEffect(2);
     if (DemoMode) {
-        if (GuideStep == 3) {
+        if (GuideStep == gbShownFlight) {
             Guide->Say(5, 1);
-        } else if (GuideStep == 5) {
+        } else if (GuideStep == gbOwnFlight) {
             Guide->Say(6, 1);
             Guide->WaitForKey = 1;
         }
-        ++GuideStep;
+        ++GuideStep; // a burst moves the script on (gbShownFlight and gbOwnFlight to the next)
     }
 }
 
@@ -298,7 +298,7 @@ void TDart::SetState(int32_t state) {
             Balloons[i]->Released = 1;
         StuckStart = GetTicks();
         SetImage(BalloonShapes[22]);
-        if (DemoMode && GuideStep == 4) Guide->Say(3, 1);
+        if (DemoMode && GuideStep == gbOwnThrow) Guide->Say(3, 1);
         break;
     case dsFalling:
         PlayEffect(4);
@@ -371,7 +371,7 @@ void TDart::Update() {
             ++VX;
         else if (X > FallX)
             --VX;
-        if (DemoMode && GuideStep == 4 && Y > 220) SetState(dsReady);
+        if (DemoMode && GuideStep == gbOwnThrow && Y > 220) SetState(dsReady);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/libgame.h"
+#include "game/libguide.h"
 #include "game/librange.h"
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -132,8 +133,8 @@ void TExerciseList::Pick() {
 
 void TExerciseList::DrawWord() {
     if (DemoMode) {
-        if (BalloonGame() && GuideStep > 4) return;
-        if (!BalloonGame() && GuideStep < 3) return;
+        if (BalloonGame() && GuideStep > gbOwnThrow) return;
+        if (!BalloonGame() && GuideStep < grLastShot) return;
     }
     const TWordBox b = WordBox(*this);
     Screen->SetTextJustify(1, 1);

@@ -222,14 +222,14 @@ TGame::TGame() {
     StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
     SavedRecordResults = Settings.RecordResults;
     if (DemoMode) {
-        GuideStep = 1;
+        GuideStep = GuideStart;
         GuideActive = 1;
         Exercise =
             new TExerciseList(ShortString("INTRO") + IntToShortStr(Settings.GameKind) + ".WRD");
         Guide = new TGuideBox();
         Settings.RecordResults = 0;
     } else {
-        GuideStep = 0;
+        GuideStep = GuideOff;
         GuideActive = 0;
         const int kind = GameKindIndex();
         Exercise =
