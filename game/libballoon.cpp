@@ -41,7 +41,8 @@ int32_t Nearest(double v) {
 // ---------------------------------------------------------------------------------------------
 // Balloons
 
-TBalloon::TBalloon(int32_t index) : TClipActor(0, 0, 70, 120, FragmentClip[1]), Index(index) {
+TBalloon::TBalloon(int32_t index)
+    : TClipActor(0, 0, 70, 120, FragmentClip[gkBalloons]), Index(index) {
     SetImage(BalloonShapes[Index + 2]);
     H = static_cast<uint16_t>(H + 50); // room for the string below the picture
     Reset();
@@ -53,7 +54,7 @@ void TBalloon::Reset() {
     SwayOffset = Random(2) ? 5 : -5;
     SwayVel = Random(2) ? 5 : -5;
     Phase = Random(50);
-    RoundEndArmed = 1;
+    RoundEndArmed = true;
     Released = 0;
     Highlighted = 0;
     State = (DemoMode && GuideStep == gbFarewell) ? bsStill : bsRising;
@@ -132,7 +133,7 @@ void TBalloon::Update() {
     if (HideWordPending) {
         if (!TicksElapsed(Exercise->StartTick, 250)) return;
         Exercise->EraseWord();
-        HideWordPending = 0;
+        HideWordPending = false;
     }
     if (State == bsWaiting && (TicksElapsed(WaitStart, Settings.BalloonWait * 100) || Released) &&
         Dart->State != dsThrown && !GuideActive) {
@@ -156,9 +157,8 @@ void TBalloon::Update() {
                 State = bsStill;
             else
                 PostCommand(cmRoundEnd);
-            AdvanceItem =
-                ((Dart->State == dsIdle || Dart->State == dsFalling) && MissCount <= 1) ? 0 : 1;
-            RoundEndArmed = 0;
+            AdvanceItem = !((Dart->State == dsIdle || Dart->State == dsFalling) && MissCount <= 1);
+            RoundEndArmed = false;
         }
         AimX = X + W / 2;
         AimY = Y + 30;
@@ -216,7 +216,7 @@ void TBalloon::Burst() {
 TFragment::TFragment(int32_t x, int32_t y, int32_t vx, int32_t vy, const TImageBuffer* image)
     : TClipActor(x, y, image->Width, image->Height, FragmentClip[GameKindIndex()]), VX(vx), VY(vy) {
     SetImage(image);
-    FragmentLatch = 0;
+    FragmentLatch = false;
 }
 
 void TFragment::Draw() {
@@ -232,7 +232,7 @@ void TFragment::StepForward() {
     if (Life == 0) {
         Visible = 0;
         if (!FragmentLatch) {
-            FragmentLatch = 1;
+            FragmentLatch = true;
             WordDisc->RoundEnd();
         }
         return;

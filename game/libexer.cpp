@@ -53,7 +53,7 @@ ShortString ApplyCase(const ShortString& text, uint16_t mode) {
 }
 
 TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 50) {
-    AdvanceItem = 1;
+    AdvanceItem = true;
     MissCount = 0;
     Load(fileName);
 }
@@ -89,7 +89,7 @@ bool TExerciseList::IsUnusedItem(const ShortString* item) {
 
 bool TExerciseList::Finished() const {
     if (FirstThat([](const ShortString* item) { return IsUnusedItem(item); })) return false;
-    return AdvanceItem != 0 || !BalloonGame();
+    return AdvanceItem || !BalloonGame();
 }
 
 void TExerciseList::NewRound() {
@@ -97,7 +97,7 @@ void TExerciseList::NewRound() {
         MissCount = 0;
         Pick();
     } else {
-        AdvanceItem = 1;
+        AdvanceItem = true;
     }
     Blinking = (!BalloonGame() && !GuideActive) ? 1 : 0;
     BlinkCount = 3;

@@ -71,7 +71,7 @@ void TGuideBox::Start() {
         if (GuideStep == gbWelcome) {
             Message = 1;
         } else if (GuideStep == gbOwnThrow) {
-            GuideActive = 1;
+            GuideActive = true;
             WaitForKey = 0;
         }
     } else {
@@ -95,7 +95,7 @@ void TGuideBox::HandleKey(TEvent& e) {
         // the balloons would wait at the top for ever.
         if (BalloonGame() && GuideStep == gbOwnThrow && e.What == evKeyDown &&
             Dart->State == dsReady && e.KeyCode == BalloonKey(Exercise->CorrectSlot)) {
-            GuideActive = 0;
+            GuideActive = false;
             SetMode(gmClosing);
             GuideStep = gbOwnFlight;
         }
@@ -133,7 +133,7 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
         for (int i = 1; i <= 4; ++i)
             if (e.KeyCode == BalloonKey(i)) balloon = i;
         if (balloon != 0 && balloon == Exercise->CorrectSlot) {
-            GuideActive = 0;
+            GuideActive = false;
             SetMode(gmClosing);
             GuideStep = GuideStep == gbShownThrow ? gbShownFlight : gbOwnFlight;
             return true;
@@ -256,12 +256,12 @@ void TGuideBox::ClosedStep() {
     case grFirstVerdict:
         // A scripted disc item with the same item: the box waits hidden.
         Mode = gmHidden;
-        GuideActive = 0;
+        GuideActive = false;
         Target = GuideRectSmall;
         SaveTarget();
         WordDisc->SetWord(1);
         Shots->Reset();
-        AdvanceItem = 0;
+        AdvanceItem = false;
         Exercise->NewRound();
         GuideStep = grFirstDisc;
         break;
@@ -275,11 +275,11 @@ void TGuideBox::ClosedStep() {
             break;
         }
         Mode = gmHidden;
-        GuideActive = 0;
+        GuideActive = false;
         Target = GuideRectSmall;
         Shots->Reset();
         Exercise->EraseWord();
-        AdvanceItem = GuideStep == grFirstHitClosing ? 1 : 0;
+        AdvanceItem = GuideStep == grFirstHitClosing;
         Exercise->NewRound();
         WordDisc->SetWord(1);
         Exercise->DrawWord();

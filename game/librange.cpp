@@ -316,7 +316,7 @@ void TWordDisc::RoundEnd() {
         } else {
             Guide->Say(14, 1);
         }
-        AdvanceItem = 0;
+        AdvanceItem = false;
     }
     GuideStep = GuideStep == grFirstDisc ? grFirstVerdict : grSecondVerdict;
 }

@@ -87,12 +87,12 @@ TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {
         [] {
             auto* app = new TGameApp();
             UserName = ShortString("Luca");
-            Settings.GameKind = 2;
+            Settings.GameKind = gkRange;
             delete app;
             UserName = ShortString();
             Settings = TUserSettings();
             app = new TGameApp();
-            bool ok = UserName.Get() == ShortString("Luca") && Settings.GameKind == 2;
+            bool ok = UserName.Get() == ShortString("Luca") && Settings.GameKind == gkRange;
             delete app;
             std::exit(ok ? 0 : 5);
         },

@@ -22,7 +22,7 @@ class GuideBalloon : public GuideFixture {
 protected:
     void SetUp() override {
         GuideFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
     }
     static SDLKey RightKey() { return BalloonSym(Exercise->CorrectSlot); }
     static SDLKey WrongKey() { return BalloonSym(Exercise->CorrectSlot % 4 + 1); }
@@ -56,7 +56,7 @@ TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
     Script.When([] { return HasVoice(1); }).Call([&] {
         firstVoice = Script.Turns;
         EXPECT_EQ(GuideStep, gbWelcome);
-        EXPECT_EQ(GuideActive, 1);
+        EXPECT_TRUE(GuideActive);
         EXPECT_EQ(ShownMessage(), 1);
     });
     Script.Key(SDLK_a, 'a');
@@ -73,7 +73,7 @@ TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
     Script.Wait(20).Call([] { EXPECT_EQ(Balloons[1]->Y, 66); }); // held while the guide waits
     Script.KeyOf(RightKey);
     Script.When([] { return GuideStep == gbShownFlight; }).Call([] {
-        EXPECT_EQ(GuideActive, 0);
+        EXPECT_FALSE(GuideActive);
         EXPECT_EQ(Guide->Mode, gmClosing);
         EXPECT_EQ(Dart->State, dsThrown); // the key went on to the game
     });
@@ -84,12 +84,12 @@ TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
     Script.When([] { return HasVoice(5); }).Call([] { EXPECT_EQ(ShownMessage(), 5); });
     // The next item: the balloons wait again and the box still shows message 5.
     Script.When([] { return GuideStep == gbOwnThrow && Holding(); }).Call([] {
-        EXPECT_EQ(GuideActive, 1);
+        EXPECT_TRUE(GuideActive);
         EXPECT_EQ(Guide->WaitForKey, 0);
         EXPECT_EQ(ShownMessage(), 5);
     });
     Script.KeyOf(RightKey);
-    Script.When([] { return GuideStep == gbOwnFlight; }).Call([] { EXPECT_EQ(GuideActive, 0); });
+    Script.When([] { return GuideStep == gbOwnFlight; }).Call([] { EXPECT_FALSE(GuideActive); });
     Script.When([] { return GuideStep == gbFarewell; }).Call([] {
         EXPECT_EQ(Guide->WaitForKey, 1);
     });
@@ -194,7 +194,7 @@ TEST_F(GuideBalloon, TheRightKeyWhileTheBoxStillOpensThrowsAndTheScriptGoesOn) {
     Script.KeyOf(RightKey);
     Script.When([] { return Dart->State == dsThrown; }).Call([] {
         EXPECT_EQ(GuideStep, gbOwnFlight);
-        EXPECT_EQ(GuideActive, 0);
+        EXPECT_FALSE(GuideActive);
     });
     Script.When([] { return GuideStep == gbFarewell; });
     LastItem();
@@ -255,7 +255,7 @@ TEST_F(GuideBalloon, WithTooFewItemsTheDemonstrationEndsWhenTheNextItemIsMissing
         // The first balloon to leave the top ends the item and, with it, the game: the next
         // frame reads the item's end, and nothing is left behind for the menu.
         long leftTop = 0;
-        Script.When([] { return RoundEndArmed == 0; }).Call([&] { leftTop = Script.Turns; });
+        Script.When([] { return !RoundEndArmed; }).Call([&] { leftTop = Script.Turns; });
         PlayGame();
         EXPECT_TRUE(Script.Finished());
         EXPECT_TRUE(AbortGame);

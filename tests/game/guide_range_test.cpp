@@ -20,7 +20,7 @@ class GuideRange : public GuideFixture {
 protected:
     void SetUp() override {
         GuideFixture::SetUp();
-        Settings.GameKind = 2;
+        Settings.GameKind = gkRange;
     }
     static bool RifleReady() { return Rifle->State == rsReady; }
     static bool Showing(int slot) { return WordDisc->State == wsShow && WordDisc->Slot == slot; }
@@ -91,7 +91,7 @@ TEST_F(GuideRange, TheWholeScriptRunsToItsEndWithTwoHits) {
     });
     Script.When([] { return GuideStep == grFirstDisc; }).Call([&] {
         EXPECT_EQ(Guide->Mode, gmHidden);
-        EXPECT_EQ(GuideActive, 0);
+        EXPECT_FALSE(GuideActive);
         EXPECT_EQ(Guide->Target.X2, GuideRectSmall.X2);
         EXPECT_EQ(Exercise->WordText().Str(), firstWord); // the same item
     });
@@ -161,7 +161,7 @@ TEST_F(GuideRange, AWrongShotAndAMissedWordArePlayedAgainOnTheSameItem) {
         EXPECT_EQ(Guide->Message, 13);
         EXPECT_EQ(WordDisc->State, wsShowWord);
         EXPECT_EQ(WordDisc->Text, Exercise->WordText());
-        EXPECT_EQ(AdvanceItem, 0);
+        EXPECT_FALSE(AdvanceItem);
     });
     Script.When([] { return LastVoice() == 13; }).Call([] { EXPECT_EQ(ShownMessage(), 13); });
     Script.Key(SDLK_a, 'a');
@@ -195,7 +195,7 @@ TEST_F(GuideRange, ShotsRunningOutAreToldAndTheItemIsPlayedAgain) {
     Script.When([&] { return Showing(wrong); }).Enter();
     Script.When([] { return GuideStep == grFirstVerdict; }).Call([] {
         EXPECT_EQ(Guide->Message, 14);
-        EXPECT_EQ(AdvanceItem, 0);
+        EXPECT_FALSE(AdvanceItem);
     });
     Script.When([] { return LastVoice() == 14; }).Call([] { EXPECT_EQ(ShownMessage(), 14); });
     Script.Key(SDLK_a, 'a');
