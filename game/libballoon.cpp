@@ -61,7 +61,7 @@ void TBalloon::Reset() {
 }
 
 void TBalloon::MakeLabel(const ShortString& text) {
-    if (LabelImage) FatalError(LabelStillThere);
+    if (LabelImage) FatalError(LabelMadeTwice);
     Screen->SetFont(GameFont);
     LabelW = static_cast<uint16_t>(Screen->TextWidth(text) + 8);
     LabelH = static_cast<uint16_t>(Screen->TextHeight() + 6);
@@ -201,9 +201,9 @@ void TBalloon::Burst() {
     PlayEffect(2);
     if (DemoMode) {
         if (GuideStep == gbShownFlight) {
-            Guide->Say(5, 1);
+            Guide->Say(5, goGrowing);
         } else if (GuideStep == gbOwnFlight) {
-            Guide->Say(6, 1);
+            Guide->Say(6, goGrowing);
             Guide->WaitForKey = 1;
         }
         ++GuideStep; // a burst moves the script on (gbShownFlight and gbOwnFlight to the next)
@@ -298,7 +298,7 @@ void TDart::SetState(int32_t state) {
             Balloons[i]->Released = 1;
         StuckStart = GetTicks();
         SetImage(BalloonShapes[22]);
-        if (DemoMode && GuideStep == gbOwnThrow) Guide->Say(3, 1);
+        if (DemoMode && GuideStep == gbOwnThrow) Guide->Say(3, goGrowing);
         break;
     case dsFalling:
         PlayEffect(4);

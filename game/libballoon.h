@@ -16,9 +16,6 @@ constexpr uint16_t bsRising = 5;
 constexpr uint16_t bsWaiting = 6;
 constexpr uint16_t bsBurst = 7;
 
-// Exit code of a label made while the balloon still has one.
-constexpr uint16_t LabelStillThere = 1500;
-
 // Offsets of the nineteen burst pieces of each balloon from the balloon's top-left corner.
 extern const int8_t BalloonPieceDX[5][20];
 extern const int8_t BalloonPieceDY[5][20];

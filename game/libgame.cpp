@@ -250,7 +250,7 @@ TGame::TGame() {
         WordDisc = std::make_unique<TWordDisc>();
         Fragments = std::make_unique<TActorList>(9, 0);
     }
-    Screen->SetTransparent(13);
+    Screen->SetTransparent(SpriteKeyColour);
     Score = 0;
     AbortGame = false;
     SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
@@ -331,7 +331,7 @@ void PlayItem(TEvent& e) {
         NextEvent(e);
         if (Settings.InputMode == 2 && SwitchDevice) {
             SwitchDevice->Poll(SwitchState);
-            if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), 1);
+            if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), BadFileFormat);
         }
         GameFrame(e);
         EscCheck(e);

@@ -34,6 +34,9 @@ constexpr uint8_t rkNoAnswer = 4;
 constexpr uint8_t rkNoShots = 5;
 constexpr uint16_t SessionStartSize = 17;
 
+// The transparent colour of the sprites' pictures in ZEFO.SHD (the art tool's Key).
+constexpr uint16_t SpriteKeyColour = 13;
+
 // Picture counts of the two kinds: shapes 4..104 and 105..123 of ZEFO.SHD.
 constexpr uint16_t BalloonShapeFirst = 4;
 constexpr uint16_t BalloonShapeCount = 101;

@@ -57,7 +57,7 @@ void TGuideBox::SetMode(uint16_t mode) {
 
 void TGuideBox::Say(uint16_t n, uint16_t how) {
     Message = n;
-    if (Mode != gmOpen && Mode != gmOpening) SetMode(how == 1 ? gmOpening : gmOpen);
+    if (Mode != gmOpen && Mode != gmOpening) SetMode(how == goGrowing ? gmOpening : gmOpen);
     if (Mode == gmOpen) PlayVoice(Message);
 }
 
@@ -108,7 +108,7 @@ void TGuideBox::HandleKey(TEvent& e) {
         SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
     }
     if (e.What == evSay) {
-        Say(e.Command, 1);
+        Say(e.Command, goGrowing);
         return;
     }
     if (e.What != evKeyDown || e.KeyCode == kbGameEsc) return;
@@ -123,7 +123,7 @@ void TGuideBox::HandleKey(TEvent& e) {
 bool TGuideBox::BalloonKeyStep(const TEvent& e) {
     switch (GuideStep) {
     case gbWelcome:
-        Say(2, 1);
+        Say(2, goGrowing);
         GuideStep = gbShownThrow;
         return false;
     case gbShownThrow:
@@ -141,13 +141,13 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
         if (balloon != 0) {
             // The shown throw holds the dart back; the player's own may try the wrong balloon.
             if (GuideStep == gbShownThrow) {
-                Say(3, 1);
+                Say(3, goGrowing);
                 return false;
             }
             SetMode(gmClosing);
             return true;
         }
-        Say(4, 1);
+        Say(4, goGrowing);
         return false;
     }
     case gbFarewell:

@@ -78,6 +78,10 @@ enum TRangeGuideStep : uint8_t {
     grEnding,
 };
 
+// How Say opens a box that is not open: growing from the centre, or at once.
+constexpr uint16_t goGrowing = 1;
+constexpr uint16_t goAtOnce = 2;
+
 // Modes of the box.
 constexpr uint16_t gmHidden = 0;
 constexpr uint16_t gmOpen = 1;
@@ -109,7 +113,8 @@ public:
     TGuideBox& operator=(const TGuideBox&) = delete;
 
     void SetMode(uint16_t mode);
-    // Shows message N: How 1 opens the box from the centre, any other How shows it at once.
+    // Shows message N: How goGrowing opens the box from the centre, any other How (goAtOnce)
+    // shows it at once.
     void Say(uint16_t n, uint16_t how);
     // Called at the start of every item of the demonstration.
     void Start();

@@ -138,7 +138,7 @@ void TRifle::Fire() {
         } else {
             ++MissCount;
             WordDisc->SetState(wsFlyOut);
-            if (DemoMode) Guide->Say(15, 2);
+            if (DemoMode) Guide->Say(15, goAtOnce);
             LogResult(rkWrong, Exercise->AnswerText(WordDisc->Slot));
         }
         return;
@@ -148,7 +148,7 @@ void TRifle::Fire() {
     if (GuideStep == grLastShot) {
         Guide->Mode = gmClosing;
     } else if (GuideStep == grFirstShot || GuideStep == grSecondShot) {
-        Guide->Say(static_cast<uint16_t>(Guide->Message + 1), 1);
+        Guide->Say(static_cast<uint16_t>(Guide->Message + 1), goGrowing);
         GuideStep = GuideStep == grFirstShot ? grSecondShot : grLastShot;
     }
 }
@@ -176,7 +176,7 @@ void TWordDisc::SetState(uint8_t state) {
         VX = 22;
         VY = -6;
         PlayEffect(1);
-        if (DemoMode && Slot == Exercise->CorrectSlot) Guide->Say(11, 2);
+        if (DemoMode && Slot == Exercise->CorrectSlot) Guide->Say(11, goAtOnce);
         break;
     case wsShow:
     case wsShowWord:
@@ -308,13 +308,13 @@ void TWordDisc::RoundEnd() {
     if (Guide->Mode == gmOpen) Guide->SetMode(gmHidden);
     Guide->Target = GuideRectWide;
     if (Hit) {
-        Guide->Say(GuideStep == grFirstDisc ? 12 : 6, 1);
+        Guide->Say(GuideStep == grFirstDisc ? 12 : 6, goGrowing);
     } else {
         if (Slot == 4) {
-            Guide->Say(13, 1);
+            Guide->Say(13, goGrowing);
             SetState(wsShowWord);
         } else {
-            Guide->Say(14, 1);
+            Guide->Say(14, goGrowing);
         }
         AdvanceItem = false;
     }

@@ -75,7 +75,7 @@ void InitAudio() {
             Settings.VoiceOn = 0;
             return;
         }
-        if (!ok) FatalErrorMsg("AUDIO.CFG", 1);
+        if (!ok) FatalErrorMsg("AUDIO.CFG", BadFileFormat);
         WavePlayer.Init(first, second);
         WavePlayer.Activate();
         OldExitProc = SetExitProc(AudioExitProc);

@@ -1,6 +1,7 @@
 // Bitmap fonts (".fon" files) and text drawing of the screen object.
 #include <memory>
 
+#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
@@ -48,11 +49,11 @@ const uint8_t* TBitmapFont::GlyphRows(uint8_t ch, int& width, int& bytesPerRow) 
 uint16_t TGraphScreen::LoadFont(const ShortString& name, TBitmapFont*& font) {
     font = nullptr;
     const ShortString fileName = name + ".fon";
-    if (!FileExist(fileName)) return 2;
+    if (!FileExist(fileName)) return FileMissing;
     TDiskStream s(fileName, stOpenRead);
     uint8_t header[6] = {};
     s.Read(header, 6);
-    if (s.Status != 0 || header[0] != 0xB4 || header[1] != 0xF7) return 1;
+    if (s.Status != 0 || header[0] != 0xB4 || header[1] != 0xF7) return BadFileFormat;
     const uint16_t a = static_cast<uint16_t>(header[2] | (header[3] << 8));
     const uint16_t b = static_cast<uint16_t>(header[4] | (header[5] << 8));
     auto f = std::make_unique<TBitmapFont>();
@@ -62,7 +63,7 @@ uint16_t TGraphScreen::LoadFont(const ShortString& name, TBitmapFont*& font) {
     s.Read(f->Glyphs.data(), b);
     // A file shorter than its header announces, or a descriptor too short to describe a font,
     // is not a valid font.
-    if (s.Status != 0 || a < 6 || f->Type() > 1) return 1;
+    if (s.Status != 0 || a < 6 || f->Type() > 1) return BadFileFormat;
     f->GlyphOffset = static_cast<uint16_t>(a + 6);
     font = f.release();
     return 0;

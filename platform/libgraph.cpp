@@ -279,7 +279,7 @@ void TGraphScreen::WindowToPicture(int32_t& x, int32_t& y) const {
 }
 
 TGraphScreen320::TGraphScreen320() {
-    if (!SetMode(2)) FatalError(258);
+    if (!SetMode(2)) FatalError(VideoModeFailed);
     MaxColor = 255;
     MaxX = 319;
     MaxY = 199;
@@ -303,7 +303,7 @@ TGraphScreen320* TGraphScreen320::InitCleared() {
 }
 
 TGraphScreen640::TGraphScreen640() {
-    if (!SetMode(4)) FatalError(258);
+    if (!SetMode(4)) FatalError(VideoModeFailed);
     MaxColor = 15;
     MaxX = 639;
     MaxY = 479;

@@ -11,7 +11,7 @@
 #include "platform/libfile.h"
 
 void Abstract() {
-    FatalError(211);
+    FatalError(AbstractCalled);
 }
 
 void TStream::Error(int32_t code, int32_t info) {

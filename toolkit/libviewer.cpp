@@ -95,7 +95,7 @@ private:
                 continue;
             }
             const size_t close = l.find('>', i + 1);
-            if (close == std::string::npos) FatalErrorMsg(FileName, 1);
+            if (close == std::string::npos) FatalErrorMsg(FileName, BadFileFormat);
             std::string tag = l.substr(i + 1, close - i - 1);
             for (char& c : tag)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
