@@ -1,3 +1,5 @@
+// The game's application object: start-up and shut-down in order, MENU.CFG across two starts,
+// and the start-up failures that end the program with their exit codes.
 #include <SDL.h>
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// MENU.CFG: the defaults of a first start, the byte-exact field offsets, a short or longer
+// file, and an unwritable folder that keeps the old file.
 #include <gtest/gtest.h>
 
 #include "game/zefodata.h"

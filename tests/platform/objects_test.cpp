@@ -1,3 +1,4 @@
+// Collections, string lists, disk streams and the message file.
 #include <gtest/gtest.h>
 
 #include "platform/liberror.h"
