@@ -1,3 +1,5 @@
+// The balloon game's sprites: the balloons with their labels, the flying pieces of a burst
+// (shared with the shooting range), and the dart with its flight and switch selection.
 #include "game/libballoon.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The exercise in play: reading its file, picking and shuffling an item, the letter cases,
+// and the box that shows, blinks and hides the word to find.
 #include "game/libexer.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The game object (TGame) and its frame loop, the shared game state, the result records, the
+// score box and the Esc question.
 #include "game/libgame.h"
 
 #include <SDL.h>

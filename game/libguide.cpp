@@ -1,3 +1,5 @@
+// The demonstration's speech box and the parts of both scripts that react to keys and to
+// the box's closing (the step tables are in libguide.h).
 #include "game/libguide.h"
 
 #include <algorithm>

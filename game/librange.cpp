@@ -1,3 +1,5 @@
+// The shooting range's sprites: the rifle and its sight, the word disc that carries the
+// answers past it, and the shot counter.
 #include "game/librange.h"
 
 #include <algorithm>

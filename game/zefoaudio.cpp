@@ -1,3 +1,5 @@
+// The game audio: AUDIO.CFG, the music driver and the wave player, and the numbered effects,
+// voice messages and music that the settings allow.
 #include "game/zefoaudio.h"
 
 #include <cstdio>

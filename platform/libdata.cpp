@@ -1,3 +1,5 @@
+// The user register (TUserFile): users with their data blocks in Base.ANA and their log
+// entries in Base.DAT, read and written field by field.
 #include "platform/libdata.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Fatal errors, the exit codes' meanings and the exit-handler chain.
 #include "platform/liberror.h"
 
 #include <cstdio>

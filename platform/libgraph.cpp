@@ -1,3 +1,5 @@
+// The screen object (TGraphScreen), part one of three: video modes, palette, clipping, dirty
+// rectangles and presentation. Drawing is in libdraw.cpp, fonts and text in libfont.cpp.
 #include "platform/libgraph.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The SDL layer: start and stop, config.ini, the window's caption and icon, and the event
+// pump with PC-BIOS key codes, typematic repeat, shift state and the raw mouse.
 #include "platform/libsdl.h"
 
 #include <SDL_mixer.h>

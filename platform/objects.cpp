@@ -1,3 +1,4 @@
+// Object base, file streams (TDosStream), collections and the message file.
 #include "platform/objects.h"
 
 #include <cerrno>
