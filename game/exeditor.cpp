@@ -35,14 +35,14 @@ TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return r;
 }
 
-// The extension of the current game kind's exercise files; a kind other than 1 plays as the
-// shooting range.
+// The extension of the current game kind's exercise files; a kind other than gkBalloons plays
+// as the shooting range.
 const ShortString& KindExtension() {
-    return ExerciseExt[Settings.GameKind == 1 ? 1 : 2];
+    return ExerciseExt[PlayedKind(Settings.GameKind)];
 }
 
 FixedString<8>& ChosenExercise() {
-    return Settings.Exercise(Settings.GameKind == 1 ? 1 : 2);
+    return Settings.Exercise(PlayedKind(Settings.GameKind));
 }
 
 ShortString ExercisePath(const ShortString& name) {

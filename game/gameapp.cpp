@@ -1,3 +1,5 @@
+// The game's application object: start-up in its fixed order (platform, message file,
+// MENU.CFG, the exercise folder) and the orderly end that writes MENU.CFG.
 #include "game/gameapp.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The game's calls into the picture files and the toolkit's standard screens, kept in one
+// place: the quit question, the notice, the top-ten offer and the game's pictures.
 #include "game/gameext.h"
 
 #include <vector>

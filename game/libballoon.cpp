@@ -1,3 +1,5 @@
+// The balloon game's sprites: the balloons with their labels, the flying pieces of a burst
+// (shared with the shooting range), and the dart with its flight and switch selection.
 #include "game/libballoon.h"
 
 #include <algorithm>
@@ -42,7 +44,8 @@ int32_t Nearest(double v) {
 // ---------------------------------------------------------------------------------------------
 // Balloons
 
-TBalloon::TBalloon(int32_t index) : TClipActor(0, 0, 70, 120, FragmentClip[1]), Index(index) {
+TBalloon::TBalloon(int32_t index)
+    : TClipActor(0, 0, 70, 120, FragmentClip[gkBalloons]), Index(index) {
     SetImage(BalloonShapes[Index + 2]);
     // The box covers everything the balloon draws: the picture and every row of the string, so
     // that restoring it leaves nothing of the string behind.
@@ -56,14 +59,14 @@ void TBalloon::Reset() {
     SwayOffset = Random(2) ? 5 : -5;
     SwayVel = Random(2) ? 5 : -5;
     Phase = Random(50);
-    RoundEndArmed = 1;
+    RoundEndArmed = true;
     Released = 0;
     Highlighted = 0;
-    State = (DemoMode && GuideStep == 6) ? bsStill : bsRising;
+    State = (DemoMode && GuideStep == gbFarewell) ? bsStill : bsRising;
 }
 
 void TBalloon::MakeLabel(const ShortString& text) {
-    if (LabelImage) FatalError(LabelStillThere);
+    if (LabelImage) FatalError(LabelMadeTwice);
     Screen->SetFont(GameFont);
     LabelW = static_cast<uint16_t>(Screen->TextWidth(text) + 8);
     LabelH = static_cast<uint16_t>(Screen->TextHeight() + 6);
@@ -135,7 +138,7 @@ void TBalloon::Update() {
     if (HideWordPending) {
         if (!TicksElapsed(Exercise->StartTick, 250)) return;
         Exercise->EraseWord();
-        HideWordPending = 0;
+        HideWordPending = false;
     }
     if (State == bsWaiting && (TicksElapsed(WaitStart, Settings.BalloonWait * 100) || Released) &&
         Dart->State != dsThrown && !GuideActive) {
@@ -149,19 +152,18 @@ void TBalloon::Update() {
     if (State == bsRising) {
         --Y;
         if (Y == 120) Dart->SetState(dsReady);
-        const int32_t top = (DemoMode && GuideStep < 6) ? 6 + GuideRectWide.Y2 : 6;
+        const int32_t top = (DemoMode && GuideStep < gbFarewell) ? 6 + GuideRectWide.Y2 : 6;
         if (Y == top && !Released) {
             WaitStart = GetTicks();
             State = bsWaiting;
         }
         if (RoundEndArmed && Y < top - static_cast<int32_t>(H) - 6) {
-            if (GuideStep == 7)
+            if (GuideStep == gbEnding)
                 State = bsStill;
             else
                 PostCommand(cmRoundEnd);
-            AdvanceItem =
-                ((Dart->State == dsIdle || Dart->State == dsFalling) && MissCount <= 1) ? 0 : 1;
-            RoundEndArmed = 0;
+            AdvanceItem = !((Dart->State == dsIdle || Dart->State == dsFalling) && MissCount <= 1);
+            RoundEndArmed = false;
         }
         AimX = X + W / 2;
         AimY = Y + 30;
@@ -203,13 +205,13 @@ void TBalloon::Burst() {
     }
     PlayEffect(2);
     if (DemoMode) {
-        if (GuideStep == 3) {
-            Guide->Say(5, 1);
-        } else if (GuideStep == 5) {
-            Guide->Say(6, 1);
+        if (GuideStep == gbShownFlight) {
+            Guide->Say(5, goGrowing);
+        } else if (GuideStep == gbOwnFlight) {
+            Guide->Say(6, goGrowing);
             Guide->WaitForKey = 1;
         }
-        ++GuideStep;
+        ++GuideStep; // a burst moves the script on (gbShownFlight and gbOwnFlight to the next)
     }
 }
 
@@ -219,7 +221,7 @@ void TBalloon::Burst() {
 TFragment::TFragment(int32_t x, int32_t y, int32_t vx, int32_t vy, const TImageBuffer* image)
     : TClipActor(x, y, image->Width, image->Height, FragmentClip[GameKindIndex()]), VX(vx), VY(vy) {
     SetImage(image);
-    FragmentLatch = 0;
+    FragmentLatch = false;
 }
 
 void TFragment::Draw() {
@@ -235,7 +237,7 @@ void TFragment::StepForward() {
     if (Life == 0) {
         Visible = 0;
         if (!FragmentLatch) {
-            FragmentLatch = 1;
+            FragmentLatch = true;
             WordDisc->RoundEnd();
         }
         return;
@@ -301,7 +303,7 @@ void TDart::SetState(int32_t state) {
             Balloons[i]->Released = 1;
         StuckStart = GetTicks();
         SetImage(BalloonShapes[22]);
-        if (DemoMode && GuideStep == 4) Guide->Say(3, 1);
+        if (DemoMode && GuideStep == gbOwnThrow) Guide->Say(3, goGrowing);
         break;
     case dsFalling:
         PlayEffect(4);
@@ -374,7 +376,7 @@ void TDart::Update() {
             ++VX;
         else if (X > FallX)
             --VX;
-        if (DemoMode && GuideStep == 4 && Y > 220) SetState(dsReady);
+        if (DemoMode && GuideStep == gbOwnThrow && Y > 220) SetState(dsReady);
         break;
     default:
         break;

@@ -21,9 +21,6 @@ constexpr uint16_t bsBurst = 7;
 constexpr int32_t BalloonStringTop = 65;
 constexpr int32_t BalloonStringRows = 51;
 
-// Exit code of a label made while the balloon still has one.
-constexpr uint16_t LabelStillThere = 1500;
-
 // Offsets of the nineteen burst pieces of each balloon from the balloon's top-left corner.
 extern const int8_t BalloonPieceDX[5][20];
 extern const int8_t BalloonPieceDY[5][20];

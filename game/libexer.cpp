@@ -1,9 +1,12 @@
+// The exercise in play: reading its file, picking and shuffling an item, the letter cases,
+// and the box that shows, blinks and hides the word to find.
 #include "game/libexer.h"
 
 #include <cstdio>
 #include <string>
 
 #include "game/libgame.h"
+#include "game/libguide.h"
 #include "game/librange.h"
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -71,7 +74,7 @@ ShortString ApplyCase(const ShortString& text, uint16_t mode) {
 }
 
 TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 50) {
-    AdvanceItem = 1;
+    AdvanceItem = true;
     MissCount = 0;
     Load(fileName);
 }
@@ -107,7 +110,7 @@ bool TExerciseList::IsUnusedItem(const ShortString* item) {
 
 bool TExerciseList::Finished() const {
     if (FirstThat([](const ShortString* item) { return IsUnusedItem(item); })) return false;
-    return AdvanceItem != 0 || !BalloonGame();
+    return AdvanceItem || !BalloonGame();
 }
 
 void TExerciseList::NewRound() {
@@ -115,7 +118,7 @@ void TExerciseList::NewRound() {
         MissCount = 0;
         Pick();
     } else {
-        AdvanceItem = 1;
+        AdvanceItem = true;
     }
     Blinking = (!BalloonGame() && !GuideActive) ? 1 : 0;
     BlinkCount = 3;
@@ -151,8 +154,8 @@ void TExerciseList::Pick() {
 
 void TExerciseList::DrawWord() {
     if (DemoMode) {
-        if (BalloonGame() && GuideStep > 4) return;
-        if (!BalloonGame() && GuideStep < 3) return;
+        if (BalloonGame() && GuideStep > gbOwnThrow) return;
+        if (!BalloonGame() && GuideStep < grLastShot) return;
     }
     const TWordBox b = WordBox(*this);
     Screen->SetTextJustify(1, 1);

@@ -20,7 +20,7 @@ public:
     FixedString<15> Answers[5]; // slots 1..4 (0 unused)
     int32_t StartTick = 0;      // tick at which the item started
 
-    // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := 1 and MissCount := 0.
+    // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := true and MissCount := 0.
     explicit TExerciseList(const ShortString& fileName);
 
     // Reads the items: empty lines are skipped, every four lines make an item and a last

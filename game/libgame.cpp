@@ -1,3 +1,5 @@
+// The game object (TGame) and its frame loop, the shared game state, the result records, the
+// score box and the Esc question.
 #include "game/libgame.h"
 
 #include <SDL.h>
@@ -14,31 +16,31 @@
 #include "platform/liberror.h"
 #include "platform/libtimer.h"
 
-TMsgSection* GameStrings = nullptr;
+std::unique_ptr<TMsgSection> GameStrings;
 TBitmapFont* GameFont = nullptr;
 TBitmapFont* ComicFont = nullptr;
-TExerciseList* Exercise = nullptr;
-TGuideBox* Guide = nullptr;
-TBalloon* Balloons[5] = {};
-TDart* Dart = nullptr;
-TShotCounter* Shots = nullptr;
-TRifle* Rifle = nullptr;
-TWordDisc* WordDisc = nullptr;
-TActorList* Fragments = nullptr;
+std::unique_ptr<TExerciseList> Exercise;
+std::unique_ptr<TGuideBox> Guide;
+std::unique_ptr<TBalloon> Balloons[5];
+std::unique_ptr<TDart> Dart;
+std::unique_ptr<TShotCounter> Shots;
+std::unique_ptr<TRifle> Rifle;
+std::unique_ptr<TWordDisc> WordDisc;
+std::unique_ptr<TActorList> Fragments;
 TImageBuffer* BalloonShapes[BalloonShapeCount] = {};
 TImageBuffer* RangeShapes[RangeShapeCount] = {};
 int32_t Score = 0;
 uint16_t MissCount = 0;
-uint8_t AdvanceItem = 1;
-uint8_t FragmentLatch = 0;
-uint8_t HideWordPending = 0;
-uint8_t RoundEndArmed = 0;
-uint8_t GuideStep = 0;
-uint8_t GuideActive = 0;
+bool AdvanceItem = true;
+bool FragmentLatch = false;
+bool HideWordPending = false;
+bool RoundEndArmed = false;
+uint8_t GuideStep = GuideOff;
+bool GuideActive = false;
 bool AbortGame = false;
-TSwitchDevice* SwitchDevice = nullptr;
+std::unique_ptr<TSwitchDevice> SwitchDevice;
 uint8_t SwitchState[3] = {};
-TUserFile* GameUserFile = nullptr;
+std::unique_ptr<TUserFile> GameUserFile;
 
 const TGraphRect FragmentClip[3] = {{}, {0, 0, 319, 150}, {0, 0, 319, 199}};
 const uint8_t WordBoxY[3] = {0, 188, 9};
@@ -215,48 +217,49 @@ void GameFrame(TEvent& e) {
 // The game
 
 TGame::TGame() {
-    GameStrings = MsgFile ? MsgFile->OpenSection("GAME") : nullptr;
+    GameStrings.reset(MsgFile ? MsgFile->OpenSection("GAME") : nullptr);
     const uint16_t fontResult = Screen->LoadFont("COMIC", ComicFont);
     if (fontResult != 0) FatalErrorMsg("COMIC.fon", fontResult);
     GameFont = CurrentFont;
     StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
     SavedRecordResults = Settings.RecordResults;
     if (DemoMode) {
-        GuideStep = 1;
-        GuideActive = 1;
-        Exercise =
-            new TExerciseList(ShortString("INTRO") + IntToShortStr(Settings.GameKind) + ".WRD");
-        Guide = new TGuideBox();
+        GuideStep = GuideStart;
+        GuideActive = true;
+        Exercise = std::make_unique<TExerciseList>(ShortString("INTRO") +
+                                                   IntToShortStr(Settings.GameKind) + ".WRD");
+        Guide = std::make_unique<TGuideBox>();
         Settings.RecordResults = 0;
     } else {
-        GuideStep = 0;
-        GuideActive = 0;
+        GuideStep = GuideOff;
+        GuideActive = false;
         const int kind = GameKindIndex();
-        Exercise =
-            new TExerciseList((Settings.Exercise(kind).Get() + ExerciseExt[kind]).Copy(1, 12));
+        Exercise = std::make_unique<TExerciseList>(
+            (Settings.Exercise(kind).Get() + ExerciseExt[kind]).Copy(1, 12));
     }
     if (BalloonGame()) {
         GameLoadShapes(BalloonShapes, BalloonShapeFirst, BalloonShapeCount);
         GameSetPalette(BalloonShapes[0]);
         for (int i = 1; i <= 4; ++i)
-            Balloons[i] = new TBalloon(i);
-        Dart = new TDart();
-        Fragments = new TActorList(19, 0);
+            Balloons[i] = std::make_unique<TBalloon>(i);
+        Dart = std::make_unique<TDart>();
+        Fragments = std::make_unique<TActorList>(19, 0);
     } else {
         GameLoadShapes(RangeShapes, RangeShapeFirst, RangeShapeCount);
         GameSetPalette(RangeShapes[0]);
-        Shots = new TShotCounter();
-        Rifle = new TRifle();
-        WordDisc = new TWordDisc();
-        Fragments = new TActorList(9, 0);
+        Shots = std::make_unique<TShotCounter>();
+        Rifle = std::make_unique<TRifle>();
+        WordDisc = std::make_unique<TWordDisc>();
+        Fragments = std::make_unique<TActorList>(9, 0);
     }
-    Screen->SetTransparent(13);
+    Screen->SetTransparent(SpriteKeyColour);
     Score = 0;
     AbortGame = false;
     SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
     if (Settings.InputMode == 2)
-        SwitchDevice = new TSwitchDevice(Settings.SwitchDriver.Get(), Settings.SwitchParams.Get());
-    GameUserFile = new TUserFile(UserFileBase, TUserSettings::ByteSize);
+        SwitchDevice = std::make_unique<TSwitchDevice>(Settings.SwitchDriver.Get(),
+                                                       Settings.SwitchParams.Get());
+    GameUserFile = std::make_unique<TUserFile>(UserFileBase, TUserSettings::ByteSize);
     GameUserFile->SetWritable(Settings.RecordResults != 0);
     if (!GameUserFile->FindByName(UserName.Get())) {
         const auto bytes = Settings.ToBytes();
@@ -265,42 +268,30 @@ TGame::TGame() {
 }
 
 TGame::~TGame() {
-    delete GameUserFile;
-    GameUserFile = nullptr;
-    delete SwitchDevice;
-    SwitchDevice = nullptr;
-    delete Fragments;
-    Fragments = nullptr;
+    GameUserFile.reset();
+    SwitchDevice.reset();
+    Fragments.reset();
     if (Dart || Balloons[1]) {
-        delete Dart;
-        Dart = nullptr;
-        for (int i = 1; i <= 4; ++i) {
-            delete Balloons[i];
-            Balloons[i] = nullptr;
-        }
+        Dart.reset();
+        for (int i = 1; i <= 4; ++i)
+            Balloons[i].reset();
         GameFreeShapes(BalloonShapes, BalloonShapeCount);
     }
     if (WordDisc || Rifle || Shots) {
-        delete WordDisc;
-        WordDisc = nullptr;
-        delete Rifle;
-        Rifle = nullptr;
-        delete Shots;
-        Shots = nullptr;
+        WordDisc.reset();
+        Rifle.reset();
+        Shots.reset();
         GameFreeShapes(RangeShapes, RangeShapeCount);
     }
     Screen->ClearScreen(0);
     Screen->Update();
     Screen->SetDefaultPalette();
-    delete Guide;
-    Guide = nullptr;
+    Guide.reset();
     Settings.RecordResults = SavedRecordResults;
-    delete Exercise;
-    Exercise = nullptr;
+    Exercise.reset();
     StopMusic();
     Screen->FreeFont(ComicFont);
-    delete GameStrings;
-    GameStrings = nullptr;
+    GameStrings.reset();
 }
 
 namespace {
@@ -317,7 +308,7 @@ void PlayItem(TEvent& e) {
     if (!DemoMode) DrawScore();
     Exercise->DrawWord();
     if (BalloonGame()) {
-        HideWordPending = (Settings.HideWord && !DemoMode) ? 1 : 0;
+        HideWordPending = Settings.HideWord && !DemoMode;
         Dart->Reset();
         for (int i = 1; i <= 4; ++i) {
             Balloons[i]->Reset();
@@ -342,7 +333,7 @@ void PlayItem(TEvent& e) {
         NextEvent(e);
         if (Settings.InputMode == 2 && SwitchDevice) {
             SwitchDevice->Poll(SwitchState);
-            if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), 1);
+            if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), BadFileFormat);
         }
         GameFrame(e);
         EscCheck(e);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/zefodata.h"
 #include "platform/libactor.h"
@@ -33,6 +34,9 @@ constexpr uint8_t rkNoAnswer = 4;
 constexpr uint8_t rkNoShots = 5;
 constexpr uint16_t SessionStartSize = 17;
 
+// The transparent colour of the sprites' pictures in ZEFO.SHD (the art tool's Key).
+constexpr uint16_t SpriteKeyColour = 13;
+
 // Picture counts of the two kinds: shapes 4..104 and 105..123 of ZEFO.SHD.
 constexpr uint16_t BalloonShapeFirst = 4;
 constexpr uint16_t BalloonShapeCount = 101;
@@ -43,45 +47,68 @@ constexpr uint16_t RangeShapeCount = 19;
 constexpr uint16_t kbGameEsc = 0x001B;
 constexpr uint16_t kbGameEnter = 0x000D;
 
-// The game's shared state (set where the game's modules say).
-extern TMsgSection* GameStrings; // section "GAME"
-extern TBitmapFont* GameFont;    // font of every game text (the application font)
-extern TBitmapFont* ComicFont;   // loaded and freed with the game; nothing draws with it
-extern TExerciseList* Exercise;
-extern TGuideBox* Guide;      // the demonstration's guide box, only in the demonstration
-extern TBalloon* Balloons[5]; // balloons 1..4 of the balloon game (0 unused)
-extern TDart* Dart;
-extern TShotCounter* Shots;
-extern TRifle* Rifle;
-extern TWordDisc* WordDisc;
-extern TActorList* Fragments; // flying pieces of a burst balloon or an exploded disc
+// The game's shared state, with the modules that write it (the others only read).
+//
+// Made by TGame's constructor and freed by its destructor, which resets them in one place in
+// the order the screen needs; the modules borrow them.
+extern std::unique_ptr<TMsgSection> GameStrings; // section "GAME"
+extern std::unique_ptr<TExerciseList> Exercise;
+extern std::unique_ptr<TGuideBox> Guide;      // the demonstration's guide box, only there
+extern std::unique_ptr<TBalloon> Balloons[5]; // balloons 1..4 of the balloon game (0 unused)
+extern std::unique_ptr<TDart> Dart;           // balloon game
+extern std::unique_ptr<TShotCounter> Shots;   // shooting range
+extern std::unique_ptr<TRifle> Rifle;         // shooting range
+extern std::unique_ptr<TWordDisc> WordDisc;   // shooting range
+// Flying pieces of a burst balloon or an exploded disc; emptied by libgame at each item's end
+// and by libguide.
+extern std::unique_ptr<TActorList> Fragments;
+extern std::unique_ptr<TSwitchDevice> SwitchDevice; // only with the switch input mode
+extern std::unique_ptr<TUserFile> GameUserFile;     // the register the results go to
+//
+// Set by TGame, owned elsewhere: the fonts by the screen, the pictures through GameLoadShapes
+// and GameFreeShapes (gameext).
+extern TBitmapFont* GameFont;  // font of every game text (the application font)
+extern TBitmapFont* ComicFont; // loaded and freed with the game; nothing draws with it
 extern TImageBuffer* BalloonShapes[BalloonShapeCount];
 extern TImageBuffer* RangeShapes[RangeShapeCount];
+//
+// Written during play.
+// TGame (0 at the start), libballoon (a hit), librange (an exploded disc).
 extern int32_t Score;
-extern uint16_t MissCount;      // misses on the current item
-extern uint8_t AdvanceItem;     // the next item is a new one (0: the same item once more)
-extern uint8_t FragmentLatch;   // shooting range: the exploded disc has ended its item
-extern uint8_t HideWordPending; // balloon game: hold still until the word is hidden
-extern uint8_t RoundEndArmed;   // balloon game: the next balloon leaving the top ends the item
-extern uint8_t GuideStep;       // step of the demonstration's script (0 outside it)
-extern uint8_t GuideActive;     // the guide holds the game
-extern bool AbortGame;          // the game ends at once
-extern TSwitchDevice* SwitchDevice;
-extern uint8_t SwitchState[3]; // switch bits now, newly pressed, released
-extern TUserFile* GameUserFile;
+// Misses on the current item: libexer (0 at each new item), libballoon and librange (a miss).
+extern uint16_t MissCount;
+// The next item is a new one (false: the same item once more): libexer, libballoon, librange,
+// libguide.
+extern bool AdvanceItem;
+// Shooting range: the exploded disc has ended its item; libballoon (the flying pieces).
+extern bool FragmentLatch;
+// Balloon game: hold still until the word is hidden; libgame (item start), libballoon.
+extern bool HideWordPending;
+// Balloon game: the next balloon leaving the top ends the item; libballoon.
+extern bool RoundEndArmed;
+// Step of the demonstration's script (libguide.h names the steps): libgame (start), libguide,
+// libballoon (a burst), librange (a shot with no disc, a disc item's end).
+extern uint8_t GuideStep;
+// The guide holds the game: libgame (start), libguide.
+extern bool GuideActive;
+// The game ends at once: libgame (start, the Esc question), libguide.
+extern bool AbortGame;
+// Switch bits now, newly pressed, released: libgame's frame (the device's Poll); cleared by
+// libguide, libballoon and librange after they act on a press.
+extern uint8_t SwitchState[3];
 
-// Per game kind (index 1 the balloon game, 2 the shooting range).
+// Per game kind (index gkBalloons the balloon game, gkRange the shooting range).
 extern const TGraphRect FragmentClip[3];
 extern const uint8_t WordBoxY[3];
 // Keys of the four balloons, by key set (1 F9..F12, 2 F1..F4) and balloon (1..4).
 extern const uint16_t BalloonKeys[3][5];
 
-// 1 for the balloon game; every other kind plays the shooting range.
+// gkBalloons for the balloon game; every other kind plays the shooting range (gkRange).
 inline int GameKindIndex() {
-    return Settings.GameKind == 1 ? 1 : 2;
+    return PlayedKind(Settings.GameKind);
 }
 inline bool BalloonGame() {
-    return Settings.GameKind == 1;
+    return Settings.GameKind == gkBalloons;
 }
 // The key of balloon Index (1..4) in the player's key set (any set other than 2 is set 1).
 uint16_t BalloonKey(int index);

@@ -1,3 +1,5 @@
+// The demonstration's speech box and the parts of both scripts that react to keys and to
+// the box's closing (the step tables are in libguide.h).
 #include "game/libguide.h"
 
 #include <algorithm>
@@ -57,7 +59,7 @@ void TGuideBox::SetMode(uint16_t mode) {
 
 void TGuideBox::Say(uint16_t n, uint16_t how) {
     Message = n;
-    if (Mode != gmOpen && Mode != gmOpening) SetMode(how == 1 ? gmOpening : gmOpen);
+    if (Mode != gmOpen && Mode != gmOpening) SetMode(how == goGrowing ? gmOpening : gmOpen);
     if (Mode == gmOpen) PlayVoice(Message);
 }
 
@@ -68,16 +70,16 @@ void TGuideBox::SaveTarget() {
 void TGuideBox::Start() {
     WaitForKey = 1;
     if (BalloonGame()) {
-        if (GuideStep == 1) {
+        if (GuideStep == gbWelcome) {
             Message = 1;
-        } else if (GuideStep == 4) {
-            GuideActive = 1;
+        } else if (GuideStep == gbOwnThrow) {
+            GuideActive = true;
             WaitForKey = 0;
         }
     } else {
-        if (GuideStep == 1)
+        if (GuideStep == grFirstShot)
             Message = 7;
-        else if (GuideStep == 6)
+        else if (GuideStep == grFirstDisc)
             SetMode(gmHidden);
     }
 }
@@ -87,17 +89,17 @@ void TGuideBox::HandleKey(TEvent& e) {
     // burst ends and no item is left for the next step, the demonstration ends with it, as its
     // last step ends it, instead of dropping out of the script at the end of the exercise.
     if (BalloonGame() && e.What == evCommand && e.Command == cmRoundEnd &&
-        (GuideStep == 4 || GuideStep == 6) && Exercise->Finished())
+        (GuideStep == gbOwnThrow || GuideStep == gbFarewell) && Exercise->Finished())
         AbortGame = true;
     if (Mode != gmOpen && Mode != gmClosed) {
-        // The key goes on to the game. At step 4 of the balloon game the right balloon's key
-        // can throw the dart while the box still opens after a wrong throw; the script moves
-        // on with it, or the balloons would wait at the top for ever.
-        if (BalloonGame() && GuideStep == 4 && e.What == evKeyDown && Dart->State == dsReady &&
-            e.KeyCode == BalloonKey(Exercise->CorrectSlot)) {
-            GuideActive = 0;
+        // The key goes on to the game. At gbOwnThrow the right balloon's key can throw the
+        // dart while the box still opens after a wrong throw; the script moves on with it, or
+        // the balloons would wait at the top for ever.
+        if (BalloonGame() && GuideStep == gbOwnThrow && e.What == evKeyDown &&
+            Dart->State == dsReady && e.KeyCode == BalloonKey(Exercise->CorrectSlot)) {
+            GuideActive = false;
             SetMode(gmClosing);
-            GuideStep = 5;
+            GuideStep = gbOwnFlight;
         }
         return;
     }
@@ -108,7 +110,7 @@ void TGuideBox::HandleKey(TEvent& e) {
         SwitchState[0] = SwitchState[1] = SwitchState[2] = 0;
     }
     if (e.What == evSay) {
-        Say(e.Command, 1);
+        Say(e.Command, goGrowing);
         return;
     }
     if (e.What != evKeyDown || e.KeyCode == kbGameEsc) return;
@@ -122,37 +124,37 @@ void TGuideBox::HandleKey(TEvent& e) {
 
 bool TGuideBox::BalloonKeyStep(const TEvent& e) {
     switch (GuideStep) {
-    case 1:
-        Say(2, 1);
-        GuideStep = 2;
+    case gbWelcome:
+        Say(2, goGrowing);
+        GuideStep = gbShownThrow;
         return false;
-    case 2:
-    case 4: {
+    case gbShownThrow:
+    case gbOwnThrow: {
         if (Dart->State != dsReady) return false;
         int balloon = 0;
         for (int i = 1; i <= 4; ++i)
             if (e.KeyCode == BalloonKey(i)) balloon = i;
         if (balloon != 0 && balloon == Exercise->CorrectSlot) {
-            GuideActive = 0;
+            GuideActive = false;
             SetMode(gmClosing);
-            ++GuideStep;
+            GuideStep = GuideStep == gbShownThrow ? gbShownFlight : gbOwnFlight;
             return true;
         }
         if (balloon != 0) {
-            // Step 2 holds the dart back; at step 4 the player may try the wrong balloon.
-            if (GuideStep == 2) {
-                Say(3, 1);
+            // The shown throw holds the dart back; the player's own may try the wrong balloon.
+            if (GuideStep == gbShownThrow) {
+                Say(3, goGrowing);
                 return false;
             }
             SetMode(gmClosing);
             return true;
         }
-        Say(4, 1);
+        Say(4, goGrowing);
         return false;
     }
-    case 6:
+    case gbFarewell:
         SetMode(gmClosing);
-        GuideStep = 7;
+        GuideStep = gbEnding;
         return false;
     default:
         return false;
@@ -161,19 +163,19 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
 
 void TGuideBox::RangeKeyStep() {
     switch (GuideStep) {
-    case 4:
+    case grWordShown:
         SetMode(gmClosing);
-        GuideStep = 5;
+        GuideStep = grWordClosing;
         break;
-    case 7:
-    case 11:
+    case grFirstVerdict:
+    case grSecondVerdict:
         if (WordDisc->Hit) {
             SetMode(gmClosing);
-            if (GuideStep == 7) {
-                GuideStep = 9; // step 8 passes at once
+            if (GuideStep == grFirstVerdict) {
+                GuideStep = grFirstHitClosing; // step 8 passes at once
                 Fragments->FreeAll();
             } else {
-                GuideStep = 12;
+                GuideStep = grEnding;
             }
         } else {
             WordDisc->SetState(wsNone);
@@ -239,53 +241,54 @@ void TGuideBox::Update() {
 
 void TGuideBox::ClosedStep() {
     if (BalloonGame()) {
-        if (GuideStep == 7) AbortGame = true;
+        if (GuideStep == gbEnding) AbortGame = true;
         return;
     }
     switch (GuideStep) {
-    case 3:
+    case grLastShot:
         // The small box gives way to the wide one, which explains the word to find.
         Target = GuideRectWide;
         SetMode(gmOpening);
         Shots->Reset();
         Exercise->DrawWord();
         Message = static_cast<uint16_t>(Message + 1);
-        GuideStep = 4;
+        GuideStep = grWordShown;
         break;
-    case 5:
-    case 7:
+    case grWordClosing:
+    case grFirstVerdict:
         // A scripted disc item with the same item: the box waits hidden.
         Mode = gmHidden;
-        GuideActive = 0;
+        GuideActive = false;
         Target = GuideRectSmall;
         SaveTarget();
         WordDisc->SetWord(1);
         Shots->Reset();
-        AdvanceItem = 0;
+        AdvanceItem = false;
         Exercise->NewRound();
-        GuideStep = 6;
+        GuideStep = grFirstDisc;
         break;
-    case 9:
-    case 11:
-        // The second scripted disc item: a new item after step 9, the same again after 11.
+    case grFirstHitClosing:
+    case grSecondVerdict:
+        // The second scripted disc item: a new item after the first hit, the same again after
+        // a miss.
         // Without a new item left, the demonstration ends here instead of waiting for one.
-        if (GuideStep == 9 && Exercise->Finished()) {
+        if (GuideStep == grFirstHitClosing && Exercise->Finished()) {
             AbortGame = true;
             break;
         }
         Mode = gmHidden;
-        GuideActive = 0;
+        GuideActive = false;
         Target = GuideRectSmall;
         Shots->Reset();
         Exercise->EraseWord();
-        AdvanceItem = GuideStep == 9 ? 1 : 0;
+        AdvanceItem = GuideStep == grFirstHitClosing;
         Exercise->NewRound();
         WordDisc->SetWord(1);
         Exercise->DrawWord();
         SaveTarget();
-        GuideStep = 10;
+        GuideStep = grSecondDisc;
         break;
-    case 12:
+    case grEnding:
         AbortGame = true;
         break;
     default:
@@ -373,7 +376,7 @@ void TGuideBox::Draw() {
     }
 
     // The pointing hand under the waiting balloon that carries the word to find.
-    if (BalloonGame() && GuideStep == 2) {
+    if (BalloonGame() && GuideStep == gbShownThrow) {
         const int slot = Exercise->CorrectSlot;
         if (slot >= 1 && slot <= 4 && Balloons[slot]->State == bsWaiting &&
             Dart->State == dsReady) {

@@ -1,7 +1,7 @@
 // The guided demonstration's speech box: a box that opens and closes over the game, shows a
 // numbered message of the "GAME" texts and plays its voice message. The game calls it at fixed
 // points of every frame and item; the script's steps live partly here and partly in the
-// game's sprites.
+// game's sprites. GuideStep (libgame.h) holds the step, compared only with the names below.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,71 @@
 // while a scripted disc item plays).
 extern const TGraphRect GuideRectWide;
 extern const TGraphRect GuideRectSmall;
+
+// Outside the demonstration GuideStep is GuideOff; both scripts start at GuideStart.
+constexpr uint8_t GuideOff = 0;
+constexpr uint8_t GuideStart = 1;
+
+// The balloon game's script (the wide box throughout). "A key" is one that reaches the guide
+// while its box is open or closed.
+//
+//    step             waits for                                 moves on to
+//  1 gbWelcome        message 1; any key                        message 2, gbShownThrow
+//  2 gbShownThrow     the hand under the right balloon; its     box closes, gbShownFlight
+//                     key throws (a wrong key: message 3)
+//  3 gbShownFlight    the dart bursts the balloon               message 5, gbOwnThrow
+//  4 gbOwnThrow       next item: the player's own throw (a      box closes, gbOwnFlight
+//                     wrong balloon is thrown at and missed)
+//  5 gbOwnFlight      the dart bursts the balloon               message 6, gbFarewell
+//  6 gbFarewell       balloons stand still; any key             box closes, gbEnding
+//  7 gbEnding         the box has closed                        the game ends
+enum TBalloonGuideStep : uint8_t {
+    gbWelcome = GuideStart,
+    gbShownThrow,
+    gbShownFlight,
+    gbOwnThrow,
+    gbOwnFlight,
+    gbFarewell,
+    gbEnding,
+};
+
+// The shooting range's script (the small box, the wide one where said). Firing with no disc
+// answers the first three steps.
+//
+//    step               waits for                               moves on to
+//  1 grFirstShot        message 7; firing                       message 8, grSecondShot
+//  2 grSecondShot       message 8; firing                       message 9, grLastShot
+//  3 grLastShot         message 9; firing closes the box; the   wide box, message 10, grWordShown
+//                       box has closed
+//  4 grWordShown        any key                                 box closes, grWordClosing
+//  5 grWordClosing      the box has closed                      the same item, grFirstDisc
+//  6 grFirstDisc        the scripted disc item ends (message    wide box, message 12 (hit) or
+//                       11 shows while the right word flies)    13/14 (no hit), grFirstVerdict
+//  7 grFirstVerdict     any key, then the box has closed        after a hit grFirstHitClosing
+//                                                               (step 8 passes at once); else
+//                                                               the same item, grFirstDisc
+//  9 grFirstHitClosing  the box has closed                      a new item, grSecondDisc
+// 10 grSecondDisc       as grFirstDisc (a hit: message 6)       grSecondVerdict
+// 11 grSecondVerdict    any key, then the box has closed        after a hit grEnding; else the
+//                                                               same item, grSecondDisc
+// 12 grEnding           the box has closed                      the game ends
+enum TRangeGuideStep : uint8_t {
+    grFirstShot = GuideStart,
+    grSecondShot,
+    grLastShot,
+    grWordShown,
+    grWordClosing,
+    grFirstDisc,
+    grFirstVerdict,
+    grFirstHitClosing = 9,
+    grSecondDisc,
+    grSecondVerdict,
+    grEnding,
+};
+
+// How Say opens a box that is not open: growing from the centre, or at once.
+constexpr uint16_t goGrowing = 1;
+constexpr uint16_t goAtOnce = 2;
 
 // Modes of the box.
 constexpr uint16_t gmHidden = 0;
@@ -48,7 +113,8 @@ public:
     TGuideBox& operator=(const TGuideBox&) = delete;
 
     void SetMode(uint16_t mode);
-    // Shows message N: How 1 opens the box from the centre, any other How shows it at once.
+    // Shows message N: How goGrowing opens the box from the centre, any other How (goAtOnce)
+    // shows it at once.
     void Say(uint16_t n, uint16_t how);
     // Called at the start of every item of the demonstration.
     void Start();

@@ -1,3 +1,5 @@
+// The shooting range's sprites: the rifle and its sight, the word disc that carries the
+// answers past it, and the shot counter.
 #include "game/librange.h"
 
 #include <algorithm>
@@ -118,7 +120,7 @@ void TRifle::Update() {
 
 void TRifle::HandleKey(TEvent& e) {
     if (State != rsReady) return;
-    const bool guideOpen = DemoMode && GuideStep < 4 && Guide && Guide->Mode == gmOpen;
+    const bool guideOpen = DemoMode && GuideStep < grWordShown && Guide && Guide->Mode == gmOpen;
     if (WordDisc->State != wsShow && !guideOpen) return;
     if (e.What == evKeyDown && e.KeyCode == kbGameEnter) Fire();
     if (Settings.InputMode == 2 && (SwitchState[1] & 0x01)) {
@@ -138,18 +140,18 @@ void TRifle::Fire() {
         } else {
             ++MissCount;
             WordDisc->SetState(wsFlyOut);
-            if (DemoMode) Guide->Say(15, 2);
+            if (DemoMode) Guide->Say(15, goAtOnce);
             LogResult(rkWrong, Exercise->AnswerText(WordDisc->Slot));
         }
         return;
     }
     // No disc: only in the demonstration's first steps, where firing answers the guide.
     if (!DemoMode) return;
-    if (GuideStep == 3) {
+    if (GuideStep == grLastShot) {
         Guide->Mode = gmClosing;
-    } else if (GuideStep == 1 || GuideStep == 2) {
-        Guide->Say(static_cast<uint16_t>(Guide->Message + 1), 1);
-        ++GuideStep;
+    } else if (GuideStep == grFirstShot || GuideStep == grSecondShot) {
+        Guide->Say(static_cast<uint16_t>(Guide->Message + 1), goGrowing);
+        GuideStep = GuideStep == grFirstShot ? grSecondShot : grLastShot;
     }
 }
 
@@ -176,7 +178,7 @@ void TWordDisc::SetState(uint8_t state) {
         VX = 22;
         VY = -6;
         PlayEffect(1);
-        if (DemoMode && Slot == Exercise->CorrectSlot) Guide->Say(11, 2);
+        if (DemoMode && Slot == Exercise->CorrectSlot) Guide->Say(11, goAtOnce);
         break;
     case wsShow:
     case wsShowWord:
@@ -198,8 +200,8 @@ void TWordDisc::SetState(uint8_t state) {
         H = 10;
         VX = 22;
         VY = 0;
-        if (DemoMode && (GuideStep == 6 || GuideStep == 10) && Guide->Message == 11 &&
-            (Guide->Mode == gmOpen || Guide->Mode == gmOpening))
+        if (DemoMode && (GuideStep == grFirstDisc || GuideStep == grSecondDisc) &&
+            Guide->Message == 11 && (Guide->Mode == gmOpen || Guide->Mode == gmOpening))
             Guide->SetMode(gmClosing);
         break;
     case wsPause:
@@ -278,7 +280,8 @@ void TWordDisc::Update() {
     } else if (State == wsPause) {
         if (TicksElapsed(Timer, Settings.WordPause * 100)) {
             NextWord();
-            if (DemoMode && (GuideStep == 6 || GuideStep == 10) && Guide->Message == 15)
+            if (DemoMode && (GuideStep == grFirstDisc || GuideStep == grSecondDisc) &&
+                Guide->Message == 15)
                 Guide->SetMode(gmHidden);
         }
     }
@@ -303,21 +306,21 @@ void TWordDisc::RoundEnd() {
         }
         return;
     }
-    if (GuideStep != 6 && GuideStep != 10) return;
+    if (GuideStep != grFirstDisc && GuideStep != grSecondDisc) return;
     if (Guide->Mode == gmOpen) Guide->SetMode(gmHidden);
     Guide->Target = GuideRectWide;
     if (Hit) {
-        Guide->Say(GuideStep == 6 ? 12 : 6, 1);
+        Guide->Say(GuideStep == grFirstDisc ? 12 : 6, goGrowing);
     } else {
         if (Slot == 4) {
-            Guide->Say(13, 1);
+            Guide->Say(13, goGrowing);
             SetState(wsShowWord);
         } else {
-            Guide->Say(14, 1);
+            Guide->Say(14, goGrowing);
         }
-        AdvanceItem = 0;
+        AdvanceItem = false;
     }
-    ++GuideStep;
+    GuideStep = GuideStep == grFirstDisc ? grFirstVerdict : grSecondVerdict;
 }
 
 void TWordDisc::Explode() {

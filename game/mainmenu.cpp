@@ -27,10 +27,10 @@ ShortString AppText(int32_t n) {
     return AppStrings ? AppStrings->Entry(n) : ShortString();
 }
 
-// The game kind whose list and exercise the menu shows: the balloon game for 1, the shooting
-// range for anything else, as the game itself plays it.
+// The game kind whose list and exercise the menu shows: the balloon game for gkBalloons, the
+// shooting range for anything else, as the game itself plays it.
 uint16_t ShownKind() {
-    return Settings.GameKind == 1 ? 1 : 2;
+    return PlayedKind(Settings.GameKind);
 }
 
 FixedString<8>& ShownExercise() {
@@ -85,7 +85,7 @@ public:
 } // namespace
 
 ShortString ExerciseMask(uint16_t gameKind) {
-    return ShortString("ESERCIZI\\*") + ExerciseExt[gameKind == 1 ? 1 : 2];
+    return ShortString("ESERCIZI\\*") + ExerciseExt[PlayedKind(gameKind)];
 }
 
 ShortString StripTilde(const ShortString& s) {

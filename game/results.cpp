@@ -46,7 +46,7 @@ ShortString AppText(int32_t n) {
 }
 
 [[noreturn]] void DamagedLog() {
-    FatalErrorMsg(UserFileBase + ".DAT", 1);
+    FatalErrorMsg(UserFileBase + ".DAT", BadFileFormat);
 }
 
 // The log read entry by entry. Every payload holds only the bytes the file really has, so no

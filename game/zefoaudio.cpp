@@ -1,3 +1,5 @@
+// The game audio: AUDIO.CFG, the music driver and the wave player, and the numbered effects,
+// voice messages and music that the settings allow.
 #include "game/zefoaudio.h"
 
 #include <cstdio>
@@ -75,7 +77,7 @@ void InitAudio() {
             Settings.VoiceOn = 0;
             return;
         }
-        if (!ok) FatalErrorMsg("AUDIO.CFG", 1);
+        if (!ok) FatalErrorMsg("AUDIO.CFG", BadFileFormat);
         WavePlayer.Init(first, second);
         WavePlayer.Activate();
         OldExitProc = SetExitProc(AudioExitProc);

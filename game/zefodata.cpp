@@ -1,3 +1,5 @@
+// The player's name and settings record, its byte-exact layout, and reading and writing
+// MENU.CFG.
 #include "game/zefodata.h"
 
 #include <cerrno>

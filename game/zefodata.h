@@ -6,12 +6,23 @@
 
 #include "platform/libstr.h"
 
+// The two games (TUserSettings::GameKind). MENU.CFG and the user register store the number;
+// any number other than gkBalloons plays the shooting range.
+enum TGameKind : uint16_t {
+    gkBalloons = 1, // the balloon game
+    gkRange = 2,    // the shooting range
+};
+// The game that a stored kind plays.
+inline TGameKind PlayedKind(uint16_t kind) {
+    return kind == gkBalloons ? gkBalloons : gkRange;
+}
+
 // The per-player settings record: 568 bytes in files, fields packed little-endian.
 struct TUserSettings {
     static constexpr size_t ByteSize = 568;
 
     FixedString<8> ExerciseName[2];
-    uint16_t GameKind = 1;
+    uint16_t GameKind = gkBalloons;
     uint16_t TargetCase = 1;
     uint16_t AnswerCase = 1;
     uint16_t KeySet = 1;
@@ -34,7 +45,7 @@ struct TUserSettings {
     int32_t ScanTime = 10;
 
     // The exercise name of game kind 1 or 2.
-    FixedString<8>& Exercise(int kind) { return ExerciseName[kind == 2 ? 1 : 0]; }
+    FixedString<8>& Exercise(int kind) { return ExerciseName[kind == gkRange ? 1 : 0]; }
 
     std::array<uint8_t, ByteSize> ToBytes() const;
     void FromBytes(const uint8_t* bytes);
@@ -47,7 +58,7 @@ static_assert(MenuCfgSize == 589);
 extern FixedString<20> UserName;
 extern TUserSettings Settings;
 extern ShortString UserFileBase;
-extern const ShortString ExerciseExt[3]; // indexed by game kind 1 and 2
+extern const ShortString ExerciseExt[3]; // indexed by game kind (gkBalloons, gkRange)
 extern uint8_t DemoMode;
 
 void ReadCfg(const ShortString& name);

@@ -1,3 +1,5 @@
+// The Italian keyboard table: for each SDL key symbol the PC-BIOS key code of each modifier
+// column (plain, Shift, Ctrl, Alt, AltGr).
 #include "platform/keyb_it.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sprites (TActor, TClipActor) and sprite lists (TActorList): saved backgrounds, moves,
+// clipping and step animations.
 #include "platform/libactor.h"
 
 #include <algorithm>

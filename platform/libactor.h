@@ -17,9 +17,6 @@ struct TActorStep {
     int32_t DY = 0;
 };
 
-// Exit code of an image larger than the sprite's background buffer.
-constexpr uint16_t ActorImageTooLarge = 769;
-
 class TActor : public TBaseObject {
 public:
     int32_t X = 0, Y = 0;        // screen position of the image's top-left pixel

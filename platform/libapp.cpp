@@ -1,3 +1,5 @@
+// The application objects (TAppBase): the platform's start and stop in their fixed order,
+// the video mode and the application font.
 #include "platform/libapp.h"
 
 #include "platform/liberror.h"

@@ -1,3 +1,5 @@
+// The user register (TUserFile): users with their data blocks in Base.ANA and their log
+// entries in Base.DAT, read and written field by field.
 #include "platform/libdata.h"
 
 #include <cstdio>
@@ -88,17 +90,17 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
             uint8_t head[AnaHeaderSize] = {};
             ana.Read(head, sizeof AnaMagic);
             if (std::memcmp(head, AnaMagic, sizeof AnaMagic) != 0)
-                FatalErrorMsg(BaseName + ".ANA", 1);
+                FatalErrorMsg(BaseName + ".ANA", BadFileFormat);
             ana.Read(head + sizeof AnaMagic, 2);
             if (ana.Status != stOk || GetU16(head + sizeof AnaMagic) != DataSize)
-                FatalErrorMsg(BaseName + ".ANA", 1);
+                FatalErrorMsg(BaseName + ".ANA", BadFileFormat);
         }
         if (FileExist(DatName())) {
             TDiskStream dat(DatName(), stOpenRead);
             uint8_t head[DatHeaderSize] = {};
             dat.Read(head, sizeof head);
             if (std::memcmp(head, DatMagic, sizeof DatMagic) != 0)
-                FatalErrorMsg(BaseName + ".DAT", 1);
+                FatalErrorMsg(BaseName + ".DAT", BadFileFormat);
         } else {
             TDiskStream dat(DatName(), stCreate);
             dat.Write(DatMagic, sizeof DatMagic);

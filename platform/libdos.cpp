@@ -1,3 +1,4 @@
+// The pending file-error code (DosResult, SetDosError) and the system date and time.
 #include "platform/libdos.h"
 
 #include <chrono>

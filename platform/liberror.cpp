@@ -1,3 +1,4 @@
+// Fatal errors, the exit codes' meanings and the exit-handler chain.
 #include "platform/liberror.h"
 
 #include <cstdio>
@@ -47,14 +48,34 @@ void ExitProgram(int code) {
     _exit(code);
 }
 
+const char* ExitCodeMeaning(uint16_t code) {
+    switch (code) {
+    case BadFileFormat:
+        return "unusable file or device";
+    case FileMissing:
+        return "file missing";
+    case AbstractCalled:
+        return "operation not replaced";
+    case VideoModeFailed:
+        return "video mode failed";
+    case ActorImageTooLarge:
+        return "sprite image too large";
+    case LabelMadeTwice:
+        return "balloon label made twice";
+    default:
+        return std::strerror(code);
+    }
+}
+
 void FatalError(uint16_t code) {
-    std::fprintf(stderr, "zefowin: fatal error, exit code %u\n", code);
+    std::fprintf(stderr, "zefowin: fatal error, exit code %u (%s)\n", code, ExitCodeMeaning(code));
     ExitProgram(code);
 }
 
 void FatalErrorMsg(const ShortString& text, uint16_t code) {
     ErrorText = text;
-    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u\n", text.CStr(), code);
+    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)\n", text.CStr(), code,
+                 ExitCodeMeaning(code));
     ExitProgram(code);
 }
 

@@ -25,8 +25,23 @@ extern TMsgSection* ErrorMsgs;
 // Seeds the random generator from the clock and opens the message file and "ERRORS".
 void InitErrors(const ShortString& fileName);
 
-// Each of these writes one line naming the cause and the code to standard error, runs the
-// exit chain and ends the process with the code. Nothing is shown on the screen.
+// The program's exit codes. A fatal error of a file operation ends with the operation's errno
+// value instead (FileMissing among them). Codes above 255 reach the parent cut to 8 bits; the
+// stderr line names the full code.
+enum TExitCode : uint16_t {
+    BadFileFormat = 1,        // a file or device that is there but cannot be used
+    FileMissing = 2,          // errno ENOENT
+    AbstractCalled = 211,     // an operation that a type must replace was not replaced
+    VideoModeFailed = 258,    // the window or its picture could not be made
+    ActorImageTooLarge = 769, // a sprite's image larger than its background buffer
+    LabelMadeTwice = 1500,    // a balloon's label made while it still has one
+};
+
+// The meaning of an exit code: the program's own codes by name, the others as errno values.
+const char* ExitCodeMeaning(uint16_t code);
+
+// Each of these writes one line naming the cause, the code and its meaning to standard error,
+// runs the exit chain and ends the process with the code. Nothing is shown on the screen.
 [[noreturn]] void FatalError(uint16_t code);
 [[noreturn]] void FatalErrorMsg(const ShortString& text, uint16_t code);
 [[noreturn]] void ExitWithMessage(const ShortString& text);

@@ -1,3 +1,5 @@
+// The event manager: key, mouse and posted command events in one stream, and the mouse
+// pointer drawn over the picture while it is presented.
 #include "platform/libevent.h"
 
 #include <deque>

@@ -1,3 +1,5 @@
+// The Linux file layer: the path resolver ("\" separators, any letter case), opens,
+// renames, erases, directory listings with masks and safe replacement of a file.
 #include "platform/libfile.h"
 
 #include <cerrno>

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
@@ -48,12 +49,12 @@ const uint8_t* TBitmapFont::GlyphRows(uint8_t ch, int& width, int& bytesPerRow) 
 }
 
 uint16_t ParseFontBytes(const uint8_t* bytes, size_t size, TBitmapFont& font) {
-    if (size < 6 || bytes[0] != 0xB4 || bytes[1] != 0xF7) return 1;
+    if (size < 6 || bytes[0] != 0xB4 || bytes[1] != 0xF7) return BadFileFormat;
     const uint16_t a = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
     const uint16_t b = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
     // A file shorter than its header announces, or a descriptor too short to describe a font,
     // is not a valid font.
-    if (size < 6u + a + b || a < 6 || bytes[6] > 1) return 1;
+    if (size < 6u + a + b || a < 6 || bytes[6] > 1) return BadFileFormat;
     font.Descriptor.assign(bytes + 6, bytes + 6 + a);
     font.Glyphs.assign(bytes + 6 + a, bytes + 6 + a + b);
     font.GlyphOffset = static_cast<uint16_t>(a + 6);
@@ -63,13 +64,13 @@ uint16_t ParseFontBytes(const uint8_t* bytes, size_t size, TBitmapFont& font) {
 uint16_t TGraphScreen::LoadFont(const ShortString& name, TBitmapFont*& font) {
     font = nullptr;
     const ShortString fileName = name + ".fon";
-    if (!FileExist(fileName)) return 2;
+    if (!FileExist(fileName)) return FileMissing;
     TDiskStream s(fileName, stOpenRead);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(0, s.GetSize())));
     s.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    if (s.Status != 0) return 1;
+    if (s.Status != 0) return BadFileFormat;
     auto f = std::make_unique<TBitmapFont>();
-    if (ParseFontBytes(bytes.data(), bytes.size(), *f) != 0) return 1;
+    if (ParseFontBytes(bytes.data(), bytes.size(), *f) != 0) return BadFileFormat;
     font = f.release();
     return 0;
 }

@@ -1,3 +1,5 @@
+// The screen object (TGraphScreen), part one of three: video modes, palette, clipping, dirty
+// rectangles and presentation. Drawing is in libdraw.cpp, fonts and text in libfont.cpp.
 #include "platform/libgraph.h"
 
 #include <algorithm>
@@ -279,7 +281,7 @@ void TGraphScreen::WindowToPicture(int32_t& x, int32_t& y) const {
 }
 
 TGraphScreen320::TGraphScreen320() {
-    if (!SetMode(2)) FatalError(258);
+    if (!SetMode(2)) FatalError(VideoModeFailed);
     MaxColor = 255;
     MaxX = 319;
     MaxY = 199;
@@ -303,7 +305,7 @@ TGraphScreen320* TGraphScreen320::InitCleared() {
 }
 
 TGraphScreen640::TGraphScreen640() {
-    if (!SetMode(4)) FatalError(258);
+    if (!SetMode(4)) FatalError(VideoModeFailed);
     MaxColor = 15;
     MaxX = 639;
     MaxY = 479;

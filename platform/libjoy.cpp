@@ -1,3 +1,4 @@
+// Joystick access for the switch devices: the buttons and the stick of one SDL joystick.
 #include "platform/libjoy.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The music player: one numbered XM module of the folder "music", looping, with pause,
+// resume and stop.
 #include "platform/libmusic.h"
 
 #include <SDL_mixer.h>

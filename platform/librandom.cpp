@@ -1,3 +1,4 @@
+// The program's random-number generator: one shared generator, seeded from the clock.
 #include "platform/librandom.h"
 
 #include <chrono>

@@ -1,3 +1,5 @@
+// The SDL layer: start and stop, config.ini, the window's caption and icon, and the event
+// pump with PC-BIOS key codes, typematic repeat, shift state and the raw mouse.
 #include "platform/libsdl.h"
 
 #include <SDL_mixer.h>
@@ -277,11 +279,12 @@ void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
     // code naming the file (2 when it is missing, 1 when it is not a usable bitmap).
     std::string path = ResolvePath(LowerStr(iconFile).Str());
     SDL_Surface* icon = iconFile.Empty() ? nullptr : SDL_LoadBMP(path.c_str());
-    if (!icon) FatalErrorMsg(iconFile.Empty() ? ShortString("icon") : iconFile,
-                             FileExist(LowerStr(iconFile)) ? 1 : 2);
+    if (!icon)
+        FatalErrorMsg(iconFile.Empty() ? ShortString("icon") : iconFile,
+                      FileExist(LowerStr(iconFile)) ? BadFileFormat : FileMissing);
     if (icon->w % 8 != 0 || !icon->format->palette || icon->format->BytesPerPixel != 1)
-        FatalErrorMsg(iconFile, 1);
-    if (SDL_LockSurface(icon) != 0) FatalErrorMsg(iconFile, 1);
+        FatalErrorMsg(iconFile, BadFileFormat);
+    if (SDL_LockSurface(icon) != 0) FatalErrorMsg(iconFile, BadFileFormat);
     const auto* pixels = static_cast<const uint8_t*>(icon->pixels);
     uint8_t transparent = pixels[0];
     SDL_UnlockSurface(icon);

@@ -1,3 +1,4 @@
+// Serial ports for the switch devices: "COMn" as a character device and its modem lines.
 #include "platform/libserial.h"
 
 #include <cerrno>

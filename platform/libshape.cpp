@@ -15,7 +15,7 @@ ShortString ShapeFileName; // Name + ".SHD", before lower-casing: the text of ev
 int ShapeVersion = 0;
 long ShapeFileSize = 0;
 
-constexpr uint16_t MalformedCode = 1;
+constexpr uint16_t MalformedCode = BadFileFormat;
 
 [[noreturn]] void Malformed() {
     FatalErrorMsg(ShapeFileName, MalformedCode);
@@ -121,7 +121,7 @@ void OpenShapeFile(const ShortString& name) {
     FILE* f = OpenResolved(LowerStr(ShapeFileName), "rb");
     if (!f) {
         const int code = LastFileError();
-        FatalErrorMsg(ShapeFileName, static_cast<uint16_t>(code ? code : 2));
+        FatalErrorMsg(ShapeFileName, static_cast<uint16_t>(code ? code : FileMissing));
     }
     ShapeFile = f;
     long size = -1;

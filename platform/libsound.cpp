@@ -1,3 +1,4 @@
+// The speaker helpers of the feedback beep: the tone is silent, only the pause remains.
 #include "platform/libsound.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Short strings: 8-bit text of at most 255 characters, and the string helpers.
 #include "platform/libstr.h"
 
 #include <climits>

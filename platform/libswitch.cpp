@@ -1,3 +1,5 @@
+// Switch devices: the space bar, a joystick or a serial port's modem lines turned into the
+// switch bits the game polls once per frame.
 #include "platform/libswitch.h"
 
 #include "platform/libsdl.h"

@@ -1,3 +1,4 @@
+// The centisecond clock: ticks since ResetTimer, waits and time-outs.
 #include "platform/libtimer.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// File helpers and the line-based configuration reader (config.ini and the like).
 #include "platform/libutils.h"
 
 #include <cerrno>

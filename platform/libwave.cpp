@@ -1,3 +1,4 @@
+// The wave player: one WAV file at a time, once, on mixer channel 1.
 #include "platform/libwave.h"
 
 #include <SDL_mixer.h>

@@ -1,3 +1,4 @@
+// Object base, file streams (TDosStream), collections and the message file.
 #include "platform/objects.h"
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include "platform/libfile.h"
 
 void Abstract() {
-    FatalError(211);
+    FatalError(AbstractCalled);
 }
 
 void TStream::Error(int32_t code, int32_t info) {

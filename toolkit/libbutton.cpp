@@ -15,11 +15,6 @@ void PostCommand(TView& sender, uint16_t command) {
     sender.PutEvent(e);
 }
 
-// Enter and Space act only on the focused control: in the focused phase, or outside a group.
-bool InFocusedPhase(const TView& v) {
-    return v.Owner == nullptr || v.Owner->Phase == phFocused;
-}
-
 uint16_t ResolveHotKey(uint16_t hotKey, const ShortString& caption) {
     return hotKey == HotKeyFromTitle ? TView::GetHotKey(caption) : hotKey;
 }
@@ -76,7 +71,7 @@ void TCommandView::HandleEvent(TEvent& e) {
         }
     } else if (e.What == evKeyDown) {
         bool hit = IsHotKey(e.KeyCode, HotKey);
-        if (InFocusedPhase(*this) && (e.KeyCode == kbEnter || e.KeyCode == kbSpace)) hit = true;
+        if (OwnerInFocusedPhase() && (e.KeyCode == kbEnter || e.KeyCode == kbSpace)) hit = true;
         if (hit && CanSelect()) {
             Focus();
             Press();
@@ -250,7 +245,7 @@ void TMenuButton::HandleEvent(TEvent& e) {
     TView::HandleEvent(e);
     if (e.What == evKeyDown) {
         bool hit = IsHotKey(e.KeyCode, HotKey);
-        if (InFocusedPhase(*this)) {
+        if (OwnerInFocusedPhase()) {
             if (e.KeyCode == kbEnter) hit = true;
             TView* t = nullptr;
             if (e.KeyCode == kbUp)

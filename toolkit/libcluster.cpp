@@ -5,14 +5,6 @@
 
 #include "platform/libapp.h"
 
-namespace {
-
-bool OwnerInFocusedPhase(const TView* v) {
-    return v->Owner == nullptr || v->Owner->Phase == phFocused;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TCheckBox
 
@@ -245,7 +237,7 @@ void TCheckCluster::SetState(uint16_t bits, bool enable) {
 
 void TCheckCluster::HandleEvent(TEvent& e) {
     TGroup::HandleEvent(e);
-    if (!OwnerInFocusedPhase(this) || Count == 0) return;
+    if (!OwnerInFocusedPhase() || Count == 0) return;
     if (e.What == evKeyDown && (e.KeyCode == kbUp || e.KeyCode == kbDown)) {
         TEvent c;
         c.What = evCommand;

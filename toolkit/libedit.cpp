@@ -59,7 +59,7 @@ void TEditField::SetState(uint16_t bits, bool enable) {
 
 void TEditField::HandleEvent(TEvent& e) {
     TView::HandleEvent(e);
-    if (e.What == evKeyDown && (Owner == nullptr || Owner->Phase == phFocused)) {
+    if (e.What == evKeyDown && OwnerInFocusedPhase()) {
         ShortString text = Data.Get();
         const ShortString s = FilterChar(e.KeyCode);
         if (!s.Empty()) {

@@ -11,10 +11,6 @@ namespace {
 constexpr uint16_t KeyPgUp = 0x4900;
 constexpr uint16_t KeyPgDn = 0x5100;
 
-bool OwnerInFocusedPhase(const TView* v) {
-    return v->Owner == nullptr || v->Owner->Phase == phFocused;
-}
-
 ShortString WithoutBlanks(const ShortString& s) {
     ShortString out;
     for (size_t i = 0; i < s.Length(); ++i)
@@ -157,7 +153,7 @@ void TListBox::Draw() {
 
 void TListBox::HandleEvent(TEvent& e) {
     const uint16_t before = *FocusedPtr;
-    if (e.What == evKeyDown && OwnerInFocusedPhase(this)) {
+    if (e.What == evKeyDown && OwnerInFocusedPhase()) {
         switch (e.KeyCode) {
         case kbEnter:
             Execute();

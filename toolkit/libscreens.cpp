@@ -186,7 +186,7 @@ void TTitleScreen::Draw() {
         DrawBevel(frame, 2, static_cast<uint16_t>((State | sfSunken) & ~FrameStyleBit));
         Screen->PutImage(frame.X1 + 3, frame.Y1 + 3, *Pictures[0], 0);
     }
-    Screen->SetTransparent(254);
+    Screen->SetTransparent(TitleKeyColour);
     if (Pictures[1]) Screen->PutImage(ScaleX(15), ScaleY(145), *Pictures[1], 5);
 
     Screen->SetFont(Font);

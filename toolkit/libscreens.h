@@ -45,6 +45,8 @@ public:
 
 // The opening screen: two embossed title lines, a framed picture, a logo, three lines of text,
 // the continue button (Enter) and the help button (F10).
+constexpr uint16_t TitleKeyColour =
+    254; // the transparent colour of the logo (the art tool's TitleKey)
 class TTitleScreen : public TFullScreenDialog {
 public:
     TImageBuffer* Pictures[2] = {nullptr, nullptr}; // pictures 2 and 3 of the title picture file

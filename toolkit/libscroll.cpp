@@ -3,15 +3,6 @@
 
 #include "platform/libapp.h"
 
-namespace {
-
-// Keys reach a control in its dialog's focused phase, or always when it has no owner.
-bool OwnerInFocusedPhase(const TView* v) {
-    return v->Owner == nullptr || v->Owner->Phase == phFocused;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TScrollBar
 
@@ -222,7 +213,7 @@ void TScrollBar::HandleEvent(TEvent& e) {
                 }
             }
         }
-    } else if (e.What == evKeyDown && OwnerInFocusedPhase(this)) {
+    } else if (e.What == evKeyDown && OwnerInFocusedPhase()) {
         const uint16_t k = e.KeyCode;
         if (k == kbUp || k == kbDown || k == kbLeft || k == kbRight) {
             if (!Horizontal && k == kbUp) Decrement();

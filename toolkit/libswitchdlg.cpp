@@ -55,7 +55,7 @@ void ReadSwitchesFile(TShortStrList& names, TShortStrList& lines) {
         const int comma = Pos(",", line);
         if (eq == 0 || comma == 0 || comma < eq) {
             std::fclose(f);
-            BadSwitchesFile(1);
+            BadSwitchesFile(BadFileFormat);
         }
         names.Insert(NewShortStr(line.Copy(1, static_cast<size_t>(eq - 1))));
         lines.Insert(NewShortStr(line.Copy(static_cast<size_t>(eq + 1), ShortString::MaxLength)));
@@ -64,7 +64,7 @@ void ReadSwitchesFile(TShortStrList& names, TShortStrList& lines) {
     const int error = std::ferror(f) ? errno : 0;
     std::fclose(f);
     if (error != 0) BadSwitchesFile(static_cast<uint16_t>(error));
-    if (read == 0) BadSwitchesFile(1);
+    if (read == 0) BadSwitchesFile(BadFileFormat);
 }
 
 TSwitchSetupDialog::TSwitchSetupDialog(uint16_t& mode, uint16_t& index, TStringVar driver,

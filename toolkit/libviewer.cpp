@@ -16,10 +16,6 @@ constexpr uint16_t KeyPgDn = 0x5100;
 constexpr size_t MaxFileLine = 255;
 constexpr size_t MaxDisplayText = 250;
 
-bool OwnerInFocusedPhase(const TView* v) {
-    return v->Owner == nullptr || v->Owner->Phase == phFocused;
-}
-
 // The number after a tag's letter; 0 when it is not a number.
 int32_t TagNumber(const std::string& s) {
     size_t i = 0;
@@ -99,7 +95,7 @@ private:
                 continue;
             }
             const size_t close = l.find('>', i + 1);
-            if (close == std::string::npos) FatalErrorMsg(FileName, 1);
+            if (close == std::string::npos) FatalErrorMsg(FileName, BadFileFormat);
             std::string tag = l.substr(i + 1, close - i - 1);
             for (char& c : tag)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
@@ -418,7 +414,7 @@ void TTextViewer::Draw() {
 
 void TTextViewer::HandleEvent(TEvent& e) {
     TGroup::HandleEvent(e);
-    if (e.What != evKeyDown || !OwnerInFocusedPhase(this)) return;
+    if (e.What != evKeyDown || !OwnerInFocusedPhase()) return;
     switch (e.KeyCode) {
     case kbHome:
         TopLine = ScrollBar->Min;

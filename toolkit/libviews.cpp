@@ -316,6 +316,10 @@ void TView::Focus() {
     if (Owner) Owner->SetCurrent(this);
 }
 
+bool TView::OwnerInFocusedPhase() const {
+    return Owner == nullptr || Owner->Phase == phFocused;
+}
+
 bool TView::IsHotKey(uint16_t keyCode, uint16_t ch) {
     uint16_t k = keyCode;
     if (k >= 0x61 && k <= 0x7A) k = static_cast<uint16_t>(k - 0x20);

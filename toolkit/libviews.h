@@ -178,18 +178,32 @@ public:
     TView(const TGraphRect& bounds, uint16_t options);
     ~TView() override = default;
 
+    // Paints the view in Bounds; called only by DrawView.
     virtual void Draw();
+    // Draws a visible view unless drawing is locked; called by the owner's DrawView and SetState.
     virtual void DrawView();
+    // A control's action, run by the control on a click, Enter, Space or its hot key; a dialog's
+    // modal loop, run by TDialog::Run and ExecView.
     virtual uint16_t Execute();
+    // Sets or clears state bits and redraws; called by the owner (focus, activation), on a press.
     virtual void SetState(uint16_t bits, bool enable);
+    // The next event, through the owners; called by the dialog's modal loop on every turn.
     virtual void GetEvent(TEvent& e);
+    // Queues an event through the owners; called by controls for their commands and focus moves.
     virtual void PutEvent(const TEvent& e);
+    // May the view take the focus; asked by the owner's SetCurrent and on a mouse press.
     virtual bool CanSelect();
+    // Takes the focus state; called by the owner's SetCurrent.
     virtual void Select();
+    // Reacts to an event; called by the owner for every event, in each of the dialog's phases.
     virtual void HandleEvent(TEvent& e);
+    // Prepares for the modal loop; called through the owners by TDialog::Run and ExecView.
     virtual void BeforeExecute();
+    // Background work (blinking, repeats); called through the owners once per modal-loop turn.
     virtual void Idle();
+    // The colour behind the view; asked by DrawFocusFrame to draw an unlit focus frame.
     virtual uint16_t GetBackColor();
+    // Sets the font; called by whoever builds the view, and by a group for its children.
     virtual void SetFont(TBitmapFont* f);
 
     // Design units to pixels while ScaleOn is set.
@@ -215,6 +229,9 @@ public:
     static void Beep(uint16_t kind);
 
     bool IsActiveEnabled() const { return (State & sfActive) && !(State & sfDisabled); }
+    // Keys reach a control in its owner's focused phase (so Enter, Space and the arrows act
+    // only on the focused control), or always when it has no owner.
+    bool OwnerInFocusedPhase() const;
 };
 
 // A view that owns other views in a doubly linked list: the drawing order (first at the

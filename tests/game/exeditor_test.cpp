@@ -57,7 +57,7 @@ protected:
         MenuDialogFixture::SetUp();
         fs::create_directory("ESERCIZI");
         TempFolder::Write("ESERCIZI/prova.pac", Sample);
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
         Settings.Exercise(1) = ShortString("prova");
     }
 
@@ -325,7 +325,7 @@ TEST_F(ExerciseEditor, CloseBoxAsksWhetherToSave) {
 }
 
 TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension) {
-    Settings.GameKind = 2;
+    Settings.GameKind = gkRange;
     auto* e = new TExerciseEditor("");
     std::string proposed = "?";
     Retype(1, 0, "uno");

@@ -1,3 +1,5 @@
+// The game's application object: start-up and shut-down in order, MENU.CFG across two starts,
+// and the start-up failures that end the program with their exit codes.
 #include <SDL.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -87,12 +89,12 @@ TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {
         [] {
             auto* app = new TGameApp();
             UserName = ShortString("Luca");
-            Settings.GameKind = 2;
+            Settings.GameKind = gkRange;
             delete app;
             UserName = ShortString();
             Settings = TUserSettings();
             app = new TGameApp();
-            bool ok = UserName.Get() == ShortString("Luca") && Settings.GameKind == 2;
+            bool ok = UserName.Get() == ShortString("Luca") && Settings.GameKind == gkRange;
             delete app;
             std::exit(ok ? 0 : 5);
         },

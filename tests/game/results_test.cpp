@@ -11,7 +11,7 @@
 
 #include "game/results.h"
 #include "game/users.h"
-#include "tests/game/users_fixture.h"
+#include "support/users_fixture.h"
 #include "toolkit/libviewer.h"
 
 using zefotest::Aborted;

@@ -8,7 +8,7 @@
 
 #include "game/results.h"
 #include "game/users.h"
-#include "tests/game/users_fixture.h"
+#include "support/users_fixture.h"
 #include "toolkit/liblist.h"
 
 using zefotest::GameStart;

@@ -1,3 +1,5 @@
+// MENU.CFG: the defaults of a first start, the byte-exact field offsets, a short or longer
+// file, and an unwritable folder that keeps the old file.
 #include <gtest/gtest.h>
 
 #include "game/zefodata.h"
@@ -19,7 +21,7 @@ protected:
 TEST_F(MenuCfg, FirstStartKeepsTheDefaultsAndTheEndWritesTheFile) {
     LoadMenuCfg();
     EXPECT_EQ(UserName.Get(), ShortString(""));
-    EXPECT_EQ(Settings.GameKind, 1);
+    EXPECT_EQ(Settings.GameKind, gkBalloons);
     EXPECT_EQ(Settings.ShotsChoice, 2);
     EXPECT_EQ(Settings.TopTenOn + Settings.BalloonSway + Settings.MusicOn + Settings.EffectsOn +
                   Settings.VoiceOn,
@@ -38,7 +40,7 @@ TEST_F(MenuCfg, FirstStartKeepsTheDefaultsAndTheEndWritesTheFile) {
 TEST_F(MenuCfg, FieldOffsetsAreByteExact) {
     UserName = ShortString("Giulia");
     Settings.Exercise(2) = ShortString("COLORI");
-    Settings.GameKind = 2;
+    Settings.GameKind = gkRange;
     Settings.KeySet = 0x0102;
     Settings.VoiceOn = 0;
     Settings.InputMode = 2;

@@ -1,3 +1,5 @@
+// The screen object: window sizes and row mapping of the modes, dirty rectangles, palette,
+// lines, ellipses, images, text, the font loader and the start-up failures.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,3 +1,5 @@
+// The SDL layer: the key table, key translation, shift state, Alt characters, the pump's
+// typematic repeat and mouse, closing the window, and config.ini.
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Short strings: case, comparison, padding, cutting to 255 characters, numbers and fixed
+// strings; and the pending file-error code (libdos).
 #include <gtest/gtest.h>
 
 #include "platform/libdos.h"

@@ -1,3 +1,5 @@
+// The file layer (one file whatever its letter case, masks, safe replacement), the file
+// helpers, the configuration reader and the clock.
 #include <SDL.h>
 #include <filesystem>
 #include <gtest/gtest.h>

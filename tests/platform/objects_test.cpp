@@ -1,3 +1,4 @@
+// Collections, string lists, disk streams and the message file.
 #include <gtest/gtest.h>
 
 #include "platform/liberror.h"
@@ -163,35 +164,4 @@ TEST_F(MessageFile, LongLinesCountAsTheirFirst255Characters) {
     TempFolder::Write("zefo.str", "[A&]\r\n1:" + std::string(300, 'x') + "\r\n2:b\r\n");
     EXPECT_EQ(Read("A", 1).Length(), 253u);
     EXPECT_EQ(Read("A", 2), ShortString("b"));
-}
-
-namespace {
-std::string ExitTrace;
-ExitProc Previous1 = nullptr, Previous2 = nullptr;
-void First() {
-    SetExitProc(Previous1);
-    ExitTrace += "1";
-    fprintf(stderr, " then=%s", ExitTrace.c_str());
-}
-void Second() {
-    SetExitProc(Previous2);
-    ExitTrace += "2";
-    fprintf(stderr, "trace=%s", ExitTrace.c_str());
-}
-} // namespace
-
-TEST(FatalErrors, ExitCodesAndTheHandlerChainNewestFirst) {
-    auto withChain = [](auto end) {
-        Previous1 = SetExitProc(First);
-        Previous2 = SetExitProc(Second);
-        end();
-    };
-    EXPECT_EXIT(withChain([] { FatalErrorMsg("ROM8.fon", 2); }), ::testing::ExitedWithCode(2),
-                "ROM8.fon");
-    EXPECT_EXIT(withChain([] { FatalError(258); }), ::testing::ExitedWithCode(258 & 0xFF), "258");
-    EXPECT_EXIT(withChain([] { Abstract(); }), ::testing::ExitedWithCode(211), "");
-    EXPECT_EXIT(withChain([] { IoErrorExit("MENU.CFG", "short"); }), ::testing::ExitedWithCode(1),
-                "MENU.CFG");
-    // The audio-style handler registered last runs first, then the one before it.
-    EXPECT_EXIT(withChain([] { FatalError(1); }), ::testing::ExitedWithCode(1), "trace=2 then=21");
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/results.h"
-#include "tests/game/users_fixture.h"
+#include "tests/support/users_fixture.h"
 
 using zefotest::GameStart;
 using zefotest::MenuRunFixture;

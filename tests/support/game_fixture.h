@@ -39,6 +39,7 @@
 #include "support/game_clock.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
+#include "support/user_log.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
@@ -341,18 +342,6 @@ inline std::string GameMessages() {
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
            "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n";
 }
-
-// One entry of the user's log.
-struct LogEntry {
-    uint16_t Id = 0;
-    std::vector<uint8_t> Payload;
-    uint8_t Kind() const { return Payload.empty() ? 0xFF : Payload[0]; }
-    // The short string after the kind byte.
-    std::string Text() const {
-        if (Payload.size() < 2) return {};
-        return std::string(Payload.begin() + 2, Payload.begin() + 2 + Payload[1]);
-    }
-};
 
 class GameFixture : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 // that a missing file plays nothing.
 #include "platform/libwave.h"
 
-#include "platform/sound_testutil.h"
+#include "support/sound_testutil.h"
 
 using namespace soundtest;
 

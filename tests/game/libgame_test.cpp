@@ -32,7 +32,7 @@ class BalloonGames : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
         Settings.ExerciseName[0] = ShortString("PROVA");
         Settings.BalloonWait = 1;
     }

@@ -22,7 +22,7 @@ class GuideBalloon : public GuideFixture {
 protected:
     void SetUp() override {
         GuideFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
     }
     static SDLKey RightKey() { return BalloonSym(Exercise->CorrectSlot); }
     static SDLKey WrongKey() { return BalloonSym(Exercise->CorrectSlot % 4 + 1); }
@@ -39,11 +39,11 @@ protected:
     // Steps 1 to 3: a key to go on, then the right balloon.
     void FirstItem() {
         Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
-        Script.When([] { return GuideStep == 2 && Holding(); }).KeyOf(RightKey);
+        Script.When([] { return GuideStep == gbShownThrow && Holding(); }).KeyOf(RightKey);
     }
     // Step 6 to the end: the still balloons, a key, the box closes.
     void LastItem() {
-        Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; })
+        Script.When([] { return GuideStep == gbFarewell && Balloons[1]->State == bsStill; })
             .When([] { return Guide->Mode == gmOpen; })
             .Key(SDLK_a, 'a');
     }
@@ -55,12 +55,12 @@ TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
     long firstVoice = 0, lastStep = 0;
     Script.When([] { return HasVoice(1); }).Call([&] {
         firstVoice = Script.Turns;
-        EXPECT_EQ(GuideStep, 1);
-        EXPECT_EQ(GuideActive, 1);
+        EXPECT_EQ(GuideStep, gbWelcome);
+        EXPECT_TRUE(GuideActive);
         EXPECT_EQ(ShownMessage(), 1);
     });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 2; }).Call([] {
+    Script.When([] { return GuideStep == gbShownThrow; }).Call([] {
         EXPECT_EQ(ShownMessage(), 2); // the open box changes its text at once
         EXPECT_EQ(LastVoice(), 2);
     });
@@ -72,34 +72,38 @@ TEST_F(GuideBalloon, TheWholeScriptRunsToItsEndWithTheRightKeys) {
     });
     Script.Wait(20).Call([] { EXPECT_EQ(Balloons[1]->Y, 66); }); // held while the guide waits
     Script.KeyOf(RightKey);
-    Script.When([] { return GuideStep == 3; }).Call([] {
-        EXPECT_EQ(GuideActive, 0);
+    Script.When([] { return GuideStep == gbShownFlight; }).Call([] {
+        EXPECT_FALSE(GuideActive);
         EXPECT_EQ(Guide->Mode, gmClosing);
         EXPECT_EQ(Dart->State, dsThrown); // the key went on to the game
     });
-    Script.When([] { return GuideStep == 4; }).Call([] {
+    Script.When([] { return GuideStep == gbOwnThrow; }).Call([] {
         EXPECT_EQ(Guide->Message, 5);
         EXPECT_EQ(Guide->Mode, gmOpening);
     });
     Script.When([] { return HasVoice(5); }).Call([] { EXPECT_EQ(ShownMessage(), 5); });
     // The next item: the balloons wait again and the box still shows message 5.
-    Script.When([] { return GuideStep == 4 && Holding(); }).Call([] {
-        EXPECT_EQ(GuideActive, 1);
+    Script.When([] { return GuideStep == gbOwnThrow && Holding(); }).Call([] {
+        EXPECT_TRUE(GuideActive);
         EXPECT_EQ(Guide->WaitForKey, 0);
         EXPECT_EQ(ShownMessage(), 5);
     });
     Script.KeyOf(RightKey);
-    Script.When([] { return GuideStep == 5; }).Call([] { EXPECT_EQ(GuideActive, 0); });
-    Script.When([] { return GuideStep == 6; }).Call([] { EXPECT_EQ(Guide->WaitForKey, 1); });
+    Script.When([] { return GuideStep == gbOwnFlight; }).Call([] { EXPECT_FALSE(GuideActive); });
+    Script.When([] { return GuideStep == gbFarewell; }).Call([] {
+        EXPECT_EQ(Guide->WaitForKey, 1);
+    });
     Script.When([] { return HasVoice(6); }).Call([] { EXPECT_EQ(ShownMessage(), 6); });
     // The last item: still balloons at the bottom and no word.
-    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).Wait(5).Call([] {
-        for (int i = 1; i <= 4; ++i)
-            EXPECT_EQ(Balloons[i]->Y, 155);
-        EXPECT_EQ(Screen->GetPixel(160, 188), zefotest::SkyAt(160, 188));
-    });
+    Script.When([] { return GuideStep == gbFarewell && Balloons[1]->State == bsStill; })
+        .Wait(5)
+        .Call([] {
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(Balloons[i]->Y, 155);
+            EXPECT_EQ(Screen->GetPixel(160, 188), zefotest::SkyAt(160, 188));
+        });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 7; }).Call([&] {
+    Script.When([] { return GuideStep == gbEnding; }).Call([&] {
         lastStep = Script.Turns;
         EXPECT_EQ(Guide->Mode, gmClosing);
     });
@@ -129,12 +133,16 @@ TEST_F(GuideBalloon, WrongKeysAtStepTwoAreAnsweredAndThrowNothing) {
         SCOPED_TRACE(c.Name);
         ClearAudioRequests();
         Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
-        Script.When([] { return GuideStep == 2; }).When(c.When).KeyOf(c.Key).Wait(2).Call([&] {
-            EXPECT_EQ(GuideStep, 2);
-            EXPECT_EQ(ShownMessage(), c.Message);
-            EXPECT_EQ(LastVoice(), c.Message);
-            EXPECT_NE(Dart->State, dsThrown);
-        });
+        Script.When([] { return GuideStep == gbShownThrow; })
+            .When(c.When)
+            .KeyOf(c.Key)
+            .Wait(2)
+            .Call([&] {
+                EXPECT_EQ(GuideStep, gbShownThrow);
+                EXPECT_EQ(ShownMessage(), c.Message);
+                EXPECT_EQ(LastVoice(), c.Message);
+                EXPECT_NE(Dart->State, dsThrown);
+            });
         Quit();
         PlayGame();
         EXPECT_TRUE(Script.Finished());
@@ -143,7 +151,7 @@ TEST_F(GuideBalloon, WrongKeysAtStepTwoAreAnsweredAndThrowNothing) {
 
 TEST_F(GuideBalloon, AWrongBalloonAtStepFourIsThrownAtAndTheDartComesBackForAnotherTry) {
     FirstItem();
-    Script.When([] { return GuideStep == 4 && Holding() && Guide->Mode == gmOpen; })
+    Script.When([] { return GuideStep == gbOwnThrow && Holding() && Guide->Mode == gmOpen; })
         .KeyOf(WrongKey);
     Script.When([] { return Dart->State == dsThrown; }).Call([] {
         EXPECT_EQ(Guide->Mode, gmClosing);
@@ -155,7 +163,7 @@ TEST_F(GuideBalloon, AWrongBalloonAtStepFourIsThrownAtAndTheDartComesBackForAnot
     });
     Script.When([] { return HasVoice(3); }).Call([] { EXPECT_EQ(ShownMessage(), 3); });
     Script.When(DartReady).Call([] {
-        EXPECT_EQ(GuideStep, 4);
+        EXPECT_EQ(GuideStep, gbOwnThrow);
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(Balloons[i]->State, bsWaiting); // still held by the guide
     });
@@ -164,7 +172,7 @@ TEST_F(GuideBalloon, AWrongBalloonAtStepFourIsThrownAtAndTheDartComesBackForAnot
         EXPECT_EQ(LastVoice(), 4);
     });
     Script.KeyOf(RightKey);
-    Script.When([] { return GuideStep == 6; });
+    Script.When([] { return GuideStep == gbFarewell; });
     LastItem();
     PlayGame();
     EXPECT_TRUE(Script.Finished());
@@ -177,7 +185,7 @@ TEST_F(GuideBalloon, TheRightKeyWhileTheBoxStillOpensThrowsAndTheScriptGoesOn) {
     // reopened by the wrong throw, has grown to full size.
     Script.MaxTurns = 4000;
     FirstItem();
-    Script.When([] { return GuideStep == 4 && Holding() && Guide->Mode == gmOpen; })
+    Script.When([] { return GuideStep == gbOwnThrow && Holding() && Guide->Mode == gmOpen; })
         .KeyOf(WrongKey);
     Script.When([] { return Dart->State == dsStuck; }).Call([this] { Script.TickStep = 10; });
     Script.When([] { return DartReady() && Guide->Mode == gmOpening; }).Call([this] {
@@ -185,10 +193,10 @@ TEST_F(GuideBalloon, TheRightKeyWhileTheBoxStillOpensThrowsAndTheScriptGoesOn) {
     });
     Script.KeyOf(RightKey);
     Script.When([] { return Dart->State == dsThrown; }).Call([] {
-        EXPECT_EQ(GuideStep, 5);
-        EXPECT_EQ(GuideActive, 0);
+        EXPECT_EQ(GuideStep, gbOwnFlight);
+        EXPECT_FALSE(GuideActive);
     });
-    Script.When([] { return GuideStep == 6; });
+    Script.When([] { return GuideStep == gbFarewell; });
     LastItem();
     PlayGame();
     EXPECT_TRUE(Script.Finished());
@@ -200,16 +208,21 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
     UseSwitch();
     Script.When([] { return HasVoice(1); });
     SwitchPress();
-    Script.When([] { return GuideStep == 2; }).Call([] { EXPECT_EQ(ShownMessage(), 2); });
+    Script.When([] { return GuideStep == gbShownThrow; }).Call([] {
+        EXPECT_EQ(ShownMessage(), 2);
+    });
     // Once the hand shows, the switch scans the balloons and throws at the highlighted one.
     Script.When([] { return Holding() && Dart->Selection == Exercise->CorrectSlot; });
     SwitchPress();
-    Script.When([] { return GuideStep == 3; });
-    Script.When(
-        [] { return GuideStep == 4 && Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    Script.When([] { return GuideStep == gbShownFlight; });
+    Script.When([] {
+        return GuideStep == gbOwnThrow && Holding() && Dart->Selection == Exercise->CorrectSlot;
+    });
     SwitchPress();
-    Script.When([] { return Dart->State == dsThrown; }).Call([] { EXPECT_EQ(GuideStep, 5); });
-    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).When([] {
+    Script.When([] { return Dart->State == dsThrown; }).Call([] {
+        EXPECT_EQ(GuideStep, gbOwnFlight);
+    });
+    Script.When([] { return GuideStep == gbFarewell && Balloons[1]->State == bsStill; }).When([] {
         return Guide->Mode == gmOpen;
     });
     SwitchPress();
@@ -223,24 +236,26 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
 TEST_F(GuideBalloon, WithTooFewItemsTheDemonstrationEndsWhenTheNextItemIsMissing) {
     struct Case {
         const char* Items;
-        int LastStep;
+        TBalloonGuideStep LastStep;
         std::vector<int> Voices;
     };
     const std::vector<Case> cases = {
-        {"luna\r\nmare\r\npane\r\nsole\r\n", 4, {1, 2, 5}},
-        {"luna\r\nmare\r\npane\r\nsole\r\ntopo\r\nrana\r\nlupo\r\ngatto\r\n", 6, {1, 2, 5, 6}},
+        {"luna\r\nmare\r\npane\r\nsole\r\n", gbOwnThrow, {1, 2, 5}},
+        {"luna\r\nmare\r\npane\r\nsole\r\ntopo\r\nrana\r\nlupo\r\ngatto\r\n",
+         gbFarewell,
+         {1, 2, 5, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.LastStep);
         WriteExercise("INTRO1.WRD", c.Items);
         ClearAudioRequests();
         FirstItem();
-        if (c.LastStep == 6)
-            Script.When([] { return GuideStep == 4 && Holding(); }).KeyOf(RightKey);
+        if (c.LastStep == gbFarewell)
+            Script.When([] { return GuideStep == gbOwnThrow && Holding(); }).KeyOf(RightKey);
         // The first balloon to leave the top ends the item and, with it, the game: the next
         // frame reads the item's end, and nothing is left behind for the menu.
         long leftTop = 0;
-        Script.When([] { return RoundEndArmed == 0; }).Call([&] { leftTop = Script.Turns; });
+        Script.When([] { return !RoundEndArmed; }).Call([&] { leftTop = Script.Turns; });
         PlayGame();
         EXPECT_TRUE(Script.Finished());
         EXPECT_TRUE(AbortGame);

@@ -21,7 +21,7 @@ class ExerciseItems : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
     }
     void TearDown() override {
         Exercise = nullptr;
@@ -109,7 +109,7 @@ TEST_F(ExerciseItems, TheFileIsFoundWhateverItsLetterCase) {
 }
 
 TEST_F(ExerciseItems, TheShootingRangePlaysEveryItemOnceInRandomOrder) {
-    Settings.GameKind = 2;
+    Settings.GameKind = gkRange;
     std::string file;
     std::vector<std::string> words;
     for (int i = 1; i <= 6; ++i) {
@@ -140,13 +140,13 @@ TEST_F(ExerciseItems, ARepeatedItemKeepsItsLayoutAndMissesAndIsPlayedAfterTheOth
     const auto layout = Slots(list);
     const uint16_t slot = list.CorrectSlot;
     MissCount = 1;
-    AdvanceItem = 0;
+    AdvanceItem = false;
     EXPECT_FALSE(list.Finished()); // the only item is used, but it is to be played again
     list.NewRound();
     EXPECT_EQ(Slots(list), layout);
     EXPECT_EQ(list.CorrectSlot, slot);
     EXPECT_EQ(MissCount, 1);
-    EXPECT_EQ(AdvanceItem, 1);
+    EXPECT_TRUE(AdvanceItem);
     EXPECT_TRUE(list.Finished());
 }
 

@@ -30,7 +30,7 @@ class GameStart : public GameFixture, public ::testing::WithParamInterface<Missi
 
 TEST_P(GameStart, AFileTheGameNeedsEndsTheProgram) {
     const MissingFile& m = GetParam();
-    Settings.GameKind = 1;
+    Settings.GameKind = gkBalloons;
     Settings.ExerciseName[0] = ShortString("PROVA");
     WriteExercise("PROVA.PAC", "a\nb\nc\nd\n");
     if (*m.Remove) std::remove(m.Remove);

@@ -169,7 +169,7 @@ TEST_F(MainMenu, DigitsGoIntoTheNameFieldThereAndChooseTheGameKindElsewhere) {
     EXPECT_EQ(listed2, (std::vector<std::string>{"GAMMA"}));
     EXPECT_EQ(exercise1While2, "BETA"); // the other kind's choice is kept
     EXPECT_EQ(listedBack, listed1);
-    EXPECT_EQ(Settings.GameKind, 1);
+    EXPECT_EQ(Settings.GameKind, gkBalloons);
     EXPECT_EQ(Exercise(1), "BETA");
     EXPECT_EQ(Exercise(2), "GAMMA");
     EXPECT_EQ(menu->FileList->List->GetStr(menu->FileList->Focused - 1), ShortString("BETA"));
@@ -264,7 +264,7 @@ TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) 
         .Call([&] {
             afterExercises = Listed(*menu->FileList);
             // As if the users menu had chosen a player of the other kind.
-            Settings.GameKind = 2;
+            Settings.GameKind = gkRange;
             Settings.Exercise(2) = ShortString("GAMMA");
         })
         .PostCommand(cmUsers)

@@ -6,7 +6,7 @@
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "platform/libgraph.h"
-#include "platform/sound_testutil.h"
+#include "support/sound_testutil.h"
 
 using namespace soundtest;
 

@@ -12,6 +12,7 @@
 #include "game/zefodata.h"
 #include "platform/libdata.h"
 #include "support/toolkit_fixture.h"
+#include "support/user_log.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libscreens.h"
@@ -60,23 +61,6 @@ inline std::vector<uint8_t> Result(uint8_t kind, const std::string& text) {
 }
 inline std::vector<uint8_t> Aborted() {
     return {0};
-}
-
-// A log entry: user id, payload length, payload.
-struct LogEntry {
-    uint16_t Id;
-    std::vector<uint8_t> Payload;
-};
-
-inline std::vector<uint8_t> DatBytes(const std::vector<LogEntry>& entries) {
-    std::vector<uint8_t> out(DatMagic, DatMagic + 4);
-    for (const auto& e : entries) {
-        const auto len = static_cast<uint16_t>(e.Payload.size());
-        out.insert(out.end(), {static_cast<uint8_t>(e.Id & 0xFF), static_cast<uint8_t>(e.Id >> 8),
-                               static_cast<uint8_t>(len & 0xFF), static_cast<uint8_t>(len >> 8)});
-        out.insert(out.end(), e.Payload.begin(), e.Payload.end());
-    }
-    return out;
 }
 
 class UsersFixture : public ToolkitFixture {

@@ -31,7 +31,7 @@ class Balloon : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
         Settings.ExerciseName[0] = ShortString("PROVA");
         Settings.BalloonWait = 1;
         WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
@@ -185,7 +185,7 @@ TEST_F(Balloon, TheThrowAndTheReturnTakeFiftyFramesEachAndTheDartMeetsTheAimPoin
     Script.When([] { return Dart->State == dsThrown; }).Call([&] { thrown = Script.Turns; });
     Script.When([] { return Dart->State == dsReturning; }).Call([&] {
         hit = Script.Turns;
-        const TBalloon* b = Balloons[Exercise->CorrectSlot];
+        const TBalloon* b = Balloons[Exercise->CorrectSlot].get();
         dx = Dart->X - b->AimX;
         dy = Dart->Y - b->AimY;
     });

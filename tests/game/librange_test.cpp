@@ -21,7 +21,7 @@ class Range : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Settings.GameKind = 2;
+        Settings.GameKind = gkRange;
         Settings.ExerciseName[1] = ShortString("PROVA");
         Settings.WordTime = 5;
         Settings.WordPause = 1;

@@ -21,7 +21,7 @@ class BalloonSwitch : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Settings.GameKind = 1;
+        Settings.GameKind = gkBalloons;
         Settings.ExerciseName[0] = ShortString("PROVA");
         Settings.BalloonWait = 60;
         Settings.InputMode = 2;

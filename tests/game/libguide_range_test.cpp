@@ -20,7 +20,7 @@ class GuideRange : public GuideFixture {
 protected:
     void SetUp() override {
         GuideFixture::SetUp();
-        Settings.GameKind = 2;
+        Settings.GameKind = gkRange;
     }
     static bool RifleReady() { return Rifle->State == rsReady; }
     static bool Showing(int slot) { return WordDisc->State == wsShow && WordDisc->Slot == slot; }
@@ -35,10 +35,11 @@ protected:
     // Steps 1 to 5: three shots with no disc, a key at the wide box; ends at step 6.
     void ToFirstDiscItem() {
         Script.When([] { return Guide->Mode == gmOpen; }).Enter();
-        Script.When([] { return GuideStep == 2 && RifleReady(); }).Enter();
-        Script.When([] { return GuideStep == 3 && RifleReady(); }).Enter();
-        Script.When([] { return GuideStep == 4 && Guide->Mode == gmOpen; }).Key(SDLK_a, 'a');
-        Script.When([] { return GuideStep == 6; });
+        Script.When([] { return GuideStep == grSecondShot && RifleReady(); }).Enter();
+        Script.When([] { return GuideStep == grLastShot && RifleReady(); }).Enter();
+        Script.When([] { return GuideStep == grWordShown && Guide->Mode == gmOpen; })
+            .Key(SDLK_a, 'a');
+        Script.When([] { return GuideStep == grFirstDisc; });
     }
     // A slot that is not the word to find, nor followed by it, with a slot after it.
     static int WrongSlot() {
@@ -64,16 +65,18 @@ TEST_F(GuideRange, TheWholeScriptRunsToItsEndWithTwoHits) {
         EXPECT_EQ(Guide->Target.X2, GuideRectSmall.X2);
     });
     Script.Enter();
-    Script.When([] { return GuideStep == 2; }).Call([] {
+    Script.When([] { return GuideStep == grSecondShot; }).Call([] {
         EXPECT_EQ(Rifle->State, rsFiring); // the rifle fires with no disc
         EXPECT_EQ(ShownMessage(), 8);
         EXPECT_EQ(LastVoice(), 8);
     });
     Script.When(RifleReady).Enter();
-    Script.When([] { return GuideStep == 3; }).Call([] { EXPECT_EQ(ShownMessage(), 9); });
+    Script.When([] { return GuideStep == grLastShot; }).Call([] { EXPECT_EQ(ShownMessage(), 9); });
     Script.When(RifleReady).Enter();
-    Script.When([] { return Guide->Mode == gmClosing; }).Call([] { EXPECT_EQ(GuideStep, 3); });
-    Script.When([] { return GuideStep == 4; }).Call([&] {
+    Script.When([] { return Guide->Mode == gmClosing; }).Call([] {
+        EXPECT_EQ(GuideStep, grLastShot);
+    });
+    Script.When([] { return GuideStep == grWordShown; }).Call([&] {
         EXPECT_EQ(Guide->Target.X2, GuideRectWide.X2);
         EXPECT_EQ(Guide->Message, 10);
         EXPECT_EQ(Guide->Mode, gmOpening);
@@ -83,10 +86,12 @@ TEST_F(GuideRange, TheWholeScriptRunsToItsEndWithTwoHits) {
     });
     Script.When([] { return LastVoice() == 10; }).Call([] { EXPECT_EQ(ShownMessage(), 10); });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 5; }).Call([] { EXPECT_EQ(Guide->Mode, gmClosing); });
-    Script.When([] { return GuideStep == 6; }).Call([&] {
+    Script.When([] { return GuideStep == grWordClosing; }).Call([] {
+        EXPECT_EQ(Guide->Mode, gmClosing);
+    });
+    Script.When([] { return GuideStep == grFirstDisc; }).Call([&] {
         EXPECT_EQ(Guide->Mode, gmHidden);
-        EXPECT_EQ(GuideActive, 0);
+        EXPECT_FALSE(GuideActive);
         EXPECT_EQ(Guide->Target.X2, GuideRectSmall.X2);
         EXPECT_EQ(Exercise->WordText().Str(), firstWord); // the same item
     });
@@ -97,28 +102,30 @@ TEST_F(GuideRange, TheWholeScriptRunsToItsEndWithTwoHits) {
         EXPECT_EQ(LastVoice(), 11);
     });
     Script.When([] { return Showing(Exercise->CorrectSlot); }).Enter();
-    Script.When([] { return GuideStep == 7; }).Call([] {
+    Script.When([] { return GuideStep == grFirstVerdict; }).Call([] {
         EXPECT_EQ(Guide->Message, 12);
         EXPECT_EQ(Guide->Target.X2, GuideRectWide.X2);
     });
     Script.When([] { return LastVoice() == 12; }).Call([] { EXPECT_EQ(ShownMessage(), 12); });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 9; }).Call([] {
+    Script.When([] { return GuideStep == grFirstHitClosing; }).Call([] {
         EXPECT_EQ(Fragments->Count, 0);
         EXPECT_EQ(Guide->Mode, gmClosing);
     });
     // A new item, its word shown at once.
-    Script.When([] { return GuideStep == 10; }).Call([&] {
+    Script.When([] { return GuideStep == grSecondDisc; }).Call([&] {
         EXPECT_NE(Exercise->WordText().Str(), firstWord);
         EXPECT_EQ(WordShown(), Exercise->WordText().Str());
         EXPECT_EQ(Guide->Mode, gmHidden);
     });
     Script.When(CorrectFlying).Call([] { EXPECT_EQ(ShownMessage(), 11); });
     Script.When([] { return Showing(Exercise->CorrectSlot); }).Enter();
-    Script.When([] { return GuideStep == 11; }).Call([] { EXPECT_EQ(Guide->Message, 6); });
+    Script.When([] { return GuideStep == grSecondVerdict; }).Call([] {
+        EXPECT_EQ(Guide->Message, 6);
+    });
     Script.When([] { return LastVoice() == 6; }).Call([] { EXPECT_EQ(ShownMessage(), 6); });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 12; });
+    Script.When([] { return GuideStep == grEnding; });
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_EQ(firstVoice, 22);
@@ -150,25 +157,27 @@ TEST_F(GuideRange, AWrongShotAndAMissedWordArePlayedAgainOnTheSameItem) {
         EXPECT_EQ(Guide->Mode, gmHidden);
     });
     // The word to find passes unshot; after the fourth answer the disc shows it.
-    Script.When([] { return GuideStep == 7; }).Call([] {
+    Script.When([] { return GuideStep == grFirstVerdict; }).Call([] {
         EXPECT_EQ(Guide->Message, 13);
         EXPECT_EQ(WordDisc->State, wsShowWord);
         EXPECT_EQ(WordDisc->Text, Exercise->WordText());
-        EXPECT_EQ(AdvanceItem, 0);
+        EXPECT_FALSE(AdvanceItem);
     });
     Script.When([] { return LastVoice() == 13; }).Call([] { EXPECT_EQ(ShownMessage(), 13); });
     Script.Key(SDLK_a, 'a');
     Script.When([] { return Guide->Mode == gmClosing; }).Call([] {
-        EXPECT_EQ(GuideStep, 7);
+        EXPECT_EQ(GuideStep, grFirstVerdict);
         EXPECT_EQ(WordDisc->State, wsNone);
     });
-    Script.When([] { return GuideStep == 6; }).Call([&] {
+    Script.When([] { return GuideStep == grFirstDisc; }).Call([&] {
         for (int s = 1; s <= 4; ++s)
             EXPECT_EQ(Exercise->AnswerText(s).Str(), answers[s - 1]);
         EXPECT_EQ(Shots->Count, 3);
     });
     Script.When([] { return Showing(Exercise->CorrectSlot); }).Enter();
-    Script.When([] { return GuideStep == 7; }).Call([] { EXPECT_EQ(Guide->Message, 12); });
+    Script.When([] { return GuideStep == grFirstVerdict; }).Call([] {
+        EXPECT_EQ(Guide->Message, 12);
+    });
     Script.When([] { return LastVoice() == 12; });
     Quit();
     PlayGame();
@@ -184,13 +193,13 @@ TEST_F(GuideRange, ShotsRunningOutAreToldAndTheItemIsPlayedAgain) {
     int wrong = 0;
     Script.Call([&] { wrong = WrongSlot(); });
     Script.When([&] { return Showing(wrong); }).Enter();
-    Script.When([] { return GuideStep == 7; }).Call([] {
+    Script.When([] { return GuideStep == grFirstVerdict; }).Call([] {
         EXPECT_EQ(Guide->Message, 14);
-        EXPECT_EQ(AdvanceItem, 0);
+        EXPECT_FALSE(AdvanceItem);
     });
     Script.When([] { return LastVoice() == 14; }).Call([] { EXPECT_EQ(ShownMessage(), 14); });
     Script.Key(SDLK_a, 'a');
-    Script.When([] { return GuideStep == 6; }).Call([] { EXPECT_EQ(Shots->Count, 1); });
+    Script.When([] { return GuideStep == grFirstDisc; }).Call([] { EXPECT_EQ(Shots->Count, 1); });
     Quit();
     PlayGame();
     EXPECT_TRUE(Script.Finished());
@@ -200,16 +209,18 @@ TEST_F(GuideRange, TheSelectSwitchFiresAtStepOneAndIsEnterAtStepFour) {
     UseSwitch();
     Script.When([] { return Guide->Mode == gmOpen; });
     SwitchPress();
-    Script.When([] { return GuideStep == 2; }).Call([] {
+    Script.When([] { return GuideStep == grSecondShot; }).Call([] {
         EXPECT_EQ(Rifle->State, rsFiring);
         EXPECT_EQ(ShownMessage(), 8);
     });
-    Script.When([] { return GuideStep == 2 && RifleReady(); }).Enter();
-    Script.When([] { return GuideStep == 3 && RifleReady(); }).Enter();
+    Script.When([] { return GuideStep == grSecondShot && RifleReady(); }).Enter();
+    Script.When([] { return GuideStep == grLastShot && RifleReady(); }).Enter();
     // At step 4 the rifle takes no shot: the guide takes the press as Enter.
-    Script.When([] { return GuideStep == 4 && Guide->Mode == gmOpen; });
+    Script.When([] { return GuideStep == grWordShown && Guide->Mode == gmOpen; });
     SwitchPress();
-    Script.When([] { return GuideStep == 5; }).Call([] { EXPECT_EQ(Guide->Mode, gmClosing); });
+    Script.When([] { return GuideStep == grWordClosing; }).Call([] {
+        EXPECT_EQ(Guide->Mode, gmClosing);
+    });
     Quit();
     PlayGame();
     EXPECT_TRUE(Script.Finished());
@@ -219,13 +230,16 @@ TEST_F(GuideRange, WithOneItemTheDemonstrationEndsWhenTheSecondIsMissing) {
     WriteExercise("INTRO2.WRD", "fico\r\nuva\r\nnoce\r\nkiwi\r\n");
     ToFirstDiscItem();
     Script.When([] { return Showing(Exercise->CorrectSlot); }).Enter();
-    Script.When([] { return GuideStep == 7 && Guide->Mode == gmOpen; }).Key(SDLK_a, 'a');
+    Script.When([] { return GuideStep == grFirstVerdict && Guide->Mode == gmOpen; })
+        .Key(SDLK_a, 'a');
     long closing = 0;
-    Script.When([] { return GuideStep == 9; }).Call([&] { closing = Script.Turns; });
+    Script.When([] { return GuideStep == grFirstHitClosing; }).Call([&] {
+        closing = Script.Turns;
+    });
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_TRUE(AbortGame);
     EXPECT_EQ(Script.Turns - closing, 31); // the wide box has closed
-    EXPECT_EQ(GuideStep, 9);
+    EXPECT_EQ(GuideStep, grFirstHitClosing);
     EXPECT_EQ(Voices(), (std::vector<int>{7, 8, 9, 10, 11, 12}));
 }

@@ -2,7 +2,7 @@
 // control operations pause, resume and stop it.
 #include "platform/libmusic.h"
 
-#include "platform/sound_testutil.h"
+#include "support/sound_testutil.h"
 
 using namespace soundtest;
 

@@ -238,7 +238,7 @@ TEST_F(GuideBox, TakesKeysOnlyWhileOpenOrClosedAndLeavesEscAndOtherEvents) {
     TEvent e = key('a');
     Guide->HandleKey(e);
     EXPECT_EQ(e.What, evKeyDown);
-    EXPECT_EQ(GuideStep, 1);
+    EXPECT_EQ(GuideStep, gbWelcome);
     Open();
     // Esc belongs to the game's quit question; a mouse event is no key.
     e = key(kbGameEsc);
@@ -248,7 +248,7 @@ TEST_F(GuideBox, TakesKeysOnlyWhileOpenOrClosedAndLeavesEscAndOtherEvents) {
     e.What = evMouse;
     Guide->HandleKey(e);
     EXPECT_EQ(e.What, evMouse);
-    EXPECT_EQ(GuideStep, 1);
+    EXPECT_EQ(GuideStep, gbWelcome);
     // A speak request says its message and stays.
     ClearAudioRequests();
     e = TEvent();
@@ -262,5 +262,5 @@ TEST_F(GuideBox, TakesKeysOnlyWhileOpenOrClosedAndLeavesEscAndOtherEvents) {
     e = key('a');
     Guide->HandleKey(e);
     EXPECT_EQ(e.What, evNothing);
-    EXPECT_EQ(GuideStep, 2);
+    EXPECT_EQ(GuideStep, gbShownThrow);
 }

@@ -1,0 +1,65 @@
+// Fatal errors: the exit codes, the stderr line with the code's meaning, and the exit-handler
+// chain that runs before the process ends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/liberror.h"
+#include "platform/objects.h"
+
+namespace {
+std::string ExitTrace;
+ExitProc Previous1 = nullptr, Previous2 = nullptr;
+void First() {
+    SetExitProc(Previous1);
+    ExitTrace += "1";
+    fprintf(stderr, " then=%s", ExitTrace.c_str());
+}
+void Second() {
+    SetExitProc(Previous2);
+    ExitTrace += "2";
+    fprintf(stderr, "trace=%s", ExitTrace.c_str());
+}
+} // namespace
+
+TEST(FatalErrors, ExitCodesAndTheHandlerChainNewestFirst) {
+    auto withChain = [](auto end) {
+        Previous1 = SetExitProc(First);
+        Previous2 = SetExitProc(Second);
+        end();
+    };
+    EXPECT_EXIT(withChain([] { FatalErrorMsg("ROM8.fon", 2); }), ::testing::ExitedWithCode(2),
+                "ROM8.fon");
+    EXPECT_EXIT(withChain([] { FatalError(258); }), ::testing::ExitedWithCode(258 & 0xFF), "258");
+    EXPECT_EXIT(withChain([] { Abstract(); }), ::testing::ExitedWithCode(211), "");
+    EXPECT_EXIT(withChain([] { IoErrorExit("MENU.CFG", "short"); }), ::testing::ExitedWithCode(1),
+                "MENU.CFG");
+    // The audio-style handler registered last runs first, then the one before it.
+    EXPECT_EXIT(withChain([] { FatalError(1); }), ::testing::ExitedWithCode(1), "trace=2 then=21");
+}
+
+TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
+    struct Case {
+        uint16_t Code;
+        std::string Meaning;
+    };
+    const Case cases[] = {
+        {BadFileFormat, "unusable file or device"},
+        {FileMissing, "file missing"},
+        {AbstractCalled, "operation not replaced"},
+        {VideoModeFailed, "video mode failed"},
+        {ActorImageTooLarge, "sprite image too large"},
+        {LabelMadeTwice, "balloon label made twice"},
+        {21, std::strerror(21)}, // a file operation's errno value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Code);
+        const std::string line =
+            "exit code " + std::to_string(c.Code) + " \\(" + c.Meaning + "\\)\n";
+        EXPECT_EXIT(FatalError(c.Code), ::testing::ExitedWithCode(c.Code & 0xFF),
+                    "^zefowin: fatal error, " + line + "$");
+        EXPECT_EXIT(FatalErrorMsg("ROM8.fon", c.Code), ::testing::ExitedWithCode(c.Code & 0xFF),
+                    "^zefowin: fatal error in ROM8\\.fon, " + line + "$");
+    }
+}
