@@ -113,7 +113,12 @@ bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down) {
 }
 
 uint16_t TranslateKey(const SDL_keysym& keysym) {
-    uint16_t ch = keysym.unicode != 0 ? keysym.unicode : static_cast<uint16_t>(keysym.sym);
+    // X supplies a character for control keys too (127 for Delete, 8, 9, 13 and 27 for
+    // Backspace, Tab, Enter and Esc): those are no characters, the key table decides them.
+    const uint16_t unicode =
+        (keysym.unicode < 32 || keysym.unicode == 127) ? 0 : keysym.unicode;
+    const uint16_t sym = static_cast<uint16_t>(keysym.sym);
+    uint16_t ch = unicode != 0 ? unicode : sym;
     if (ch >= 'a' && ch <= 'z') {
         // Alt+letter in BIOS form: the letter's PC scan code in the high byte. SDL's own
         // scan code is the X server's key code on Linux, so the letter's is taken instead.
@@ -124,9 +129,10 @@ uint16_t TranslateKey(const SDL_keysym& keysym) {
         if (shift != caps) return static_cast<uint16_t>(ch - 0x20);
         return ch;
     }
-    if (keysym.unicode != 0) return keysym.unicode;
-    uint16_t sym = static_cast<uint16_t>(keysym.sym);
     const TKeyRow* row = FindKeyRow(sym);
+    // With Alt held X still gives the key's character ('2' for Alt+2); a key of the table
+    // takes its Alt column instead, as Alt+letter takes the letter's scan code.
+    if (unicode != 0 && !(row && (KbFlags & kbAlt))) return unicode;
     if (!row) return sym;
     bool keypad = sym >= 256 && sym <= 266;
     bool numLock = (KbFlags & kbNumLock) != 0;

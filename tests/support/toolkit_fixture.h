@@ -28,6 +28,7 @@
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
+#include "support/x_keys.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libviews.h"
 
@@ -36,8 +37,10 @@ namespace zefotest {
 // Steps of input, fed to the running loop one per turn.
 class InputScript {
 public:
-    // A key pressed and let go. Unicode as SDL would report it (it leaves pushed events at 0).
+    // A key pressed and let go. Unicode as X reports it: without one given, the control
+    // character X supplies with the key (127 for Delete), else 0.
     InputScript& Key(SDLKey sym, uint16_t unicode = 0, uint8_t scancode = 0) {
+        if (unicode == 0) unicode = XCharOf(sym);
         Steps.push_back({Step::Sdl,
                          {KeyEvent(SDL_KEYDOWN, sym, unicode, scancode),
                           KeyEvent(SDL_KEYUP, sym, 0, scancode)}});
