@@ -29,6 +29,35 @@ ExitProc OldPlatformExit = nullptr;
 TEventHook EventHook = nullptr;
 std::deque<uint16_t> KeyQueue;
 
+// Button changes the pump has seen and no mouse read has taken yet, oldest first, each with
+// the pointer position of its moment. A press and its release that arrive between two reads
+// (a click with no delay, as touch screens and switch interfaces send it) are both seen, one
+// per read; presses that follow each other unread are seen together.
+struct TButtonChange {
+    uint8_t Left, Right;
+    uint16_t X, Y;
+};
+std::deque<TButtonChange> ButtonChanges;
+
+void NoteButtonEvent(const SDL_MouseButtonEvent& b) {
+    const TButtonChange last = ButtonChanges.empty()
+                                   ? TButtonChange{RawMouseLeft, RawMouseRight, RawMouseX, RawMouseY}
+                                   : ButtonChanges.back();
+    TButtonChange next = last;
+    if (b.type == SDL_MOUSEBUTTONDOWN) {
+        if (b.button == SDL_BUTTON_LEFT) next.Left = 1;
+        else if (b.button == SDL_BUTTON_RIGHT) next.Right = 1;
+    } else {
+        next.Left = next.Right = 0; // any button going up clears both
+    }
+    if (next.Left == last.Left && next.Right == last.Right) return;
+    next.X = RawMouseX;
+    next.Y = RawMouseY;
+    const bool lastHeld = last.Left || last.Right, nextHeld = next.Left || next.Right;
+    if (!ButtonChanges.empty() && lastHeld && nextHeld) ButtonChanges.back() = next;
+    else ButtonChanges.push_back(next);
+}
+
 bool MouseWindowSet = false;
 int32_t MouseWinX1 = 0, MouseWinY1 = 0, MouseWinX2 = 0, MouseWinY2 = 0;
 
@@ -58,6 +87,7 @@ void PlatformInit() {
     if (SDL_Init(flags) >= 0) {
         OldPlatformExit = SetExitProc(PlatformExitHandler);
         KeyQueue.clear();
+        ButtonChanges.clear();
         PlatformStarted = 1;
     }
     SDL_EnableUNICODE(1);
@@ -76,6 +106,7 @@ void PlatformDone() {
     SetExitProc(OldPlatformExit);
     OldPlatformExit = nullptr;
     FreeKeyQueue();
+    ButtonChanges.clear();
     SDL_Quit();
     PlatformStarted = 0;
 }
@@ -183,13 +214,7 @@ void PumpEvents() {
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) RawMouseLeft = 1;
-            else if (event.button.button == SDL_BUTTON_RIGHT) RawMouseRight = 1;
-            break;
-        case SDL_MOUSEBUTTONUP:
-            RawMouseLeft = 0;
-            RawMouseRight = 0;
-            break;
+        case SDL_MOUSEBUTTONUP: NoteButtonEvent(event.button); break;
         case SDL_QUIT: ExitProgram(0);
         default: break;
         }
@@ -214,6 +239,15 @@ void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right) {
     PumpEvents();
     x = RawMouseX;
     y = RawMouseY;
+    if (!ButtonChanges.empty()) {
+        // The oldest change not yet read, where it happened.
+        const TButtonChange c = ButtonChanges.front();
+        ButtonChanges.pop_front();
+        RawMouseLeft = c.Left;
+        RawMouseRight = c.Right;
+        x = c.X;
+        y = c.Y;
+    }
     left = RawMouseLeft;
     right = RawMouseRight;
 }

@@ -25,6 +25,8 @@ extern uint16_t RepeatKey;
 extern uint8_t RepeatFirst;
 extern int32_t RepeatTime;
 extern uint16_t RawMouseX, RawMouseY;
+// The buttons as the last mouse read saw them; button changes the pump sees wait for the
+// reads, one change per read, so no press or release between two reads is lost.
 extern uint8_t RawMouseLeft, RawMouseRight;
 
 using TEventHook = void (*)(const SDL_Event& event);

@@ -92,6 +92,12 @@ public:
         return *this;
     }
     InputScript& Click(int x, int y) { return Press(x, y).Release(x, y); }
+    // A click with no delay (a touch screen, a switch interface): the press and the release
+    // arrive together, before one read of the mouse.
+    InputScript& QuickClick(int x, int y) {
+        Steps.push_back({Step::Sdl, {Motion(x, y), Button(true, x, y), Button(false, x, y)}});
+        return *this;
+    }
     // Nothing new for more than N ticks (a held key or button stays held).
     InputScript& Hold(int32_t ticks) {
         Step s{Step::Hold, {}};
