@@ -220,6 +220,32 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
     EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
 }
 
+TEST_F(GuideBalloon, TheSpaceBarSwitchIsNoWrongKey) {
+    // With the space-bar driver as the switch device, every switch press also arrives as a
+    // blank key. The press works (Enter at steps 1 and 6, a throw at steps 2 and 4), so the
+    // guide must not answer its blank with "this key does not throw" (message 4), not even
+    // for the repeats of a switch held a while.
+    UseSwitch();
+    auto press = [this](int frames) { Script.SpaceDown().Wait(frames).SpaceUp(); };
+    Script.When([] { return HasVoice(1); });
+    press(1);
+    Script.When([] { return Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    press(12);
+    Script.When([] { return GuideStep == 3; });
+    Script.When(
+        [] { return GuideStep == 4 && Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    press(1);
+    Script.When([] { return Dart->State == dsThrown; }).Call([] { EXPECT_EQ(GuideStep, 5); });
+    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).When([] {
+        return Guide->Mode == gmOpen;
+    });
+    press(1);
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+}
+
 TEST_F(GuideBalloon, WithTooFewItemsTheDemonstrationEndsWhenTheNextItemIsMissing) {
     struct Case {
         const char* Items;
