@@ -214,6 +214,15 @@ void GameFrame(TEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // The game
 
+namespace {
+// The game being played, from its start to its end.
+TGame* RunningGame = nullptr;
+} // namespace
+
+void RestorePlayerSettings() {
+    if (RunningGame) Settings.RecordResults = RunningGame->SavedRecordResults;
+}
+
 TGame::TGame() {
     GameStrings = MsgFile ? MsgFile->OpenSection("GAME") : nullptr;
     const uint16_t fontResult = Screen->LoadFont("COMIC", ComicFont);
@@ -221,6 +230,7 @@ TGame::TGame() {
     GameFont = CurrentFont;
     StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
     SavedRecordResults = Settings.RecordResults;
+    RunningGame = this;
     if (DemoMode) {
         GuideStep = 1;
         GuideActive = 1;
@@ -295,6 +305,7 @@ TGame::~TGame() {
     delete Guide;
     Guide = nullptr;
     Settings.RecordResults = SavedRecordResults;
+    RunningGame = nullptr;
     delete Exercise;
     Exercise = nullptr;
     StopMusic();

@@ -27,6 +27,7 @@ namespace {
 
 ExitProc OldPlatformExit = nullptr;
 TEventHook EventHook = nullptr;
+TQuitHook QuitHook = nullptr;
 std::deque<uint16_t> KeyQueue;
 
 // Button changes the pump has seen and no mouse read has taken yet, oldest first, each with
@@ -215,7 +216,14 @@ void PumpEvents() {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: NoteButtonEvent(event.button); break;
-        case SDL_QUIT: ExitProgram(0);
+        case SDL_QUIT: {
+            // The window was closed: the application saves what it must, then the program
+            // ends with code 0. The hook runs once, even if saving reads events again.
+            const TQuitHook hook = QuitHook;
+            QuitHook = nullptr;
+            if (hook) hook();
+            ExitProgram(0);
+        }
         default: break;
         }
     }
@@ -232,6 +240,12 @@ uint16_t ReadKeyNoWait() {
 TEventHook SetEventHook(TEventHook hook) {
     TEventHook old = EventHook;
     EventHook = hook;
+    return old;
+}
+
+TQuitHook SetQuitHook(TQuitHook hook) {
+    TQuitHook old = QuitHook;
+    QuitHook = hook;
     return old;
 }
 

@@ -30,12 +30,17 @@ extern uint16_t RawMouseX, RawMouseY;
 extern uint8_t RawMouseLeft, RawMouseRight;
 
 using TEventHook = void (*)(const SDL_Event& event);
+// Runs when the window is closed (an SDL quit event), before the program ends with code 0:
+// the application saves there what the player would otherwise lose.
+using TQuitHook = void (*)();
 
 void PlatformInit();
 void PlatformDone();
 void PumpEvents();
 uint16_t ReadKeyNoWait();
 TEventHook SetEventHook(TEventHook hook);
+// Makes Hook the quit hook (nullptr: none); returns the one before.
+TQuitHook SetQuitHook(TQuitHook hook);
 void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right);
 void FreeKeyQueue();
 bool AudioAvailable();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyb_it.h"
+#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
@@ -240,6 +241,29 @@ TEST_F(SdlLayer, ClosingTheWindowEndsTheProgramWithCodeZero) {
         std::exit(3); // not reached
     };
     EXPECT_EXIT(closeWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlLayer, ClosingTheWindowRunsTheQuitHookBeforeTheEnd) {
+    // The hook saves what the player would lose, before the exit handlers shut down.
+    static const auto save = [] { std::fprintf(stderr, "saved\n"); };
+    static const auto chain = [] { std::fprintf(stderr, "chain\n"); };
+    auto closeWindow = [] {
+        SetExitProc(+chain);
+        EXPECT_EQ(SetQuitHook(+save), nullptr);
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        ReadKey();
+        std::exit(3); // not reached
+    };
+    EXPECT_EXIT(closeWindow(), ::testing::ExitedWithCode(0), "^saved\nchain\n$");
+    // A fatal error is no close: the hook does not run.
+    static const auto mustNotRun = [] { std::_Exit(7); };
+    auto fatal = [] {
+        SetQuitHook(+mustNotRun);
+        FatalError(1);
+    };
+    EXPECT_EXIT(fatal(), ::testing::ExitedWithCode(1), "fatal error");
 }
 
 TEST(PlatformStart, ConfigIniKeysAndDefaults) {
