@@ -78,6 +78,14 @@ public:
               KeyEvent(SDL_KEYUP, sym, 0, scancode), KeyEvent(SDL_KEYUP, SDLK_LALT, 0, 0)}});
         return *this;
     }
+    // Ctrl with a key, the key's character as X gives it.
+    InputScript& Ctrl(SDLKey sym) {
+        Steps.push_back({Step::Sdl,
+                         {KeyEvent(SDL_KEYDOWN, SDLK_LCTRL, 0, 0),
+                          KeyEvent(SDL_KEYDOWN, sym, XCharOf(sym), 0),
+                          KeyEvent(SDL_KEYUP, sym, 0, 0), KeyEvent(SDL_KEYUP, SDLK_LCTRL, 0, 0)}});
+        return *this;
+    }
     // Mouse steps in picture pixels.
     InputScript& Move(int x, int y) {
         Steps.push_back({Step::Sdl, {Motion(x, y)}});
