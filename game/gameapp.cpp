@@ -9,11 +9,18 @@
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/liberror.h"
+#include "platform/libsdl.h"
 #include "platform/libutils.h"
 #include "toolkit/libscreens.h"
 
+void SaveSettingsOnClose() {
+    RestorePlayerSettings();
+    WriteCfg("MENU.CFG");
+}
+
 TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
     LoadMenuCfg();
+    SetQuitHook(SaveSettingsOnClose);
     UserFileBase = "UTENTI";
     if (!PathExists("ESERCIZI")) {
         int code = MakeFolder("ESERCIZI");
@@ -22,6 +29,7 @@ TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
 }
 
 TGameApp::~TGameApp() {
+    SetQuitHook(nullptr);
     WriteCfg("MENU.CFG");
     Shutdown();
 }

@@ -216,6 +216,15 @@ void GameFrame(TEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // The game
 
+namespace {
+// The game being played, from its start to its end.
+TGame* RunningGame = nullptr;
+} // namespace
+
+void RestorePlayerSettings() {
+    if (RunningGame) Settings.RecordResults = RunningGame->SavedRecordResults;
+}
+
 TGame::TGame() {
     GameStrings.reset(MsgFile ? MsgFile->OpenSection("GAME") : nullptr);
     const uint16_t fontResult = Screen->LoadFont("COMIC", ComicFont);
@@ -223,6 +232,7 @@ TGame::TGame() {
     GameFont = CurrentFont;
     StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
     SavedRecordResults = Settings.RecordResults;
+    RunningGame = this;
     if (DemoMode) {
         GuideStep = GuideStart;
         GuideActive = true;
@@ -288,6 +298,7 @@ TGame::~TGame() {
     Screen->SetDefaultPalette();
     Guide.reset();
     Settings.RecordResults = SavedRecordResults;
+    RunningGame = nullptr;
     Exercise.reset();
     StopMusic();
     Screen->FreeFont(ComicFont);

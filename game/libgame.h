@@ -128,6 +128,10 @@ public:
     void Run();
 };
 
+// Puts back the settings a running game changes for its length (the demonstration records no
+// results), so that they can be saved as the player chose them; nothing without a game.
+void RestorePlayerSettings();
+
 // Appends the session-start record for the current exercise.
 void LogGameStart();
 // Appends a record of Kind (rkCorrect .. rkNoShots) carrying Text.

@@ -84,6 +84,14 @@ void TGuideBox::Start() {
     }
 }
 
+namespace {
+
+bool SpaceBarIsTheSwitch() {
+    return Settings.InputMode == 2 && SwitchDevice && SwitchDevice->Driver == sdSpaceBar;
+}
+
+} // namespace
+
 void TGuideBox::HandleKey(TEvent& e) {
     // An introduction exercise with fewer items than the script plays: when the item after a
     // burst ends and no item is left for the next step, the demonstration ends with it, as its
@@ -114,6 +122,13 @@ void TGuideBox::HandleKey(TEvent& e) {
         return;
     }
     if (e.What != evKeyDown || e.KeyCode == kbGameEsc) return;
+    // With the space bar as the switch device every switch press also brings a blank key. The
+    // press does its work as a switch (Enter above, the dart's throw), so its blank is used up
+    // here and never answered as a key that does not throw.
+    if (BalloonGame() && e.KeyCode == ' ' && SpaceBarIsTheSwitch()) {
+        ClearEvent(e);
+        return;
+    }
     bool goesOn = false;
     if (BalloonGame())
         goesOn = BalloonKeyStep(e);

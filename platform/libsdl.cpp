@@ -30,7 +30,37 @@ namespace {
 
 ExitProc OldPlatformExit = nullptr;
 TEventHook EventHook = nullptr;
+TQuitHook QuitHook = nullptr;
 std::deque<uint16_t> KeyQueue;
+
+// Button changes the pump has seen and no mouse read has taken yet, oldest first, each with
+// the pointer position of its moment. A press and its release that arrive between two reads
+// (a click with no delay, as touch screens and switch interfaces send it) are both seen, one
+// per read; presses that follow each other unread are seen together.
+struct TButtonChange {
+    uint8_t Left, Right;
+    uint16_t X, Y;
+};
+std::deque<TButtonChange> ButtonChanges;
+
+void NoteButtonEvent(const SDL_MouseButtonEvent& b) {
+    const TButtonChange last = ButtonChanges.empty()
+                                   ? TButtonChange{RawMouseLeft, RawMouseRight, RawMouseX, RawMouseY}
+                                   : ButtonChanges.back();
+    TButtonChange next = last;
+    if (b.type == SDL_MOUSEBUTTONDOWN) {
+        if (b.button == SDL_BUTTON_LEFT) next.Left = 1;
+        else if (b.button == SDL_BUTTON_RIGHT) next.Right = 1;
+    } else {
+        next.Left = next.Right = 0; // any button going up clears both
+    }
+    if (next.Left == last.Left && next.Right == last.Right) return;
+    next.X = RawMouseX;
+    next.Y = RawMouseY;
+    const bool lastHeld = last.Left || last.Right, nextHeld = next.Left || next.Right;
+    if (!ButtonChanges.empty() && lastHeld && nextHeld) ButtonChanges.back() = next;
+    else ButtonChanges.push_back(next);
+}
 
 bool MouseWindowSet = false;
 int32_t MouseWinX1 = 0, MouseWinY1 = 0, MouseWinX2 = 0, MouseWinY2 = 0;
@@ -61,6 +91,7 @@ void PlatformInit() {
     if (SDL_Init(flags) >= 0) {
         OldPlatformExit = SetExitProc(PlatformExitHandler);
         KeyQueue.clear();
+        ButtonChanges.clear();
         PlatformStarted = 1;
     }
     SDL_EnableUNICODE(1);
@@ -87,6 +118,7 @@ void PlatformDone() {
     SetExitProc(OldPlatformExit);
     OldPlatformExit = nullptr;
     FreeKeyQueue();
+    ButtonChanges.clear();
     SDL_Quit();
     PlatformStarted = 0;
 }
@@ -124,7 +156,12 @@ bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down) {
 }
 
 uint16_t TranslateKey(const SDL_keysym& keysym) {
-    uint16_t ch = keysym.unicode != 0 ? keysym.unicode : static_cast<uint16_t>(keysym.sym);
+    // X supplies a character for control keys too (127 for Delete, 8, 9, 13 and 27 for
+    // Backspace, Tab, Enter and Esc): those are no characters, the key table decides them.
+    const uint16_t unicode =
+        (keysym.unicode < 32 || keysym.unicode == 127) ? 0 : keysym.unicode;
+    const uint16_t sym = static_cast<uint16_t>(keysym.sym);
+    uint16_t ch = unicode != 0 ? unicode : sym;
     if (ch >= 'a' && ch <= 'z') {
         // Alt+letter in BIOS form: the letter's PC scan code in the high byte. SDL's own
         // scan code is the X server's key code on Linux, so the letter's is taken instead.
@@ -135,9 +172,10 @@ uint16_t TranslateKey(const SDL_keysym& keysym) {
         if (shift != caps) return static_cast<uint16_t>(ch - 0x20);
         return ch;
     }
-    if (keysym.unicode != 0) return keysym.unicode;
-    uint16_t sym = static_cast<uint16_t>(keysym.sym);
     const TKeyRow* row = FindKeyRow(sym);
+    // With Alt held X still gives the key's character ('2' for Alt+2); a key of the table
+    // takes its Alt column instead, as Alt+letter takes the letter's scan code.
+    if (unicode != 0 && !(row && (KbFlags & kbAlt))) return unicode;
     if (!row) return sym;
     bool keypad = sym >= 256 && sym <= 266;
     bool numLock = (KbFlags & kbNumLock) != 0;
@@ -188,14 +226,15 @@ void PumpEvents() {
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) RawMouseLeft = 1;
-            else if (event.button.button == SDL_BUTTON_RIGHT) RawMouseRight = 1;
-            break;
-        case SDL_MOUSEBUTTONUP:
-            RawMouseLeft = 0;
-            RawMouseRight = 0;
-            break;
-        case SDL_QUIT: ExitProgram(0);
+        case SDL_MOUSEBUTTONUP: NoteButtonEvent(event.button); break;
+        case SDL_QUIT: {
+            // The window was closed: the application saves what it must, then the program
+            // ends with code 0. The hook runs once, even if saving reads events again.
+            const TQuitHook hook = QuitHook;
+            QuitHook = nullptr;
+            if (hook) hook();
+            ExitProgram(0);
+        }
         default: break;
         }
     }
@@ -215,10 +254,25 @@ TEventHook SetEventHook(TEventHook hook) {
     return old;
 }
 
+TQuitHook SetQuitHook(TQuitHook hook) {
+    TQuitHook old = QuitHook;
+    QuitHook = hook;
+    return old;
+}
+
 void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right) {
     PumpEvents();
     x = RawMouseX;
     y = RawMouseY;
+    if (!ButtonChanges.empty()) {
+        // The oldest change not yet read, where it happened.
+        const TButtonChange c = ButtonChanges.front();
+        ButtonChanges.pop_front();
+        RawMouseLeft = c.Left;
+        RawMouseRight = c.Right;
+        x = c.X;
+        y = c.Y;
+    }
     left = RawMouseLeft;
     right = RawMouseRight;
 }

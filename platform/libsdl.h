@@ -25,15 +25,22 @@ extern uint16_t RepeatKey;
 extern uint8_t RepeatFirst;
 extern int32_t RepeatTime;
 extern uint16_t RawMouseX, RawMouseY;
+// The buttons as the last mouse read saw them; button changes the pump sees wait for the
+// reads, one change per read, so no press or release between two reads is lost.
 extern uint8_t RawMouseLeft, RawMouseRight;
 
 using TEventHook = void (*)(const SDL_Event& event);
+// Runs when the window is closed (an SDL quit event), before the program ends with code 0:
+// the application saves there what the player would otherwise lose.
+using TQuitHook = void (*)();
 
 void PlatformInit();
 void PlatformDone();
 void PumpEvents();
 uint16_t ReadKeyNoWait();
 TEventHook SetEventHook(TEventHook hook);
+// Makes Hook the quit hook (nullptr: none); returns the one before.
+TQuitHook SetQuitHook(TQuitHook hook);
 void GetRawMouse(int32_t& x, int32_t& y, uint8_t& left, uint8_t& right);
 void FreeKeyQueue();
 bool AudioAvailable();

@@ -113,7 +113,9 @@ void TEditField::HandleEvent(TEvent& e) {
 }
 
 ShortString TEditField::FilterChar(uint16_t key) {
-    if (key >= 32 && key <= 255) return ShortString(std::string(1, static_cast<char>(key)));
+    // 127 is the code of Ctrl+Backspace, a control character: it would show as a mark.
+    if (key >= 32 && key <= 255 && key != 127)
+        return ShortString(std::string(1, static_cast<char>(key)));
     return ShortString();
 }
 

@@ -103,7 +103,7 @@ TSwitchSetupDialog::TSwitchSetupDialog(uint16_t& mode, uint16_t& index, TStringV
     }
 }
 
-TSwitchSetupDialog::~TSwitchSetupDialog() {
+void TSwitchSetupDialog::TakeChosenDevice() {
     const uint16_t index = *IndexPtr;
     if (index >= 1 && index <= DeviceLines->Count) {
         const ShortString line = DeviceLines->GetStr(static_cast<uint16_t>(index - 1));
@@ -111,6 +111,10 @@ TSwitchSetupDialog::~TSwitchSetupDialog() {
         DriverPtr.Set(line.Copy(1, static_cast<size_t>(p - 1)));
         ParamsPtr.Set(line.Copy(static_cast<size_t>(p + 1), ShortString::MaxLength));
     }
+}
+
+TSwitchSetupDialog::~TSwitchSetupDialog() {
+    TakeChosenDevice();
     // The list box keeps no pointer to rows that are gone.
     DeviceList->List = nullptr;
     delete DeviceLines;
@@ -119,6 +123,9 @@ TSwitchSetupDialog::~TSwitchSetupDialog() {
 
 void TSwitchSetupDialog::Idle() {
     TDialog::Idle();
+    // The driver follows the chosen line at once, so settings saved while the dialog is open
+    // (the window closed) never pair one device's line with another's driver.
+    TakeChosenDevice();
     if (*ModePtr == ShownMode) return;
     const bool disable = *ModePtr == 1;
     DeviceList->SetState(sfDisabled, disable);

@@ -47,6 +47,11 @@ public:
     // mode; an index that names no line leaves both as they were.
     ~TSwitchSetupDialog() override;
 
-    // Keeps the device list, the label and the slider enabled only for the switch device.
+    // Keeps the device list, the label and the slider enabled only for the switch device, and
+    // Driver and Params in step with the chosen line.
     void Idle() override;
+
+private:
+    // Splits the chosen device line into Driver and Params; no line, no change.
+    void TakeChosenDevice();
 };

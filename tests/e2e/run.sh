@@ -77,7 +77,8 @@ cfg="$E2E_DIR/data/MENU.CFG"
 [ "$(head -c 5 "$cfg" | od -An -c | tr -d ' ')" = '004Anna' ] || e2e_fail "MENU.CFG: name not kept"
 [ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 1 ] || e2e_fail "MENU.CFG: game kind not kept"
 
-# Closing the window at any stage ends the program with code 0 and leaves MENU.CFG as it was.
+# Closing the window at any stage ends the program with code 0 and writes MENU.CFG as the
+# program's own quit does: nothing changed in these sessions, so it stays as it was.
 before=$(md5sum <"$cfg")
 for stage in title menu game; do
     rm -f "$E2E_DIR/exit-code"
@@ -91,6 +92,35 @@ for stage in title menu game; do
     e2e_wait_exit 0
     [ "$(md5sum <"$cfg")" = "$before" ] || e2e_fail "MENU.CFG changed when the window closed ($stage)"
 done
+
+# A session's choices survive a window close. Keys as X sends them: Delete (character 127)
+# deletes, Alt+2 chooses the shooting range from inside the name field.
+rm -f "$E2E_DIR/exit-code"
+e2e_start_game
+e2e_find_window
+sleep 1.5
+e2e_keys Return alt+n End BackSpace BackSpace BackSpace BackSpace x B r u n o Home Delete alt+2
+sleep 0.5
+e2e_shot 11-name-and-kind
+e2e_close_window
+e2e_wait_exit 0
+[ "$(head -c 6 "$cfg" | od -An -c | tr -d ' ')" = '005Bruno' ] || e2e_fail "MENU.CFG: name typed before the close not kept"
+[ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 2 ] || e2e_fail "MENU.CFG: Alt+2 did not choose the shooting range"
+
+# A click with no delay between press and release (a touch screen, a switch interface)
+# chooses the balloon game again.
+rm -f "$E2E_DIR/exit-code"
+e2e_start_game
+e2e_find_window
+sleep 1.5
+e2e_keys Return
+sleep 0.5
+xdotool mousemove --window "$E2E_WID" 120 158 click 1
+sleep 0.5
+e2e_shot 12-quick-click
+e2e_close_window
+e2e_wait_exit 0
+[ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 1 ] || e2e_fail "a click with no delay was lost"
 
 echo "e2e: smoke path passed"
 # E2E_KEEP=1 keeps the screenshots to look at.

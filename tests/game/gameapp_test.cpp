@@ -7,6 +7,7 @@
 #include "game/gameapp.h"
 #include "game/zefodata.h"
 #include "platform/libgraph.h"
+#include "platform/libsdl.h"
 #include "support/app_fixture.h"
 
 namespace {
@@ -99,4 +100,34 @@ TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {
             std::exit(ok ? 0 : 5);
         },
         0);
+}
+
+TEST(GameApp, ClosingTheWindowWritesTheSessionsSettings) {
+    // A close by the window manager ends the program with code 0 and keeps what the player
+    // chose in this session, as the program's own quit does.
+    TempFolder tmp;
+    WriteStartupFiles();
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child writes into this test's folder
+    EXPECT_EXIT(
+        {
+            new TGameApp();
+            UserName = ShortString("Bruno");
+            Settings.GameKind = 2;
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            ReadKey();
+            std::exit(3); // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string cfg = TempFolder::Read("MENU.CFG");
+    ASSERT_EQ(cfg.size(), 589u);
+    EXPECT_EQ(cfg.substr(0, 6), std::string("\5Bruno"));
+    EXPECT_EQ(cfg[39], 2); // the game kind
+    // Written whole through a temporary file: nothing else is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files += entry.path().filename() != "ESERCIZI";
+    EXPECT_EQ(files, 5); // the start-up files and MENU.CFG
 }

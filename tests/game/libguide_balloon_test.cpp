@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameapp.h"
 #include "support/guide_fixture.h"
 
 using zefotest::BalloonSym;
@@ -231,6 +232,58 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
     EXPECT_TRUE(AbortGame);
     // No press was taken for a key that throws nothing (message 4).
     EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+}
+
+TEST_F(GuideBalloon, TheSpaceBarSwitchIsNoWrongKey) {
+    // With the space-bar driver as the switch device, every switch press also arrives as a
+    // blank key. The press works (Enter at steps 1 and 6, a throw at steps 2 and 4), so the
+    // guide must not answer its blank with "this key does not throw" (message 4), not even
+    // for the repeats of a switch held a while.
+    UseSwitch();
+    auto press = [this](int frames) { Script.SpaceDown().Wait(frames).SpaceUp(); };
+    Script.When([] { return HasVoice(1); });
+    press(1);
+    Script.When([] { return Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    press(12);
+    Script.When([] { return GuideStep == 3; });
+    Script.When(
+        [] { return GuideStep == 4 && Holding() && Dart->Selection == Exercise->CorrectSlot; });
+    press(1);
+    Script.When([] { return Dart->State == dsThrown; }).Call([] { EXPECT_EQ(GuideStep, 5); });
+    Script.When([] { return GuideStep == 6 && Balloons[1]->State == bsStill; }).When([] {
+        return Guide->Mode == gmOpen;
+    });
+    press(1);
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+}
+
+TEST_F(GuideBalloon, ClosingTheWindowDuringTheDemonstrationSavesThePlayersOwnSettings) {
+    // The demonstration records no results and switches recording off for its length; a
+    // window closed meanwhile must save the player's own choice, not the demonstration's.
+    ASSERT_EQ(Settings.RecordResults, 1);
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child writes into this test's folder
+    EXPECT_EXIT(
+        {
+            SetQuitHook(SaveSettingsOnClose); // as the application object registers it
+            Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
+            Script.When([] { return GuideStep == 2 && Settings.RecordResults == 0; }).Call([] {
+                SDL_Event e{};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            });
+            PlayGame();
+            std::exit(3); // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string cfg = TempFolder::Read("MENU.CFG");
+    ASSERT_EQ(cfg.size(), 589u);
+    EXPECT_EQ(cfg.substr(0, 5), std::string("\4Anna"));
+    EXPECT_EQ(cfg[21 + 28], 1); // RecordResults
+    EXPECT_EQ(cfg[39], 1);      // the game kind
 }
 
 TEST_F(GuideBalloon, WithTooFewItemsTheDemonstrationEndsWhenTheNextItemIsMissing) {

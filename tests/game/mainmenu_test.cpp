@@ -177,6 +177,34 @@ TEST_F(MainMenu, DigitsGoIntoTheNameFieldThereAndChooseTheGameKindElsewhere) {
     delete menu;
 }
 
+// Keys typed into the name field as X sends them: Delete comes with the character 127 and
+// Alt+2 with the digit '2'. Delete must delete, and Alt+2 must choose the shooting range
+// instead of typing a '2' into the name.
+TEST_F(MainMenu, DeleteAndAltDigitInTheNameFieldEditAndChooseTheGameKind) {
+    auto* menu = new TMainMenu();
+    std::string afterDelete;
+    uint16_t kindAfterAlt2 = 0;
+    Script.Alt('N', 57)
+        .Text("Anna")
+        .Key(SDLK_HOME)
+        .Key(SDLK_DELETE)
+        .Key(SDLK_DELETE)
+        .Call([&] { afterDelete = UserName.Get().Str(); })
+        .Key(SDLK_END)
+        .Key(SDLK_BACKSPACE)
+        .Text("Bob")
+        .Alt('2', 0)
+        .Hold(2)
+        .Call([&] { kindAfterAlt2 = Settings.GameKind; })
+        .Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(afterDelete, "na");
+    EXPECT_EQ(UserName.Get(), ShortString("nBob"));
+    EXPECT_EQ(kindAfterAlt2, 2);
+    EXPECT_EQ(Settings.GameKind, 2);
+    delete menu;
+}
+
 // The function keys work wherever the focus is, the name field included.
 TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
     struct Case {

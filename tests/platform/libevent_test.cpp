@@ -140,6 +140,38 @@ TEST_F(EventTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClick) {
     }
 }
 
+TEST_F(EventTest, PressAndReleaseBetweenTwoReadsAreBothSeenWhereTheyHappened) {
+    // A click with no delay, then the pointer moving on, all before one read: the press and
+    // the release come one per read at the click's place, then the move.
+    PushMouseMotion(40, 50);
+    PushMouseButton(SDL_BUTTON_LEFT, true, 40, 50);
+    PushMouseButton(SDL_BUTTON_LEFT, false, 40, 50);
+    PushMouseMotion(90, 95);
+    TEvent e = Next();
+    EXPECT_EQ(e.What, evMouse);
+    EXPECT_EQ(e.Buttons, mbLeftDown | mbLeftPress);
+    EXPECT_EQ(e.X, 40);
+    EXPECT_EQ(e.Y, 50);
+    e = Next();
+    EXPECT_EQ(e.Buttons, mbLeftRelease);
+    EXPECT_EQ(e.X, 40);
+    e = Next();
+    EXPECT_EQ(e.What, evMouse);
+    EXPECT_EQ(e.Buttons, 0);
+    EXPECT_EQ(e.X, 90);
+    EXPECT_EQ(e.Y, 95);
+    // A quick double click: two presses, two releases, the second press a double.
+    for (int i = 0; i < 2; ++i) {
+        PushMouseButton(SDL_BUTTON_RIGHT, true);
+        PushMouseButton(SDL_BUTTON_RIGHT, false);
+    }
+    EXPECT_EQ(Next().Buttons, mbRightDown | mbRightPress);
+    EXPECT_EQ(Next().Buttons, mbRightRelease);
+    EXPECT_EQ(Next().Buttons, mbRightDown | mbRightPress | mbRightDouble);
+    EXPECT_EQ(Next().Buttons, mbRightRelease);
+    EXPECT_EQ(Next().What, evNothing);
+}
+
 TEST_F(EventTest, AHeldButtonGivesAnEventOnEveryPollAndRepeatSteps) {
     SetTicks(1000);
     PushMouseButton(SDL_BUTTON_LEFT, true, 0, 0);

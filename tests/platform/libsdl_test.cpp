@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyb_it.h"
+#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
@@ -95,6 +96,50 @@ TEST(TranslateKey, EveryKindOfRow) {
         EXPECT_EQ(TranslateKey(c.key), c.code) << c.what;
     }
     KbFlags = 0;
+}
+
+TEST_F(SdlLayer, ControlCharactersAndAltKeysAsXSendsThemGoByTheKeyTable) {
+    // X fills the character of every key it can: 127 for Delete, 8, 9, 13 and 27 for
+    // Backspace, Tab, Enter and Esc, and the digit itself with Alt held. Those characters must
+    // not reach the program as typed text: the key table decides.
+    struct Case {
+        int modifier; // a modifier key held around the key, or 0
+        int sym;
+        uint16_t unicode;
+        uint16_t code;
+        const char* what;
+    } cases[] = {
+        {0, SDLK_DELETE, 127, 0x5300, "delete"},
+        {SDLK_LSHIFT, SDLK_DELETE, 127, 0x5300, "shift delete"},
+        {0, SDLK_KP_PERIOD, 127, 0x5300, "keypad delete without num lock"},
+        {0, SDLK_BACKSPACE, 8, 0x0008, "backspace"},
+        {0, SDLK_TAB, 9, 0x0009, "tab"},
+        {SDLK_LSHIFT, SDLK_TAB, 9, 0x0F00, "shift tab"},
+        {0, SDLK_RETURN, 13, 0x000D, "enter"},
+        {0, SDLK_KP_ENTER, 13, 0x000D, "keypad enter"},
+        {0, SDLK_ESCAPE, 27, 0x001B, "esc"},
+        {SDLK_LCTRL, SDLK_a, 1, 0x0001, "ctrl letter"},
+        {SDLK_LALT, SDLK_2, '2', 0x7900, "alt digit"},
+        {SDLK_LALT, SDLK_0, '0', 0x8100, "alt zero"},
+        {SDLK_LALT, SDLK_PLUS, '+', 0x1B00, "alt plus"},
+        {SDLK_LALT, SDLK_WORLD_72, 0xE8, 0x1A00, "alt accented letter"},
+        {SDLK_LALT, SDLK_n, 'n', 0x3100, "alt letter"},
+        {SDLK_LALT, SDLK_F4, 0, 0x6B00, "alt function key"},
+        {SDLK_MODE, SDLK_WORLD_72, '[', 0x005B, "altgr accented letter"},
+        {0, SDLK_2, '2', '2', "digit"},
+        {SDLK_LSHIFT, SDLK_2, '"', '"', "shifted digit"},
+        {0, SDLK_WORLD_72, 0xE8, 0xE8, "accented letter"},
+        {0, SDLK_SPACE, ' ', ' ', "blank"},
+    };
+    for (const auto& c : cases) {
+        if (c.modifier) PushSdlKey(true, c.modifier);
+        PushSdlKey(true, c.sym, c.unicode);
+        PushSdlKey(false, c.sym);
+        if (c.modifier) PushSdlKey(false, c.modifier);
+        EXPECT_EQ(ReadKey(), c.code) << c.what;
+        EXPECT_EQ(ReadKey(), 0) << c.what;
+        EXPECT_EQ(KbFlags & ~(kbNumLock | kbCapsLock | kbInsert), 0) << c.what;
+    }
 }
 
 TEST(ShiftState, KeysGoingUpClearWhatTheyDownSet) {
@@ -201,6 +246,29 @@ TEST_F(SdlLayer, ClosingTheWindowEndsTheProgramWithCodeZero) {
         std::exit(3); // not reached
     };
     EXPECT_EXIT(closeWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlLayer, ClosingTheWindowRunsTheQuitHookBeforeTheEnd) {
+    // The hook saves what the player would lose, before the exit handlers shut down.
+    static const auto save = [] { std::fprintf(stderr, "saved\n"); };
+    static const auto chain = [] { std::fprintf(stderr, "chain\n"); };
+    auto closeWindow = [] {
+        SetExitProc(+chain);
+        EXPECT_EQ(SetQuitHook(+save), nullptr);
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        ReadKey();
+        std::exit(3); // not reached
+    };
+    EXPECT_EXIT(closeWindow(), ::testing::ExitedWithCode(0), "^saved\nchain\n$");
+    // A fatal error is no close: the hook does not run.
+    static const auto mustNotRun = [] { std::_Exit(7); };
+    auto fatal = [] {
+        SetQuitHook(+mustNotRun);
+        FatalError(1);
+    };
+    EXPECT_EXIT(fatal(), ::testing::ExitedWithCode(1), "fatal error");
 }
 
 TEST(PlatformStart, ConfigIniKeysAndDefaults) {

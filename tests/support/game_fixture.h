@@ -40,6 +40,7 @@
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"
+#include "support/x_keys.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
@@ -208,8 +209,10 @@ inline std::vector<uint8_t> GamePictureFile() {
 
 class GameScript {
 public:
-    // A key pressed and let go (Unicode as SDL would report it; it leaves pushed events at 0).
+    // A key pressed and let go. Unicode as X reports it: without one given, the control
+    // character X supplies with the key (127 for Delete), else 0.
     GameScript& Key(SDLKey sym, uint16_t unicode = 0) {
+        if (unicode == 0) unicode = XCharOf(sym);
         Step s(Step::Sdl);
         s.Events = {KeyEvent(SDL_KEYDOWN, sym, unicode), KeyEvent(SDL_KEYUP, sym, 0)};
         Steps.push_back(s);

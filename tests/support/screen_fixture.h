@@ -22,6 +22,7 @@
 
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
+#include "support/x_keys.h"
 
 namespace zefotest {
 
@@ -55,7 +56,8 @@ inline void PushKeyDown(SDLKey sym, uint16_t unicode = 0, uint8_t scancode = 0) 
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = scancode;
-    e.key.keysym.unicode = unicode; // SDL does not fill it for pushed events
+    // SDL does not fill it for pushed events; X gives control keys their character too.
+    e.key.keysym.unicode = unicode != 0 ? unicode : XCharOf(sym);
     SDL_PushEvent(&e);
 }
 

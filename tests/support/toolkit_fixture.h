@@ -28,6 +28,7 @@
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
+#include "support/x_keys.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libviews.h"
 
@@ -36,8 +37,10 @@ namespace zefotest {
 // Steps of input, fed to the running loop one per turn.
 class InputScript {
 public:
-    // A key pressed and let go. Unicode as SDL would report it (it leaves pushed events at 0).
+    // A key pressed and let go. Unicode as X reports it: without one given, the control
+    // character X supplies with the key (127 for Delete), else 0.
     InputScript& Key(SDLKey sym, uint16_t unicode = 0, uint8_t scancode = 0) {
+        if (unicode == 0) unicode = XCharOf(sym);
         Steps.push_back({Step::Sdl,
                          {KeyEvent(SDL_KEYDOWN, sym, unicode, scancode),
                           KeyEvent(SDL_KEYUP, sym, 0, scancode)}});
@@ -75,6 +78,14 @@ public:
               KeyEvent(SDL_KEYUP, sym, 0, scancode), KeyEvent(SDL_KEYUP, SDLK_LALT, 0, 0)}});
         return *this;
     }
+    // Ctrl with a key, the key's character as X gives it.
+    InputScript& Ctrl(SDLKey sym) {
+        Steps.push_back({Step::Sdl,
+                         {KeyEvent(SDL_KEYDOWN, SDLK_LCTRL, 0, 0),
+                          KeyEvent(SDL_KEYDOWN, sym, XCharOf(sym), 0),
+                          KeyEvent(SDL_KEYUP, sym, 0, 0), KeyEvent(SDL_KEYUP, SDLK_LCTRL, 0, 0)}});
+        return *this;
+    }
     // Mouse steps in picture pixels.
     InputScript& Move(int x, int y) {
         Steps.push_back({Step::Sdl, {Motion(x, y)}});
@@ -89,6 +100,12 @@ public:
         return *this;
     }
     InputScript& Click(int x, int y) { return Press(x, y).Release(x, y); }
+    // A click with no delay (a touch screen, a switch interface): the press and the release
+    // arrive together, before one read of the mouse.
+    InputScript& QuickClick(int x, int y) {
+        Steps.push_back({Step::Sdl, {Motion(x, y), Button(true, x, y), Button(false, x, y)}});
+        return *this;
+    }
     // Nothing new for more than N ticks (a held key or button stays held).
     InputScript& Hold(int32_t ticks) {
         Step s{Step::Hold, {}};

@@ -105,6 +105,15 @@ TEST_F(Buttons, MousePressFocusesAndPressesReleaseOverItPostsOnce) {
     EXPECT_EQ(D->Commands, std::vector<uint16_t>{100});
 }
 
+TEST_F(Buttons, ClickWithNoDelayBetweenTwoReadsRunsTheButton) {
+    // Touch screens and switch interfaces send the press and the release at once: both reach
+    // the loop before it reads the mouse again, and the click must still run the button.
+    Script.QuickClick(60, 50).Hold(2).QuickClick(60, 90).Hold(2).QuickClick(60, 90).Hold(2);
+    Script.PostCommand(cmOK);
+    D->Run();
+    EXPECT_EQ(D->Commands, (std::vector<uint16_t>{100, 101, 101}));
+}
+
 TEST_F(Buttons, HeldAutoRepeatButtonRepeatsItsCommandAndOnceMoreAtRelease) {
     size_t whileHeld = 0;
     Script.Press(60, 90).Hold(60).Call([&] {

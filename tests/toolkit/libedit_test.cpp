@@ -88,6 +88,18 @@ TEST_F(EditFields, TypingAndCaretKeysEditTheBoundString) {
     EXPECT_TRUE(D->Commands.empty());      // the keys were consumed by the field
 }
 
+TEST_F(EditFields, ControlKeysAsXSendsThemTypeNoMarks) {
+    // Delete comes from X with the character 127 and Ctrl+Backspace takes the code 127 from
+    // the key table: neither may land in the text as a character.
+    Script.Text("abc").Key(SDLK_HOME).Key(SDLK_DELETE);
+    Mark(); // |bc
+    Script.Key(SDLK_END).Ctrl(SDLK_BACKSPACE).Key(SDLK_DELETE);
+    Mark(); // bc|
+    RunScript();
+    std::vector<std::pair<int, std::string>> want = {{0, "bc"}, {2, "bc"}};
+    EXPECT_EQ(Marks, want);
+}
+
 TEST_F(EditFields, MaximumLengthRefusesCharactersAndOverwriteReplacesInside) {
     delete D;
     D = new CommandLog(Rect(20, 20, 300, 180), 0);

@@ -219,22 +219,31 @@ TEST_F(SwitchSetup, ModeButtonsEnableAndDisableTheDeviceControlsAtTheNextTurn) {
     EXPECT_EQ(Mode, 1);
 }
 
-TEST_F(SwitchSetup, ChosenRowIsSplitIntoDriverAndParametersWhenTheDialogGoes) {
+TEST_F(SwitchSetup, ChosenRowIsSplitIntoDriverAndParametersWhileOpenAndWhenTheDialogGoes) {
     Mode = 2;
     Index = 1;
     auto* d = Make();
-    // Tab: close box -> cluster -> list; two rows down.
+    // Tab: close box -> cluster -> list; two rows down. The driver follows the row at once, so
+    // settings saved while the dialog is open (the window closed) match the row shown.
     uint16_t whileOpen = 0;
+    std::string driverWhileOpen, paramsWhileOpen;
     Script.Tab()
         .Hold(1)
         .Tab()
         .Hold(1)
         .Key(SDLK_DOWN)
         .Key(SDLK_DOWN)
-        .Call([&] { whileOpen = Index; })
+        .Hold(1)
+        .Call([&] {
+            whileOpen = Index;
+            driverWhileOpen = Driver.Get().Str();
+            paramsWhileOpen = Params.Get().Str();
+        })
         .Esc();
     EXPECT_EQ(RunAndDispose(d), cmClose);
     EXPECT_EQ(whileOpen, 3);
+    EXPECT_EQ(driverWhileOpen, "SJOY.DRV");
+    EXPECT_EQ(paramsWhileOpen, "1");
     EXPECT_EQ(Index, 3);
     EXPECT_EQ(Driver.Get().Str(), "SJOY.DRV");
     EXPECT_EQ(Params.Get().Str(), "1");
