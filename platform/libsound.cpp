@@ -1,5 +1,5 @@
 #include "platform/libsound.h"
 
-#include <SDL.h>
+#include "platform/libtimer.h"
 
-void DelayMs(uint16_t ms) { SDL_Delay(ms); }
+void DelayMs(uint16_t ms) { SleepMs(ms); }

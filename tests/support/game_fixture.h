@@ -36,9 +36,9 @@
 #include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
-#include "support/game_clock.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
+#include "support/virtual_clock.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
@@ -262,7 +262,7 @@ public:
     // Called at every presentation, on the program's thread.
     void Turn() {
         ++Turns;
-        VirtualMs += static_cast<Uint32>(10 * TickStep);
+        if (Clock) Clock->Advance(TickStep);
         if (Turns > MaxTurns) {
             // Far past any test's length: end the game (and any question that is open).
             if (!TimedOutFlag) {
@@ -304,6 +304,7 @@ public:
     }
 
     int32_t TickStep = 5;
+    VirtualClock* Clock = nullptr; // the fixture's clock, moved on at every presentation
     long MaxTurns = 40000;
     long Turns = 0;
 
@@ -356,6 +357,7 @@ struct LogEntry {
 
 class GameFixture : public ::testing::Test {
 protected:
+    VirtualTime Time;
     TempFolder Folder;
     GameTestApp* App = nullptr;
     GameScript Script;
@@ -390,8 +392,7 @@ protected:
         UserName = ShortString("Anna");
         DemoMode = 0;
         TopTenFileName = ShortString("ZEFO.HIT"); // as the main menu sets it
-        VirtualMs = 1000000;
-        VirtualClockOn = true;
+        Script.Clock = &Time.Clock;
         App = new GameTestApp();
         static_cast<GameScreen*>(Screen)->Script = &Script;
         RandSeed(7);
@@ -407,7 +408,6 @@ protected:
             NextEvent(e);
         delete App;
         App = nullptr;
-        VirtualClockOn = false;
         CursorShown = 0;
         ShowCount = 0;
         DemoMode = 0;

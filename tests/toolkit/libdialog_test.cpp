@@ -176,9 +176,9 @@ TEST_F(Dialogs, TabWithoutAFocusedChildMovesNothingAndWithoutChildrenStaysAKey) 
     e.What = evCommand;
     e.Command = cmFocusNext;
     SoundOn = 1;
-    const uint32_t t0 = SDL_GetTicks();
+    Time.Clock.Sleeps.clear();
     d->HandleEvent(e);
-    EXPECT_GE(SDL_GetTicks() - t0, 5u); // it still beeps
+    EXPECT_EQ(Time.Clock.Sleeps, std::vector<uint32_t>{5}); // it still beeps
     SoundOn = 0;
     EXPECT_EQ(e.What, evNothing);
     EXPECT_EQ(d->Current, nullptr);
