@@ -5,12 +5,12 @@
 //
 // Feeding and pace: the game presents the screen once per frame (and a modal loop once per
 // turn). The test screen hands every presentation to the script, on the program's own thread.
-// The clock is the tests' virtual clock, which stands still between presentations; the script
-// moves it on by 5 ticks at each presentation, so a frame never has to wait for its 5 ticks, a
-// game of many seconds runs in a moment, and every timer of the game sees exactly the time it
-// would see in play. The script pushes its next step only when everything
-// pushed before has been read, so every key reaches a frame of its own and nothing is lost to
-// the type-ahead flush. A game that runs far longer than any test expects is ended (and the
+// The clock is the tests' virtual clock, which moves only when the program sleeps: a frame's
+// work takes no time and its pacing sleeps to the frame's end, so every frame lasts exactly its
+// 5 ticks, a game of many seconds runs in a moment, and every timer of the game sees exactly
+// the time it would see in play (a test may make frames slow with TickStep). The script pushes
+// its next step only when everything pushed before has been read, so every key reaches a frame
+// of its own and nothing is lost to the type-ahead flush. A game that runs far longer than any test expects is ended (and the
 // time-out recorded), so a test never hangs.
 #pragma once
 
@@ -303,8 +303,9 @@ public:
         }
     }
 
-    int32_t TickStep = 5;
-    VirtualClock* Clock = nullptr; // the fixture's clock, moved on at every presentation
+    // Ticks that every presentation takes on top of the program's own waits (a slow machine).
+    int32_t TickStep = 0;
+    VirtualClock* Clock = nullptr; // the fixture's clock
     long MaxTurns = 40000;
     long Turns = 0;
 
