@@ -79,8 +79,7 @@ uint16_t PollButton(uint8_t held, uint8_t prev, int32_t& pressTime, int32_t& rep
 // A mouse event that says only that a button is still held, with the pointer where it was.
 bool IsHeldStill(const TEvent& e) {
     constexpr uint16_t held = mbLeftDown | mbRightDown;
-    return e.What == evMouse && (e.Buttons & held) != 0 && (e.Buttons & ~held) == 0 &&
-           !CursorMoved;
+    return e.What == evMouse && (e.Buttons & held) != 0 && (e.Buttons & ~held) == 0 && !CursorMoved;
 }
 
 } // namespace
@@ -163,9 +162,13 @@ void PostEvent(const TEvent& e) {
     PendingEvents.push_back(e);
 }
 
-bool IsIdleEvent(const TEvent& e) { return e.What == evNothing || IsHeldStill(e); }
+bool IsIdleEvent(const TEvent& e) {
+    return e.What == evNothing || IsHeldStill(e);
+}
 
-bool EventsWaiting() { return !PendingEvents.empty(); }
+bool EventsWaiting() {
+    return !PendingEvents.empty();
+}
 
 void ShowMouse() {
     if (CursorShown) {

@@ -17,7 +17,9 @@ TSdlClock SdlClock;
 TClock* Clock = &SdlClock;
 
 // The tick that millisecond count Ms falls in.
-int32_t TickAt(uint32_t ms) { return static_cast<int32_t>(ms / 10 - TimerBase); }
+int32_t TickAt(uint32_t ms) {
+    return static_cast<int32_t>(ms / 10 - TimerBase);
+}
 
 // Sleeps until GetTicks reaches Target. Each sleep lasts to the target's first millisecond; a
 // sleep that ends early (a signal) is followed by another for what is left.
@@ -32,17 +34,29 @@ void SleepUntilTick(int32_t target) {
 
 } // namespace
 
-void SetClock(TClock* c) { Clock = c ? c : &SdlClock; }
+void SetClock(TClock* c) {
+    Clock = c ? c : &SdlClock;
+}
 
-uint32_t ClockMs() { return Clock->NowMs(); }
+uint32_t ClockMs() {
+    return Clock->NowMs();
+}
 
-void SleepMs(uint32_t ms) { Clock->SleepMs(ms); }
+void SleepMs(uint32_t ms) {
+    Clock->SleepMs(ms);
+}
 
-void ResetTimer() { TimerBase = ClockMs() / 10; }
+void ResetTimer() {
+    TimerBase = ClockMs() / 10;
+}
 
-int32_t GetTicks() { return TickAt(ClockMs()); }
+int32_t GetTicks() {
+    return TickAt(ClockMs());
+}
 
-void SetTicks(int32_t t) { TimerBase = ClockMs() / 10 - static_cast<uint32_t>(t); }
+void SetTicks(int32_t t) {
+    TimerBase = ClockMs() / 10 - static_cast<uint32_t>(t);
+}
 
 void WaitTicks(int32_t n) {
     if (n <= 0) return;
@@ -54,6 +68,10 @@ void WaitSince(int32_t t0, int32_t n) {
     WaitTicks(left > 0 ? left : 0);
 }
 
-void WaitNextTick() { SleepUntilTick(GetTicks() + 1); }
+void WaitNextTick() {
+    SleepUntilTick(GetTicks() + 1);
+}
 
-bool TicksElapsed(int32_t t0, int32_t n) { return GetTicks() - t0 > n; }
+bool TicksElapsed(int32_t t0, int32_t n) {
+    return GetTicks() - t0 > n;
+}

@@ -1,7 +1,8 @@
 // The program's one clock and its one way to wait. Ticks are hundredths of a second since
-// ResetTimer, counted from a millisecond clock; every sleep of the program goes through SleepMs.
-// The millisecond clock is replaceable: tests set a virtual clock that moves only when the
-// program sleeps (or the test moves it), so every time-out is exact whatever the machine's load.
+// ResetTimer, counted from a millisecond clock, and every pause of the program goes through
+// SleepMs (only the wait for the print spooler, another process, keeps to the real clock). The
+// millisecond clock is replaceable: tests set a virtual clock that moves only when the program
+// sleeps (or the test moves it), so every time-out is exact whatever the machine's load.
 #pragma once
 
 #include <cstdint>

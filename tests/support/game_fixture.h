@@ -10,8 +10,8 @@
 // 5 ticks, a game of many seconds runs in a moment, and every timer of the game sees exactly
 // the time it would see in play (a test may make frames slow with TickStep). The script pushes
 // its next step only when everything pushed before has been read, so every key reaches a frame
-// of its own and nothing is lost to the type-ahead flush. A game that runs far longer than any test expects is ended (and the
-// time-out recorded), so a test never hangs.
+// of its own and nothing is lost to the type-ahead flush. A game that runs far longer than any
+// test expects is ended (and the time-out recorded), so a test never hangs.
 #pragma once
 
 #include <SDL.h>
