@@ -2,7 +2,6 @@
 // score box and the Esc question.
 #include "game/libgame.h"
 
-#include <SDL.h>
 #include <vector>
 
 #include "game/gameext.h"
@@ -378,8 +377,8 @@ void TGame::Run() {
             NextEvent(e);
             EscCheck(e);
             Screen->Update();
-            // A turn without input yields the processor for a moment instead of spinning.
-            if (e.What == evNothing && !AbortGame) SDL_Delay(1);
+            // A turn with nothing new sleeps until the next tick instead of spinning.
+            if (IsIdleEvent(e) && !EventsWaiting() && !AbortGame) WaitNextTick();
         } while (!TicksElapsed(t0, 100) && !AbortGame);
     }
     if (!AbortGame && Settings.TopTenOn && !DemoMode) GameOfferTopTen(UserName, Score);

@@ -24,6 +24,18 @@ namespace {
 // Posted events, oldest first.
 std::deque<TEvent> PendingEvents;
 
+// The pointer's box as last presented (its window pixels still show the pointer), which the next
+// presentation that moves or hides the pointer must put back; PointerTrailSet when there is one.
+TGraphRect PointerTrail;
+bool PointerTrailSet = false;
+
+// Moves the pointer's trail into the current dirty rectangle, to be presented with it.
+void MarkPointerTrail() {
+    if (!PointerTrailSet || !Screen) return;
+    Screen->AddDirtyRect(PointerTrail.X1, PointerTrail.Y1, PointerTrail.X2, PointerTrail.Y2);
+    PointerTrailSet = false;
+}
+
 // The largest pointer image the cursor sprite takes.
 constexpr uint16_t CursorMaxSize = 32;
 
@@ -66,6 +78,12 @@ uint16_t PollButton(uint8_t held, uint8_t prev, int32_t& pressTime, int32_t& rep
     return f;
 }
 
+// A mouse event that says only that a button is still held, with the pointer where it was.
+bool IsHeldStill(const TEvent& e) {
+    constexpr uint16_t held = mbLeftDown | mbRightDown;
+    return e.What == evMouse && (e.Buttons & held) != 0 && (e.Buttons & ~held) == 0 && !CursorMoved;
+}
+
 } // namespace
 
 const TImageBuffer SmallArrow = MakeArrow(1);
@@ -86,10 +104,12 @@ void InitEvents() {
     LastMouseY = static_cast<uint16_t>(MouseY);
     PrevLeft = 0;
     PrevRight = 0;
+    PointerTrailSet = false;
 }
 
 void DoneEvents() {
     PendingEvents.clear();
+    PointerTrailSet = false;
     delete Cursor;
     Cursor = nullptr;
 }
@@ -135,13 +155,21 @@ void NextEvent(TEvent& e) {
     if (e.What == evNothing && MouseAvail) GetMouseEvent(e);
     if (PendingEvents.empty()) return;
     // Posted events come first, in the order posted; what was just read waits behind them.
-    if (e.What != evNothing) PostEvent(e);
+    if (e.What != evNothing && !IsHeldStill(e)) PostEvent(e);
     e = PendingEvents.front();
     PendingEvents.pop_front();
 }
 
 void PostEvent(const TEvent& e) {
     PendingEvents.push_back(e);
+}
+
+bool IsIdleEvent(const TEvent& e) {
+    return e.What == evNothing || IsHeldStill(e);
+}
+
+bool EventsWaiting() {
+    return !PendingEvents.empty();
 }
 
 void ShowMouse() {
@@ -160,7 +188,10 @@ void HideMouse() {
         ++ShowCount;
     } else if (ShowCount == 0) {
         CursorShown = 0;
-        if (Screen) Screen->SetDirtyCount(1);
+        if (Screen) {
+            Screen->SetDirtyCount(1);
+            MarkPointerTrail(); // the window still shows the pointer there
+        }
     } else {
         --ShowCount;
     }
@@ -181,15 +212,27 @@ void UpdateScreen() {
         Screen->Update();
         return;
     }
-    if (!Screen->IsDirty() && !CursorMoved) return;
+    if (!Screen->IsDirty() && !CursorMoved) {
+        Screen->Update(); // nothing is marked: nothing is presented
+        return;
+    }
     Screen->SetCurrentDirty(2);
+    MarkPointerTrail();
     const uint16_t transparent = Screen->GetTransparent();
     Screen->SetTransparent(1);
     Cursor->MoveBy(-HotX, -HotY);
     Cursor->Show();
     Screen->Update();
+    // Taking the pointer out marks its box again; that box is kept aside as the trail, so a
+    // turn with nothing new presents nothing.
     Cursor->RestoreBackground();
     Cursor->MoveBy(HotX, HotY);
+    TGraphRect& box = Screen->DirtyRects[2];
+    if (box.X1 != EmptyRectMark) {
+        PointerTrail = box;
+        PointerTrailSet = true;
+        box.X1 = EmptyRectMark;
+    }
     Screen->SetCurrentDirty(1);
     Screen->SetTransparent(transparent);
 }

@@ -64,15 +64,24 @@ void InitEvents();
 void DoneEvents();
 void ClearEvent(TEvent& e);
 // The next event: a posted one first, else one key (the rest of the type-ahead is dropped),
-// else a mouse event; What is evNothing when there is none. Never waits.
+// else a mouse event; What is evNothing when there is none. Never waits. A mouse event read
+// while posted events wait goes behind them, unless it says only that a button is still held
+// where it was: the next poll says that again, and queued it would only come late.
 void NextEvent(TEvent& e);
 void GetKeyEvent(TEvent& e);
 void GetMouseEvent(TEvent& e);
 void PostEvent(const TEvent& e);
+// True when E brings nothing new: no event, or a mouse event that says only that a button is
+// still held where it was. A loop whose turn read such an event, and after which no posted event
+// waits, may sleep as an idle one; the repeat steps still come on time, since they are counted
+// in ticks.
+bool IsIdleEvent(const TEvent& e);
+bool EventsWaiting();
 void ShowMouse();
 void HideMouse();
 // The pointer image (not owned; it must outlive its use) and its hot spot.
 void SetMouseShape(const TImageBuffer* img, int32_t hotX, int32_t hotY);
 // Presents the picture with the pointer drawn over it (into dirty rectangle 2) and takes the
-// pointer out again afterwards.
+// pointer out again afterwards. Only a marked change or a moved pointer is presented: taking
+// the pointer out leaves its box to the next presentation that has something to show.
 void UpdateScreen();

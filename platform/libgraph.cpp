@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/liberror.h"
+#include "platform/libtimer.h"
 
 uint16_t MaxColor = 0, MaxX = 0, MaxY = 0;
 uint16_t XAspect = 1, YAspect = 1;
@@ -91,7 +92,7 @@ void TGraphScreen::ClearScreen(uint16_t color) { Bar(0, 0, MaxX, MaxY, color); }
 void TGraphScreen::Lock() {
     if (LockCount != 0) return;
     LockCount = 1;
-    while (SDL_LockSurface(Surface) != 0) SDL_Delay(10);
+    while (SDL_LockSurface(Surface) != 0) SleepMs(10);
 }
 
 void TGraphScreen::Unlock() {

@@ -1,20 +1,66 @@
-// The centisecond clock: ticks since ResetTimer, waits and time-outs.
+// The clock: SDL's millisecond count, or the clock a test set; ticks and waits on top of it.
 #include "platform/libtimer.h"
 
 #include <SDL.h>
 
 uint32_t TimerBase = 0;
 
-void ResetTimer() { TimerBase = SDL_GetTicks() / 10; }
+namespace {
 
-int32_t GetTicks() { return static_cast<int32_t>(SDL_GetTicks() / 10 - TimerBase); }
+class TSdlClock : public TClock {
+public:
+    uint32_t NowMs() override { return SDL_GetTicks(); }
+    void SleepMs(uint32_t ms) override { SDL_Delay(ms); }
+};
 
-void SetTicks(int32_t t) { TimerBase = SDL_GetTicks() / 10 - static_cast<uint32_t>(t); }
+TSdlClock SdlClock;
+TClock* Clock = &SdlClock;
+
+// The tick that millisecond count Ms falls in.
+int32_t TickAt(uint32_t ms) {
+    return static_cast<int32_t>(ms / 10 - TimerBase);
+}
+
+// Sleeps until GetTicks reaches Target. Each sleep lasts to the target's first millisecond; a
+// sleep that ends early (a signal) is followed by another for what is left.
+void SleepUntilTick(int32_t target) {
+    for (;;) {
+        const uint32_t now = Clock->NowMs();
+        const int32_t left = target - TickAt(now);
+        if (left <= 0) return;
+        Clock->SleepMs(static_cast<uint32_t>(left) * 10 - now % 10);
+    }
+}
+
+} // namespace
+
+void SetClock(TClock* c) {
+    Clock = c ? c : &SdlClock;
+}
+
+uint32_t ClockMs() {
+    return Clock->NowMs();
+}
+
+void SleepMs(uint32_t ms) {
+    Clock->SleepMs(ms);
+}
+
+void ResetTimer() {
+    TimerBase = ClockMs() / 10;
+}
+
+int32_t GetTicks() {
+    return TickAt(ClockMs());
+}
+
+void SetTicks(int32_t t) {
+    TimerBase = ClockMs() / 10 - static_cast<uint32_t>(t);
+}
 
 void WaitTicks(int32_t n) {
     if (n <= 0) return;
-    int32_t start = GetTicks();
-    while (GetTicks() - start < n) SDL_Delay(1);
+    SleepUntilTick(GetTicks() + n);
 }
 
 void WaitSince(int32_t t0, int32_t n) {
@@ -22,4 +68,10 @@ void WaitSince(int32_t t0, int32_t n) {
     WaitTicks(left > 0 ? left : 0);
 }
 
-bool TicksElapsed(int32_t t0, int32_t n) { return GetTicks() - t0 > n; }
+void WaitNextTick() {
+    SleepUntilTick(GetTicks() + 1);
+}
+
+bool TicksElapsed(int32_t t0, int32_t n) {
+    return GetTicks() - t0 > n;
+}

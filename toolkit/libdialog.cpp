@@ -1,9 +1,8 @@
 // Dialogs and the modal loop.
 #include "toolkit/libdialog.h"
 
-#include <SDL.h>
-
 #include "platform/libapp.h"
+#include "platform/libtimer.h"
 
 // ---------------------------------------------------------------------------------------------
 // TDialog
@@ -82,16 +81,17 @@ uint16_t TDialog::Execute() {
         UpdateScreen();
         TEvent e;
         GetEvent(e);
-        const bool got = e.What != evNothing;
-        if (got) {
+        const bool idle = IsIdleEvent(e);
+        if (e.What != evNothing) {
             HandleEvent(e);
             if (e.What == evCommand && (e.Command == cmOK || e.Command == cmClose))
                 EndState = e.Command;
         }
         Idle();
-        // A turn without input yields the processor for a moment instead of spinning; 4 ms
-        // stays well inside one tick, so every time-out and repeat keeps its pace.
-        if (!got && EndState == 0) SDL_Delay(4);
+        // A turn with nothing new (no input, or a button still held where it was) sleeps until
+        // the next tick instead of spinning; time-outs and repeats are counted in ticks, so
+        // each keeps its pace.
+        if (idle && EndState == 0 && !EventsWaiting()) WaitNextTick();
     } while (EndState == 0);
     return EndState;
 }

@@ -222,6 +222,27 @@ INSTANTIATE_TEST_SUITE_P(
         CaseDisplay{"NoPartnerDown", "\xF7\xD7\xFF\xDF\xB5\xAA", 3, "\xF7\xD7\xFF\xDF\xB5\xAA"}),
     [](const ::testing::TestParamInfo<CaseDisplay>& info) { return info.param.Name; });
 
+
+TEST_F(BalloonGames, EveryFrameLastsFiveTicksAndSleepsOnceToItsEnd) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    int32_t first = 0, last = 0;
+    std::vector<uint32_t> sleeps;
+    Script.When(DartReady)
+        .Call([&] {
+            Time.Clock.Sleeps.clear();
+            first = GetTicks();
+        })
+        .Wait(20)
+        .Call([&] {
+            last = GetTicks();
+            sleeps = Time.Clock.Sleeps;
+        });
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(last - first, 20 * 5);
+    EXPECT_EQ(sleeps, std::vector<uint32_t>(20, 50));
+}
+
 TEST_F(BalloonGames, TheQuitQuestionAnsweredNoLetsNoTimerRun) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.BalloonWait = 2; // 200 ticks at the top; the question stays open for 500
@@ -326,8 +347,8 @@ TEST_F(BalloonGames, AFinishedGameOffersTheScoreToTheTopTenWhereTheNameMayBeChan
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.TopTenOn = 1;
     HitWhenReady();
-    // After the item and the tail of 21 frames the name dialog asks.
-    Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(25);
+    // After the item and the tail of just over a second (a turn a tick) the name dialog asks.
+    Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(105);
     for (int i = 0; i < 4; ++i)
         Script.Key(SDLK_DELETE);
     Script.Key(SDLK_l, 'L')

@@ -190,7 +190,7 @@ TEST_F(GuideBalloon, TheRightKeyWhileTheBoxStillOpensThrowsAndTheScriptGoesOn) {
         .KeyOf(WrongKey);
     Script.When([] { return Dart->State == dsStuck; }).Call([this] { Script.TickStep = 10; });
     Script.When([] { return DartReady() && Guide->Mode == gmOpening; }).Call([this] {
-        Script.TickStep = 5;
+        Script.TickStep = 0;
     });
     Script.KeyOf(RightKey);
     Script.When([] { return Dart->State == dsThrown; }).Call([] {

@@ -184,18 +184,41 @@ TEST_F(EventTest, AHeldButtonGivesAnEventOnEveryPollAndRepeatSteps) {
         EXPECT_EQ(e.Buttons & ~mbLeftRepeat, mbLeftDown) << "tick " << t;
         if (e.Buttons & mbLeftRepeat) repeats.push_back(t);
     }
-    // The first step after more than 25 ticks, then one after every more than 5. The clock may
-    // move on by one tick between setting and reading it, hence the ranges.
-    ASSERT_GE(repeats.size(), 11u);
-    EXPECT_GE(repeats[0], 25);
-    EXPECT_LE(repeats[0], 27);
-    for (size_t i = 1; i < repeats.size(); ++i) {
-        EXPECT_GE(repeats[i] - repeats[i - 1], 5);
-        EXPECT_LE(repeats[i] - repeats[i - 1], 7);
-    }
+    // The first step after more than 25 ticks, then one after every more than 5.
+    EXPECT_EQ(repeats, (std::vector<int>{26, 32, 38, 44, 50, 56, 62, 68, 74, 80, 86, 92, 98}));
     PushMouseButton(SDL_BUTTON_LEFT, false);
     EXPECT_EQ(Next().Buttons, mbLeftRelease);
     EXPECT_EQ(Next().What, evNothing);
+}
+
+TEST_F(EventTest, OnlyAButtonHeldStillBringsNothingNew) {
+    EXPECT_TRUE(IsIdleEvent(Next()));
+    PushMouseButton(SDL_BUTTON_LEFT, true, 0, 0);
+    TEvent e = Next();
+    EXPECT_EQ(e.Buttons, mbLeftDown | mbLeftPress);
+    EXPECT_FALSE(IsIdleEvent(e));
+    e = Next();
+    EXPECT_EQ(e.Buttons, mbLeftDown);
+    EXPECT_TRUE(IsIdleEvent(e));
+    // Held while moving: news.
+    PushMouseMotion(10, 10);
+    e = Next();
+    EXPECT_EQ(e.Buttons, mbLeftDown);
+    EXPECT_FALSE(IsIdleEvent(e));
+    // Held still while a command waits: the command comes, and the held state is not queued
+    // behind it, since the next poll says it again.
+    PostEvent(Command(100));
+    EXPECT_TRUE(EventsWaiting());
+    e = Next();
+    EXPECT_EQ(e.What, evCommand);
+    EXPECT_FALSE(EventsWaiting());
+    EXPECT_FALSE(IsIdleEvent(e));
+    // A press or release read while a command waits still goes behind it.
+    PushMouseButton(SDL_BUTTON_LEFT, false, 10, 10);
+    PostEvent(Command(101));
+    EXPECT_EQ(Next().Command, 101);
+    EXPECT_EQ(Next().Buttons, mbLeftRelease);
+    EXPECT_FALSE(EventsWaiting());
 }
 
 TEST_F(EventTest, ThePointerStaysInsideTheMouseWindow) {
@@ -267,7 +290,6 @@ protected:
             for (int32_t k = 0; k < 8; ++k)
                 EXPECT_EQ(Shown(x + k, y + r), PatternAt(x + k, y + r)) << k << "," << r;
     }
-    static bool Empty(int n) { return Screen->DirtyRects[n].X1 == EmptyRectMark; }
 };
 
 TEST_F(PointerTest, HiddenPointerPresentsJustThePicture) {
@@ -294,13 +316,8 @@ TEST_F(PointerTest, PointerIsDrawnOnlyIntoThePresentationAndTakenOutAfter) {
     ExpectArrowShownAt(100, 50);
     EXPECT_EQ(PatternDamage(), 0); // the picture itself never holds the pointer
     EXPECT_EQ(Screen->GetTransparent(), 13);
-    // Taking the pointer out marked its box in the pointer's own rectangle only.
-    EXPECT_TRUE(Empty(1));
-    const TGraphRect& r2 = Screen->DirtyRects[2];
-    EXPECT_EQ(r2.X1, 100);
-    EXPECT_EQ(r2.Y1, 50);
-    EXPECT_EQ(r2.X2, 107);
-    EXPECT_EQ(r2.Y2, 57);
+    // Taking the pointer out leaves nothing marked: its box waits for the next change.
+    EXPECT_FALSE(Screen->IsDirty());
 
     // Moving: the old place shows the picture again, the new one the arrow.
     PushMouseMotion(300, 160);
@@ -331,6 +348,28 @@ TEST_F(PointerTest, NothingIsPresentedWhenNothingChanged) {
     UpdateScreen();
     EXPECT_EQ(Shown(120, 60), 7);
     EXPECT_EQ(Shown(101, 51), 255); // the arrow's body
+}
+
+TEST_F(PointerTest, AnIdleTurnPresentsNothingNotEvenThePointersBox) {
+    ShowMouse();
+    PushMouseMotion(200, 100);
+    Next();
+    UpdateScreen();
+    ExpectArrowShownAt(100, 50);
+    // Changed without being marked where the arrow is transparent: a presentation of the
+    // pointer's box would show it.
+    *Screen->PixelAddress(100, 57) = 7;
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_EQ(Next().What, evNothing);
+        UpdateScreen();
+    }
+    EXPECT_EQ(Shown(100, 57), PatternAt(100, 57));
+    ExpectArrowShownAt(100, 50);
+    // Hiding the pointer still wipes it from the window.
+    HideMouse();
+    UpdateScreen();
+    EXPECT_EQ(Shown(101, 51), PatternAt(101, 51));
+    EXPECT_EQ(Shown(100, 57), 7);
 }
 
 TEST_F(PointerTest, TheHotSpotSitsOnThePointerPosition) {

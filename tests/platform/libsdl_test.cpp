@@ -12,6 +12,7 @@
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void PushSdlKey(bool down, int sym, uint16_t unicode = 0, int mod = 0) {
 
 class SdlLayer : public ::testing::Test {
 protected:
+    zefotest::VirtualTime Time;
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         ASSERT_NE(SDL_SetVideoMode(320, 200, 8, 0), nullptr);

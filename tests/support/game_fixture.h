@@ -5,13 +5,13 @@
 //
 // Feeding and pace: the game presents the screen once per frame (and a modal loop once per
 // turn). The test screen hands every presentation to the script, on the program's own thread.
-// The clock is the tests' virtual clock, which stands still between presentations; the script
-// moves it on by 5 ticks at each presentation, so a frame never has to wait for its 5 ticks, a
-// game of many seconds runs in a moment, and every timer of the game sees exactly the time it
-// would see in play. The script pushes its next step only when everything
-// pushed before has been read, so every key reaches a frame of its own and nothing is lost to
-// the type-ahead flush. A game that runs far longer than any test expects is ended (and the
-// time-out recorded), so a test never hangs.
+// The clock is the tests' virtual clock, which moves only when the program sleeps: a frame's
+// work takes no time and its pacing sleeps to the frame's end, so every frame lasts exactly its
+// 5 ticks, a game of many seconds runs in a moment, and every timer of the game sees exactly
+// the time it would see in play (a test may make frames slow with TickStep). The script pushes
+// its next step only when everything pushed before has been read, so every key reaches a frame
+// of its own and nothing is lost to the type-ahead flush. A game that runs far longer than any
+// test expects is ended (and the time-out recorded), so a test never hangs.
 #pragma once
 
 #include <SDL.h>
@@ -36,11 +36,11 @@
 #include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
-#include "support/game_clock.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"
 #include "support/x_keys.h"
+#include "support/virtual_clock.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
@@ -266,7 +266,7 @@ public:
     // Called at every presentation, on the program's thread.
     void Turn() {
         ++Turns;
-        VirtualMs += static_cast<Uint32>(10 * TickStep);
+        if (Clock) Clock->Advance(TickStep);
         if (Turns > MaxTurns) {
             // Far past any test's length: end the game (and any question that is open).
             if (!TimedOutFlag) {
@@ -307,7 +307,9 @@ public:
         }
     }
 
-    int32_t TickStep = 5;
+    // Ticks that every presentation takes on top of the program's own waits (a slow machine).
+    int32_t TickStep = 0;
+    VirtualClock* Clock = nullptr; // the fixture's clock
     long MaxTurns = 40000;
     long Turns = 0;
 
@@ -348,6 +350,7 @@ inline std::string GameMessages() {
 
 class GameFixture : public ::testing::Test {
 protected:
+    VirtualTime Time;
     TempFolder Folder;
     GameTestApp* App = nullptr;
     GameScript Script;
@@ -382,8 +385,7 @@ protected:
         UserName = ShortString("Anna");
         DemoMode = 0;
         TopTenFileName = ShortString("ZEFO.HIT"); // as the main menu sets it
-        VirtualMs = 1000000;
-        VirtualClockOn = true;
+        Script.Clock = &Time.Clock;
         App = new GameTestApp();
         static_cast<GameScreen*>(Screen)->Script = &Script;
         RandSeed(7);
@@ -399,7 +401,6 @@ protected:
             NextEvent(e);
         delete App;
         App = nullptr;
-        VirtualClockOn = false;
         CursorShown = 0;
         ShowCount = 0;
         DemoMode = 0;

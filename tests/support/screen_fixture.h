@@ -23,6 +23,7 @@
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "support/x_keys.h"
+#include "support/virtual_clock.h"
 
 namespace zefotest {
 
@@ -102,6 +103,7 @@ class ScreenFixture : public ::testing::Test {
 protected:
     std::filesystem::path OldDir;
     std::filesystem::path Folder;
+    VirtualTime Time;
 
     // Picks the video mode before the screen is made. Default: the native 320 by 200 mode in a
     // window, no stretching.

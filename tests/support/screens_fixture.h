@@ -1,13 +1,12 @@
 // Test fixture of the standard screens and the main menu: the toolkit fixture with the "MENU"
 // and "PROJECT" texts, and the files the screens take from the program's folder (the title
-// picture file and the help texts), written there under names of this test process alone and
-// removed afterwards.
+// picture file and the help texts). The program's folder is the test's temporary folder, so the
+// files go with it, even when a death test's child ends the program.
 #pragma once
 
 #include "support/test_app.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -27,14 +26,11 @@ constexpr uint8_t TitlePictureColor = 100;
 constexpr uint8_t LogoColor = 120;
 constexpr uint16_t TitlePictureW = 40, TitlePictureH = 20;
 
-// The scripted screen, presented on every turn of a modal loop. With the mouse cursor shown, a
-// turn that changed nothing skips the presentation, and with it the input script: a script
-// waiting for time to pass, or for its time-out, would wait for ever.
-// Once the script has timed out, every turn also posts cmOK: the screens answer the time-out's
-// close command with a question of their own, and cmOK ends the question and the screen alike.
+// The scripted screen. Once the script has timed out, every turn also posts cmOK: the screens
+// answer the time-out's close command with a question of their own, and cmOK ends the question
+// and the screen alike.
 class EveryTurnScreen : public ScriptedScreen {
 public:
-    bool IsDirty() override { return true; }
     void Update() override {
         ScriptedScreen::Update();
         if (Script && Script->TimedOut()) {
@@ -60,20 +56,17 @@ protected:
         ShowCount = 0;
         OwnApp = new ScreensApp();
         static_cast<ScriptedScreen*>(Screen)->Script = &Script;
+        ProgDir = ShortString(ProgramFolder());
     }
     ScreensApp* OwnApp = nullptr;
 
-    // Base names of the files in the program's folder, unique to this process.
-    std::string Tag = std::to_string(getpid());
-    std::string TitleBase = "ttl" + Tag; // title picture file, without ".shd"
-    std::string TitleHelp = "TTLHELP" + Tag + ".TXT";
-    std::string MenuHelp = "MNUHELP" + Tag + ".TXT";
+    // Base names of the files in the program's folder.
+    std::string TitleBase = "ttl"; // title picture file, without ".shd"
+    std::string TitleHelp = "TTLHELP.TXT";
+    std::string MenuHelp = "MNUHELP.TXT";
 
-    std::string ProgramFolder() const {
-        ShortString dir;
-        GetProgramDir(dir);
-        return dir.Str();
-    }
+    // The program's folder as the screens see it (ProgDir): the temporary folder.
+    std::string ProgramFolder() const { return Folder.Path + "/"; }
 
     virtual std::string ExtraMessages() const {
         return "[MENU&]\r\n1:~F10~ Gioca\r\n2:" + MenuHelp +
@@ -103,10 +96,6 @@ protected:
         delete OwnApp;
         OwnApp = nullptr;
         ToolkitFixture::TearDown();
-        const std::string dir = ProgramFolder();
-        std::remove((dir + TitleBase + ".shd").c_str());
-        std::remove((dir + LowerName(TitleHelp)).c_str());
-        std::remove((dir + LowerName(MenuHelp)).c_str());
     }
     // Puts back the program-wide values the screens change.
     virtual void ScreensTearDown() {}

@@ -10,12 +10,16 @@
 namespace zefotest {
 
 // The native 320 by 200 screen, which hands each presentation to a script first (the script's
-// Turn feeds input and checks the picture on the program's own thread).
+// Turn feeds input and checks the picture on the program's own thread), and counts the dirty
+// rectangles it presents.
 template <class ScriptType> class ScreenWithScript : public TGraphScreen320 {
 public:
     ScriptType* Script = nullptr;
+    long Presented = 0;
     void Update() override {
         if (Script) Script->Turn();
+        for (int i = 1; i <= DirtyCount; ++i)
+            if (DirtyRects[i].X1 != EmptyRectMark) ++Presented;
         TGraphScreen320::Update();
     }
 };

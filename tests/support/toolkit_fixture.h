@@ -9,6 +9,10 @@
 // step reaches the loop on a turn of its own, the way a person's input arrives, and nothing is
 // lost to the type-ahead flush. A script that has run out while a loop still waits posts
 // cmClose after a time-out and records it, so a test never hangs.
+//
+// Time: the fixture sets the virtual clock, which moves only when the program sleeps. A loop
+// that waits for input sleeps on each turn with nothing new; one that keeps turning within a
+// single tick never lets time pass, so the script ends it (and records it) rather than hang.
 #pragma once
 
 #include <SDL.h>
@@ -29,6 +33,7 @@
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/x_keys.h"
+#include "support/virtual_clock.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libviews.h"
 
@@ -136,21 +141,29 @@ public:
 
     bool Finished() const { return Steps.empty(); }
     bool TimedOut() const { return TimedOutFlag; }
+    bool Spun() const { return SpunFlag; }
     void Clear() { Steps.clear(); }
 
     // Called once per presentation, on the program's thread.
     void Turn() {
         ++Turns;
+        if (GetTicks() != TurnTick) {
+            TurnTick = GetTicks();
+            TurnsThisTick = 0;
+        } else if (++TurnsThisTick == MaxTurnsPerTick) {
+            // Far more turns than any script feeds in one tick: the loop never sleeps.
+            SpunFlag = true;
+            TurnsThisTick = 0;
+            PostClose();
+            return;
+        }
         if (Steps.empty()) {
             if (IdleSince < 0) IdleSince = GetTicks();
             // A loop still waiting long after the script ran out: end it.
             if (TicksElapsed(IdleSince, TimeoutTicks)) {
                 TimedOutFlag = true;
                 IdleSince = GetTicks();
-                TEvent e;
-                e.What = evCommand;
-                e.Command = 4; // cmClose
-                PostEvent(e);
+                PostClose();
             }
             return;
         }
@@ -181,6 +194,7 @@ public:
     }
 
     int32_t TimeoutTicks = 500;
+    long MaxTurnsPerTick = 5000;
     long Turns = 0;
 
     // Pushes the left button's release at (X, Y) at once (from a Call step: it is read on the
@@ -192,6 +206,12 @@ public:
     }
 
 private:
+    static void PostClose() {
+        TEvent e;
+        e.What = evCommand;
+        e.Command = 4; // cmClose
+        PostEvent(e);
+    }
     struct Step {
         enum Type { Sdl, Hold, Call, Post };
         Step(Type kind, std::vector<SDL_Event> events) : Kind(kind), Events(std::move(events)) {}
@@ -233,7 +253,10 @@ private:
     std::deque<Step> Steps;
     int32_t HoldStart = -1;
     int32_t IdleSince = -1;
+    int32_t TurnTick = 0;
+    long TurnsThisTick = 0;
     bool TimedOutFlag = false;
+    bool SpunFlag = false;
 };
 
 using ScriptedScreen = ScreenWithScript<InputScript>;
@@ -262,6 +285,7 @@ inline std::string ToolkitMessages() {
 
 class ToolkitFixture : public ::testing::Test {
 protected:
+    VirtualTime Time;
     TempFolder Folder;
     TestApp* App = nullptr;
     InputScript Script;
@@ -299,6 +323,7 @@ protected:
 
     void TearDown() override {
         EXPECT_FALSE(Script.TimedOut()) << "a modal loop waited after its input ran out";
+        EXPECT_FALSE(Script.Spun()) << "a modal loop kept turning without letting time pass";
         if (Screen) static_cast<ScriptedScreen*>(Screen)->Script = nullptr;
         delete App;
         App = nullptr;

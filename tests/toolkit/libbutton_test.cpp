@@ -22,10 +22,12 @@ public:
         if (e.What == evCommand && e.Command >= 100) {
             Commands.push_back(e.Command);
             Senders.push_back(static_cast<TView*>(e.InfoPtr));
+            Ticks.push_back(GetTicks());
         }
     }
     std::vector<uint16_t> Commands;
     std::vector<TView*> Senders;
+    std::vector<int32_t> Ticks;
 };
 
 } // namespace
@@ -116,19 +118,27 @@ TEST_F(Buttons, ClickWithNoDelayBetweenTwoReadsRunsTheButton) {
 
 TEST_F(Buttons, HeldAutoRepeatButtonRepeatsItsCommandAndOnceMoreAtRelease) {
     size_t whileHeld = 0;
-    Script.Press(60, 90).Hold(60).Call([&] {
+    long turnsAtPress = 0, turnsWhileHeld = 0;
+    Script.Press(60, 90).Call([&] { turnsAtPress = Script.Turns; }).Hold(57).Call([&] {
         whileHeld = D->Commands.size();
+        turnsWhileHeld = Script.Turns - turnsAtPress;
         zefotest::InputScript::PushReleaseNow(60, 90);
     });
     Script.Hold(2).PostCommand(cmOK);
     D->Run();
-    // 60 ticks held: repeats after more than 25 ticks, then every more than 5: six steps,
-    // each running the command once.
-    EXPECT_GE(whileHeld, 5u);
-    EXPECT_LE(whileHeld, 7u);
-    EXPECT_EQ(D->Commands.size(), whileHeld + 1);
+    // Released 60 ticks after the press: repeats after more than 25 ticks, then every more than
+    // 5: six steps, each running the command once at its own tick, and the release once more.
+    EXPECT_EQ(whileHeld, 6u);
+    ASSERT_EQ(D->Commands.size(), 7u);
     for (uint16_t c : D->Commands)
         EXPECT_EQ(c, 101);
+    std::vector<int32_t> ticks;
+    for (int32_t t : D->Ticks)
+        ticks.push_back(t - LeftPressTime);
+    EXPECT_EQ(ticks, (std::vector<int32_t>{26, 32, 38, 44, 50, 56, 60}));
+    // Held still, the loop sleeps from tick to tick: one turn a tick, and two more for each
+    // repeat step (the step's own turn and the turn that reads the command it posted).
+    EXPECT_EQ(turnsWhileHeld, 60 + 2 * 6);
 
     // Without the option a held button does not repeat.
     D->Commands.clear();

@@ -214,13 +214,12 @@ TEST_F(Clusters, RadioChoiceByDownGivesAChoiceBeepThenAMoveBeep) {
     TEvent e;
     e.What = evCommand;
     e.Command = cmItemNext;
-    const uint32_t t0 = SDL_GetTicks();
+    Time.Clock.Sleeps.clear();
     D->HandleEvent(e);
-    const uint32_t spent = SDL_GetTicks() - t0;
     SoundOn = 0;
     EXPECT_EQ(choice, 2);
     EXPECT_EQ(e.What, evNothing);
-    EXPECT_GE(spent, 25u);
+    EXPECT_EQ(Time.Clock.Sleeps, (std::vector<uint32_t>{20, 5}));
 }
 
 TEST_F(Clusters, ChosenRadioButtonStaysAsItIs) {

@@ -98,6 +98,45 @@ TEST_F(Dialogs, DispatchRunsPreProcessFocusedThenPostProcessInListOrder) {
     delete d;
 }
 
+TEST_F(Dialogs, IdleOrHeldStillTheLoopSleepsFromTickToTickAndPresentsNothing) {
+    auto* d = new TDialog(Rect(100, 50, 200, 150), 0);
+    auto* screen = static_cast<zefotest::ScriptedScreen*>(Screen);
+    struct Mark {
+        long Turns = 0, Presented = 0;
+        int32_t Tick = 0;
+        size_t Sleeps = 0;
+    };
+    Mark m[5];
+    auto note = [&](Mark& k) {
+        return [&] {
+            k = Mark{Script.Turns, screen->Presented, GetTicks(), Time.Clock.Sleeps.size()};
+        };
+    };
+    // Idle with the pointer shown; then the left button held still on the dialog's face; then
+    // the pointer moving. Each note comes on a quiet turn after the step (a presentation is
+    // counted once the script has seen it).
+    Script.Move(150, 60).Hold(1).Call(note(m[0])).Hold(50).Call(note(m[1]));
+    Script.Press(150, 60).Hold(1).Call(note(m[2])).Hold(50).Call(note(m[3]));
+    Script.Move(151, 60).Hold(1).Call(note(m[4])).Release(151, 60).PostCommand(cmOK);
+    d->Run();
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i == 0 ? "idle" : "held still");
+        const Mark &a = m[i], &b = m[i + 1];
+        EXPECT_EQ(b.Presented, a.Presented);
+        // One sleep a tick, each to the next tick, and one turn a tick (held, one more at
+        // each of the five repeat steps, whose commands nobody takes here).
+        const int32_t ticks = b.Tick - a.Tick;
+        EXPECT_GT(ticks, 50);
+        EXPECT_EQ(b.Sleeps - a.Sleeps, static_cast<size_t>(ticks));
+        EXPECT_EQ(b.Turns - a.Turns, ticks + (i == 0 ? 0 : 5));
+        for (size_t s = a.Sleeps; s < b.Sleeps; ++s)
+            EXPECT_EQ(Time.Clock.Sleeps[s], 10u);
+    }
+    // The moved pointer is presented: its old and its new place.
+    EXPECT_GT(m[4].Presented, m[3].Presented);
+    delete d;
+}
+
 TEST_F(Dialogs, EscOperatesTheCloseBoxWhichShowsPressedFirst) {
     auto* d = new TDialog(Rect(100, 50, 200, 150), 0);
     d->Insert(new TPushButton(Rect(110, 100, 180, 120), "~G~o", HotKeyFromTitle, 77, 0));
@@ -176,9 +215,9 @@ TEST_F(Dialogs, TabWithoutAFocusedChildMovesNothingAndWithoutChildrenStaysAKey) 
     e.What = evCommand;
     e.Command = cmFocusNext;
     SoundOn = 1;
-    const uint32_t t0 = SDL_GetTicks();
+    Time.Clock.Sleeps.clear();
     d->HandleEvent(e);
-    EXPECT_GE(SDL_GetTicks() - t0, 5u); // it still beeps
+    EXPECT_EQ(Time.Clock.Sleeps, std::vector<uint32_t>{5}); // it still beeps
     SoundOn = 0;
     EXPECT_EQ(e.What, evNothing);
     EXPECT_EQ(d->Current, nullptr);

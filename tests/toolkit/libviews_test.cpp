@@ -324,13 +324,12 @@ TEST_F(Views, FrameStyleMaskAddsTheStyleBitAtConstruction) {
 }
 
 TEST_F(Views, BeepPausesOnlyWhileSoundIsOn) {
-    uint32_t t0 = SDL_GetTicks();
+    Time.Clock.Sleeps.clear();
     TView::Beep(3);
-    EXPECT_LT(SDL_GetTicks() - t0, 40u);
+    EXPECT_TRUE(Time.Clock.Sleeps.empty());
     SoundOn = 1;
-    t0 = SDL_GetTicks();
     TView::Beep(3);
-    EXPECT_GE(SDL_GetTicks() - t0, 50u);
+    EXPECT_EQ(Time.Clock.Sleeps, std::vector<uint32_t>{50});
     SoundOn = 0;
 }
 
