@@ -135,7 +135,15 @@ TApp::TApp(const ShortString& strFile, uint8_t mode) {
 TApp::~TApp() { Shutdown(); }
 
 void TApp::Shutdown() {
+    // The message file was opened with the application strings; it goes with them.
+    const bool ownsMessageFile = AppStrings != nullptr;
     delete AppStrings;
     AppStrings = nullptr;
     Stop();
+    if (ownsMessageFile) {
+        delete ErrorMsgs;
+        ErrorMsgs = nullptr;
+        delete MsgFile;
+        MsgFile = nullptr;
+    }
 }
