@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-
 #include "platform/liberror.h"
 #include "platform/libevent.h"
 #include "platform/libfile.h"

@@ -1,13 +1,13 @@
 #include "platform/libfile.h"
 
-#include "platform/libdos.h"
-
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/libdos.h"
 
 namespace {
 
