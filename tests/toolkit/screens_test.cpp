@@ -193,6 +193,17 @@ TEST_F(Screens, MissingTitlePictureFileEndsTheProgramWithTheFileError) {
     EXPECT_EXIT(TTitleScreen(), ::testing::ExitedWithCode(2), "");
 }
 
+// A title picture whose first four bytes announce 65535 by 65535 while the entry holds a few
+// pixels: drawing it would read far past them, so the title ends with the malformed-file code.
+TEST_F(Screens, TitlePictureHoldingFewerPixelsThanItAnnouncesEndsTheProgram) {
+    TShapeWriter w(1);
+    w.AddRaw(std::vector<uint8_t>(768, 0), false);
+    w.AddRaw({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, true);
+    w.AddPicture(TImageBuffer(10, 10, zefotest::LogoColor), false);
+    ASSERT_EQ(w.Save((ProgramFolder() + TitleBase + ".shd").c_str()), 0);
+    EXPECT_EXIT(TTitleScreen(), ::testing::ExitedWithCode(1), "\\.SHD");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu screen
 
