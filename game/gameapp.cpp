@@ -15,8 +15,8 @@ TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
     // A folder standing where the settings or the register belong would swallow every write
     // to them, and the register would start afresh (keeping yet another backup of the log) at
     // every game: said once, at the start, instead.
-    for (const ShortString& name : {ShortString("MENU.CFG"), UserFileBase + ".ANA",
-                                    UserFileBase + ".DAT"})
+    for (const ShortString& name :
+         {ShortString("MENU.CFG"), UserFileBase + ".ANA", UserFileBase + ".DAT"})
         if (PathExists(name) && !FileExist(name))
             IoErrorExit(name, "a folder stands where this file belongs");
     LoadMenuCfg();

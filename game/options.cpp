@@ -141,8 +141,8 @@ TTimingDialog::TTimingDialog() : TDialog(DesignRect(50, 20, 270, 180), 0) {
 
     RelRect(r, 10, 5, -10, 20);
     Insert(Heading(r, MenuText(20)));
-    TValueSlider* first = group(25, 0, 22, 40, &Settings.BalloonWait, BalloonWaitRange[0],
-                                  BalloonWaitRange[1], 18);
+    TValueSlider* first =
+        group(25, 0, 22, 40, &Settings.BalloonWait, BalloonWaitRange[0], BalloonWaitRange[1], 18);
     RelRect(r, 10, 65, -10, 80);
     Insert(Heading(r, MenuText(21)));
     group(85, -10, 23, 100, &Settings.WordTime, WordTimeRange[0], WordTimeRange[1], 19);

@@ -44,8 +44,8 @@ bool UsableWaveHeader(const std::string& path) {
                 if (size >= sizeof fmt && std::fread(fmt, 1, sizeof fmt, f) == sizeof fmt) {
                     const uint32_t channels = Le(fmt + 2, 2), rate = Le(fmt + 4, 4),
                                    bits = Le(fmt + 14, 2);
-                    usable = channels >= 1 && channels <= 8 && rate >= 1 && rate <= 192000 &&
-                             bits >= 1;
+                    usable =
+                        channels >= 1 && channels <= 8 && rate >= 1 && rate <= 192000 && bits >= 1;
                 }
                 break;
             }

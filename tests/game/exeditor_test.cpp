@@ -354,9 +354,9 @@ TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension)
 // begins with one), are refused with the notice and nothing is written.
 TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
     // Up to 8 characters fit the field.
-    const std::vector<std::string> names = {"",      "a/b",    "..",      "..\\zefo", "x..y",
-                                            "/tmp",  "prova 1", "a.b",    ".x",      "Citt\xE0 1",
-                                            " ",     "a+b",    "a*"};
+    const std::vector<std::string> names = {"",     "a/b",     "..",  "..\\zefo", "x..y",
+                                            "/tmp", "prova 1", "a.b", ".x",       "Citt\xE0 1",
+                                            " ",    "a+b",     "a*"};
     const auto top = Listing(".");
     for (const std::string& name : names) {
         auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
@@ -405,8 +405,8 @@ TEST_F(ExerciseEditor, AfterARefusalACorrectedNameIsSaved) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Attenzione|Nome non valido", "Fatto|Salvato"}));
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac", "prova_1.PAC"}));
     EXPECT_EQ(TempFolder::Read("ESERCIZI/prova_1.PAC"), "cane\r\ngatto\r\ntopo\r\nleone\r\n"
-                                                         "sole\r\nuna parola molt\r\nmare\r\n"
-                                                         "luna\r\n");
+                                                        "sole\r\nuna parola molt\r\nmare\r\n"
+                                                        "luna\r\n");
 }
 
 TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {

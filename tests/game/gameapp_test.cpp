@@ -78,10 +78,15 @@ TEST(GameApp, UnreadableMessageFileEndsTheStartNamingIt) {
         std::filesystem::remove("zefo.str");
         const std::string what = c.what;
         if (what == "a folder") std::filesystem::create_directory("zefo.str");
-        if (what == "no entry for the icon") TempFolder::Write("zefo.str", "[APP&]\r\n200:Zefo\r\n");
-        StartAndRun([] { delete new TGameApp(); std::exit(0); }, c.code,
-                    what == "no entry for the icon" ? "in icon, exit code 2"
-                                                    : "in ZEFO\\.STR, exit code");
+        if (what == "no entry for the icon")
+            TempFolder::Write("zefo.str", "[APP&]\r\n200:Zefo\r\n");
+        StartAndRun(
+            [] {
+                delete new TGameApp();
+                std::exit(0);
+            },
+            c.code,
+            what == "no entry for the icon" ? "in icon, exit code 2" : "in ZEFO\\.STR, exit code");
     }
 }
 
@@ -91,15 +96,18 @@ TEST(GameApp, FolderInPlaceOfASettingsOrRegisterFileEndsTheStartNamingIt) {
     const struct {
         const char* Folder;
         const char* Named;
-    } cases[] = {{"MENU.CFG", "MENU\\.CFG"},
-                 {"utenti.ana", "UTENTI\\.ANA"},
-                 {"UTENTI.DAT", "UTENTI\\.DAT"}};
+    } cases[] = {
+        {"MENU.CFG", "MENU\\.CFG"}, {"utenti.ana", "UTENTI\\.ANA"}, {"UTENTI.DAT", "UTENTI\\.DAT"}};
     for (const auto& c : cases) {
         TempFolder tmp;
         WriteStartupFiles();
         std::filesystem::create_directory(c.Folder);
-        StartAndRun([] { delete new TGameApp(); std::exit(0); }, 1,
-                    (std::string(c.Named) + " \\(a folder stands where this file belongs\\)").c_str());
+        StartAndRun(
+            [] {
+                delete new TGameApp();
+                std::exit(0);
+            },
+            1, (std::string(c.Named) + " \\(a folder stands where this file belongs\\)").c_str());
         EXPECT_TRUE(std::filesystem::is_directory(c.Folder));
     }
 }

@@ -254,8 +254,8 @@ TEST_F(ShapeFileTest, LoadShapesTakesARunAndClosesTheFile) {
 TEST_F(ShapeFileTest, PictureEntryHoldingFewerPixelsThanItAnnouncesEndsTheProgram) {
     TShapeWriter w(1);
     w.AddRaw({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, false); // a palette-like block
-    w.AddRaw({3, 0, 2, 0, 1, 2, 3, 4, 5, 6}, true);       // 3 by 2, whole
-    w.AddRaw({4, 0, 2, 0, 1, 2, 3, 4, 5, 6, 7}, true);    // 4 by 2, one pixel short
+    w.AddRaw({3, 0, 2, 0, 1, 2, 3, 4, 5, 6}, true);        // 3 by 2, whole
+    w.AddRaw({4, 0, 2, 0, 1, 2, 3, 4, 5, 6, 7}, true);     // 4 by 2, one pixel short
     ASSERT_EQ(w.Save("pics.shd"), 0);
 
     OpenShapeFile("PICS");
