@@ -81,7 +81,25 @@ private:
 } // namespace
 
 bool IsPlainExerciseName(const ShortString& name) {
-    return !name.Empty() && Pos("/", name) == 0 && Pos("\\", name) == 0 && Pos("..", name) == 0;
+    if (name.Empty()) return false;
+    for (size_t i = 0; i < name.Length(); ++i) {
+        const auto c = static_cast<uint8_t>(name[i]);
+        if (c <= ' ' || c == 127 || c == '.' || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+bool IsValidNewExerciseName(const ShortString& name) {
+    if (!IsPlainExerciseName(name)) return false;
+    for (size_t i = 0; i < name.Length(); ++i) {
+        const auto c = static_cast<uint8_t>(name[i]);
+        const bool ascii = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        // The accented letters of Latin-1 (not the multiplication and division signs).
+        const bool accented = c >= 0xC0 && c != 0xD7 && c != 0xF7;
+        if (!ascii && !accented) return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -332,7 +350,7 @@ void TExerciseEditor::Save(TEvent& e, bool warned) {
         const int dot = Pos(".", TitleText->Text);
         name = dot > 0 ? TitleText->Text.Copy(1, static_cast<size_t>(dot - 1)) : TitleText->Text;
     }
-    if (ExecView(new TSaveAsDialog(name)) == cmYes && IsPlainExerciseName(name)) {
+    if (ExecView(new TSaveAsDialog(name)) == cmYes && IsValidNewExerciseName(name)) {
         SaveItems(ExercisePath(name));
         ShowMessage(MenuText(58), MenuText(77), this);
     } else {
@@ -362,8 +380,8 @@ TSaveAsDialog::TSaveAsDialog(ShortString& name)
 void TSaveAsDialog::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand || e.Command != cmSelected) return;
-    // The name becomes part of a path: only a plain file name is taken.
-    if (IsPlainExerciseName(*Name))
+    // The name becomes part of a path and must come back from the exercise list as typed.
+    if (IsValidNewExerciseName(*Name))
         EndState = cmYes;
     else
         ShowMessage(MenuText(62), MenuText(MsgBadName), this);

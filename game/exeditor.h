@@ -19,9 +19,13 @@ class TNumberField;
 // The longest word of an exercise item as the editor keeps it.
 constexpr size_t ExerciseWordLen = 15;
 
-// True for a name the player may give an exercise: not empty, no "/", "\" or "..", so that it
-// names a file inside the exercise folder and nothing else.
+// True for a name that names a file inside the exercise folder and that the exercise list gives
+// back as it is: not empty, no "/" or "\", no dot (the list cuts a name at its first dot, and
+// hides names that begin with one) and no blank (the list hands its choice on without blanks).
 bool IsPlainExerciseName(const ShortString& name);
+// True for a name the player may type for a new exercise file: a plain name made only of
+// letters, digits, "-" and "_", as the save-as dialog's notice says.
+bool IsValidNewExerciseName(const ShortString& name);
 
 class TExerciseItem : public TBaseObject {
 public:

@@ -24,7 +24,8 @@ void GameOfferTopTen(FixedString<20>& name, int32_t score) {
 }
 
 void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count) {
-    LoadShapes("ZEFO", shapes, first, count);
+    // The first entry of each set is the kind's palette, the others are drawn as pictures.
+    LoadPaletteAndPictures("ZEFO", shapes, first, count);
 }
 
 void GameFreeShapes(TImageBuffer** shapes, uint16_t count) {

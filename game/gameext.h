@@ -14,7 +14,8 @@ void GameShowMessage(const ShortString& line1, const ShortString& line2);
 // Offers Score to the top-ten list; the player may edit Name there.
 void GameOfferTopTen(FixedString<20>& name, int32_t score);
 
-// Loads Count pictures of the picture file "ZEFO" from entry First into Shapes[0 ..].
+// Loads Count entries of the picture file "ZEFO" from entry First into Shapes[0 ..]: the
+// kind's palette, then pictures that must hold every pixel they announce (else exit code 1).
 void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count);
 void GameFreeShapes(TImageBuffer** shapes, uint16_t count);
 // Hands a palette picture to the screen exactly as it was loaded (its first 768 bytes).

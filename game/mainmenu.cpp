@@ -11,6 +11,7 @@
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "platform/libswitch.h"
+#include "platform/libutils.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"
@@ -213,6 +214,13 @@ void Notice(TMainMenu& menu, int32_t line1, int32_t line2) {
     ShowMessage(MenuText(line1), MenuText(line2), &menu);
 }
 
+// The shown exercise is a plain name whose file is in the exercise folder.
+bool ExerciseFileExists() {
+    const ShortString name = ShownExercise().Get();
+    return IsPlainExerciseName(name) &&
+           FileExist(ShortString("ESERCIZI\\") + name + ExerciseExt[ShownKind()]);
+}
+
 } // namespace
 
 void CheckBeforeStart(TMainMenu& menu) {
@@ -225,6 +233,12 @@ void CheckBeforeStart(TMainMenu& menu) {
             StartRequested = 0;
         } else if (ShownExercise().Length() == 0) {
             Notice(menu, 60, 90);
+            StartRequested = 0;
+        } else if (!ExerciseFileExists()) {
+            // The chosen file went away (or its name could never name one): the game would
+            // end at its first read, so the start is refused and the choice dropped.
+            Notice(menu, 60, 98);
+            ShownExercise() = ShortString();
             StartRequested = 0;
         }
         if (StartRequested && Settings.InputMode == 2) {

@@ -141,10 +141,11 @@ TTimingDialog::TTimingDialog() : TDialog(DesignRect(50, 20, 270, 180), 0) {
 
     RelRect(r, 10, 5, -10, 20);
     Insert(Heading(r, MenuText(20)));
-    TValueSlider* first = group(25, 0, 22, 40, &Settings.BalloonWait, 0, 60, 18);
+    TValueSlider* first =
+        group(25, 0, 22, 40, &Settings.BalloonWait, BalloonWaitRange[0], BalloonWaitRange[1], 18);
     RelRect(r, 10, 65, -10, 80);
     Insert(Heading(r, MenuText(21)));
-    group(85, -10, 23, 100, &Settings.WordTime, 1, 600, 19);
-    group(120, -10, 24, 135, &Settings.WordPause, 1, 10, 18);
+    group(85, -10, 23, 100, &Settings.WordTime, WordTimeRange[0], WordTimeRange[1], 19);
+    group(120, -10, 24, 135, &Settings.WordPause, WordPauseRange[0], WordPauseRange[1], 18);
     SetCurrent(first);
 }

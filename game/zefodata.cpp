@@ -2,6 +2,7 @@
 // MENU.CFG.
 #include "game/zefodata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,10 +111,12 @@ void TUserSettings::FromBytes(const uint8_t* bytes) {
     SwitchIndex = r.U16();
     r.Str(SwitchDriver);
     r.Str(SwitchParams);
-    BalloonWait = r.I32();
-    WordTime = r.I32();
-    WordPause = r.I32();
-    ScanTime = r.I32();
+    // The timings are held to their sliders' ranges: a damaged value would otherwise overflow
+    // when it is turned into ticks.
+    BalloonWait = std::clamp(r.I32(), BalloonWaitRange[0], BalloonWaitRange[1]);
+    WordTime = std::clamp(r.I32(), WordTimeRange[0], WordTimeRange[1]);
+    WordPause = std::clamp(r.I32(), WordPauseRange[0], WordPauseRange[1]);
+    ScanTime = std::clamp(r.I32(), ScanTimeRange[0], ScanTimeRange[1]);
 }
 
 void ReadCfg(const ShortString& name) {

@@ -16,6 +16,12 @@ enum TGameKind : uint16_t {
 inline TGameKind PlayedKind(uint16_t kind) {
     return kind == gkBalloons ? gkBalloons : gkRange;
 }
+// The ranges of the timing sliders: seconds to wait for a throw, tenths of a second a word is
+// shown, seconds between words, tenths of a second per scan step.
+constexpr int32_t BalloonWaitRange[2] = {0, 60};
+constexpr int32_t WordTimeRange[2] = {1, 600};
+constexpr int32_t WordPauseRange[2] = {1, 10};
+constexpr int32_t ScanTimeRange[2] = {5, 50};
 
 // The per-player settings record: 568 bytes in files, fields packed little-endian.
 struct TUserSettings {
@@ -48,6 +54,7 @@ struct TUserSettings {
     FixedString<8>& Exercise(int kind) { return ExerciseName[kind == gkRange ? 1 : 0]; }
 
     std::array<uint8_t, ByteSize> ToBytes() const;
+    // Reads the record; the timings are held to their sliders' ranges.
     void FromBytes(const uint8_t* bytes);
 };
 

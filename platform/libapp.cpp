@@ -2,8 +2,12 @@
 // the video mode and the application font.
 #include "platform/libapp.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/liberror.h"
 #include "platform/libevent.h"
+#include "platform/libfile.h"
 #include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
@@ -98,19 +102,49 @@ void ReopenVideo(TAppBase& app, uint8_t mode) {
     app.InitVideo(mode);
 }
 
+namespace {
+
+// 0 when the message file can be read, else the error code of opening or reading it (2 when it
+// is missing, the folder's code when a folder stands in its place).
+int MessageFileError(const ShortString& name) {
+    FILE* f = OpenResolved(LowerStr(name), "rb");
+    if (!f) return LastFileError() ? LastFileError() : 2;
+    errno = 0;
+    std::fgetc(f);
+    const int code = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    return code;
+}
+
+} // namespace
+
 TApp::TApp(const ShortString& strFile, uint8_t mode) {
     if (!strFile.Empty()) InitErrors(strFile);
     Start(mode);
     if (!strFile.Empty()) {
         AppStrings = MsgFile->OpenSection("APP");
-        SetCaptionAndIcon(AppStrings->Entry(200), AppStrings->Entry(201), AppStrings->Entry(202));
+        const ShortString icon = AppStrings->Entry(202);
+        // Without the icon's name the start cannot go on; when the message file itself could
+        // not be read, that file is the one named.
+        if (icon.Empty())
+            if (const int code = MessageFileError(strFile))
+                FatalErrorMsg(strFile, static_cast<uint16_t>(code));
+        SetCaptionAndIcon(AppStrings->Entry(200), AppStrings->Entry(201), icon);
     }
 }
 
 TApp::~TApp() { Shutdown(); }
 
 void TApp::Shutdown() {
+    // The message file was opened with the application strings; it goes with them.
+    const bool ownsMessageFile = AppStrings != nullptr;
     delete AppStrings;
     AppStrings = nullptr;
     Stop();
+    if (ownsMessageFile) {
+        delete ErrorMsgs;
+        ErrorMsgs = nullptr;
+        delete MsgFile;
+        MsgFile = nullptr;
+    }
 }

@@ -110,7 +110,8 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
 
     // A new register. A log left from an earlier register holds ids that no longer name
     // anybody, so it does not go on; it is kept under a backup name rather than dropped.
-    if (FileExist(DatName())) {
+    // (Never when something other than a file stands at Base.ANA: that register is not new.)
+    if (FileExist(DatName()) && !PathExists(AnaName())) {
         ShortString backup = UserLogBackupName(BaseName);
         std::rename(ResolvePath(DatName().Str()).c_str(), ResolvePath(backup.Str()).c_str());
     }

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/libdos.h"
+
 namespace {
 
 int LastError = 0;
@@ -38,6 +40,13 @@ std::string MatchEntry(const std::string& folder, const std::string& name) {
     }
     closedir(dir);
     return found;
+}
+
+// Records the code of a failed operation for LastFileError and DosResult; returns it.
+int Failed(int code) {
+    LastError = code;
+    SetDosError(code);
+    return code;
 }
 
 } // namespace
@@ -81,6 +90,8 @@ std::string ResolvePath(const std::string& name) {
 FILE* OpenResolved(const ShortString& name, const char* mode) {
     FILE* f = std::fopen(ResolvePath(name.Str()).c_str(), mode);
     LastError = f ? 0 : errno;
+    // The open's outcome is also the pending code that DosResult hands to the caller.
+    SetDosError(LastError);
     return f;
 }
 
@@ -104,6 +115,8 @@ bool ReadTextLine(FILE* f, std::string& line, bool& atEnd) {
         if (line.size() < ShortString::MaxLength) line += static_cast<char>(c);
     }
     atEnd = true;
+    // A read that failed (rather than reached the end) leaves its code pending.
+    if (std::ferror(f)) SetDosError(errno ? errno : EIO);
     return any;
 }
 
@@ -149,7 +162,7 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     std::string target = ResolvePath(name.Str());
     std::string temp = target + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return LastError = errno;
+    if (fd < 0) return Failed(errno);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -158,7 +171,7 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
             int err = n < 0 ? errno : EIO;
             ::close(fd);
             ::unlink(temp.c_str());
-            return LastError = err;
+            return Failed(err);
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -166,12 +179,12 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return LastError = err;
+        return Failed(err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return LastError = err;
+        return Failed(err);
     }
     return 0;
 }

@@ -49,6 +49,9 @@ TGraphScreen::TGraphScreen() {
 TGraphScreen::~TGraphScreen() {
     FreeFont(SystemFont);
     Shutdown();
+    // The off-screen picture of the scaled modes is ours to free (the window's own surface
+    // belongs to SDL, which leaves it alone here).
+    CloseMode();
 }
 
 void TGraphScreen::Shutdown() {

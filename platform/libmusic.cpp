@@ -31,6 +31,11 @@ TMusicPlayer::TMusicPlayer() : Error(AudioAvailable() ? 0 : 1) {}
 TMusicPlayer::~TMusicPlayer() {
     if (Error != 0) return;
     Mix_HaltMusic();
+    // The halted module is released with the player, before the mixer closes.
+    if (CurrentMusic && AudioAvailable()) {
+        Mix_FreeMusic(CurrentMusic);
+        CurrentMusic = nullptr;
+    }
     MusicShutdown();
 }
 

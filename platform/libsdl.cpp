@@ -354,4 +354,6 @@ void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
         }
     SDL_UnlockSurface(icon);
     SDL_WM_SetIcon(icon, mask.data());
+    // The window keeps its own copy of the icon.
+    SDL_FreeSurface(icon);
 }

@@ -183,6 +183,16 @@ void LoadShape(TImageBuffer*& p, uint16_t index) {
     p = img;
 }
 
+void LoadPicture(TImageBuffer*& p, uint16_t index) {
+    TImageBuffer* img = nullptr;
+    LoadShape(img, index);
+    if (img->Pixels.size() < static_cast<size_t>(img->Width) * img->Height) {
+        delete img;
+        Malformed();
+    }
+    p = img;
+}
+
 void LoadRawShape(std::vector<uint8_t>& p, uint16_t index) {
     const IndexEntry e = ReadIndexEntry(index);
     // Version 1: the stored bytes, the same block that LoadShape gives.
@@ -204,6 +214,19 @@ void LoadShapes(const ShortString& name, TImageBuffer** shapes, uint16_t first, 
     OpenShapeFile(name);
     for (uint16_t i = 0; i < count; ++i)
         LoadShape(shapes[i], static_cast<uint16_t>(first + i));
+    CloseShapeFile();
+}
+
+void LoadPaletteAndPictures(const ShortString& name, TImageBuffer** shapes, uint16_t first,
+                            uint16_t count) {
+    OpenShapeFile(name);
+    for (uint16_t i = 0; i < count; ++i) {
+        const auto index = static_cast<uint16_t>(first + i);
+        if (i == 0)
+            LoadShape(shapes[i], index);
+        else
+            LoadPicture(shapes[i], index);
+    }
     CloseShapeFile();
 }
 

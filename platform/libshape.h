@@ -38,6 +38,10 @@ int ShapeFileVersion();
 // full (so a raw entry such as a palette loaded this way keeps all its bytes; ShapeBytes gives
 // them back in file order).
 void LoadShape(TImageBuffer*& p, uint16_t index);
+// LoadShape for an entry that is drawn as a picture: an entry whose pixels are fewer than its
+// width times its height (a version 1 block whose first four bytes announce more than it holds)
+// ends the program with code 1, so no draw ever reads past the image.
+void LoadPicture(TImageBuffer*& p, uint16_t index);
 // Loads entry Index as raw bytes: in version 2 its Size bytes (the entry must be stored
 // unpacked), in version 1 the same bytes as LoadShape's block.
 void LoadRawShape(std::vector<uint8_t>& p, uint16_t index);
@@ -47,6 +51,10 @@ void FreeRawShape(std::vector<uint8_t>& p);
 // OpenShapeFile(Name), LoadShape of entries First .. First + Count - 1 into Shapes[0 ..], then
 // CloseShapeFile. Shapes must have room for Count pointers.
 void LoadShapes(const ShortString& name, TImageBuffer** shapes, uint16_t first, uint16_t count);
+// LoadShapes for a set whose first entry is a palette and every other entry a picture
+// (LoadPicture).
+void LoadPaletteAndPictures(const ShortString& name, TImageBuffer** shapes, uint16_t first,
+                            uint16_t count);
 void FreeShapes(TImageBuffer** shapes, uint16_t count);
 
 // The bytes of a loaded block in file order: the 16-bit width, the 16-bit height, then every

@@ -84,10 +84,8 @@ bool ReadIniLine(FILE* f, std::string& line) {
 int ReadIniValue(const ShortString& fileName, const ShortString& section, const ShortString& key,
                  ShortString& value, int maxLen) {
     FILE* f = OpenResolved(fileName, "rb");
-    if (!f) {
-        int code = LastFileError();
-        return code == ENOENT ? 0 : -1;
-    }
+    const int32_t code = DosResult();
+    if (!f) return code == ENOENT ? 0 : -1;
     bool inSection = section.Empty();
     int result = 0;
     std::string line;

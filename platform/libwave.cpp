@@ -3,6 +3,10 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "platform/libfile.h"
 #include "platform/libsdl.h"
 
@@ -13,6 +17,45 @@ namespace {
 // Whether the mixer is open right now (it may have been closed since Init).
 bool MixerOpen() {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+uint32_t Le(const uint8_t* p, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Whether the file is a RIFF WAVE file whose format chunk the mixer can convert: at least one
+// and at most eight channels, a sample rate from 1 to 192000 Hz and a sample size. A header of
+// 0 channels or 0 Hz sends SDL's converter into endless recursion, so such a file is not handed
+// to the mixer at all.
+bool UsableWaveHeader(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t head[12];
+    bool usable = false;
+    if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        uint8_t chunk[8];
+        while (std::fread(chunk, 1, sizeof chunk, f) == sizeof chunk) {
+            const uint32_t size = Le(chunk + 4, 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0) {
+                uint8_t fmt[16];
+                if (size >= sizeof fmt && std::fread(fmt, 1, sizeof fmt, f) == sizeof fmt) {
+                    const uint32_t channels = Le(fmt + 2, 2), rate = Le(fmt + 4, 4),
+                                   bits = Le(fmt + 14, 2);
+                    usable =
+                        channels >= 1 && channels <= 8 && rate >= 1 && rate <= 192000 && bits >= 1;
+                }
+                break;
+            }
+            // Chunks are padded to an even length.
+            if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) break;
+        }
+    }
+    std::fclose(f);
+    return usable;
 }
 
 } // namespace
@@ -58,7 +101,9 @@ void TWavePlayer::Play(const ShortString& name) {
     if (!Available) return;
     const std::string path = ResolvePath(LowerStr(Dir + name + ".wav").Str());
     Mix_Chunk* chunk = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
+    // A file the mixer cannot convert plays as a missing one.
+    if (UsableWaveHeader(path))
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
 
     // Halting the channel first lets the sound it still plays report its end now, before
     // Playing is set for the new one; afterwards only the new sound can clear it, however

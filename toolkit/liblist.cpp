@@ -11,6 +11,18 @@ namespace {
 constexpr uint16_t KeyPgUp = 0x4900;
 constexpr uint16_t KeyPgDn = 0x5100;
 
+// True when the listed form of File, written on without blanks, names File again: no blank
+// anywhere (a choice is handed on without blanks), a name part of at most 12 characters and an
+// extension of at most 12 (the listed form cuts both), and, when the list shows no extensions,
+// no dot other than the extension's (the name is cut at its first dot).
+bool ComesBackFromList(const std::string& file, bool noExtension) {
+    if (file.find(' ') != std::string::npos) return false;
+    const size_t dot = file.find('.');
+    if (dot == std::string::npos) return file.size() <= 12;
+    if (dot > 12 || file.size() - dot > 12) return false;
+    return !noExtension || file.find('.', dot + 1) == std::string::npos;
+}
+
 ShortString WithoutBlanks(const ShortString& s) {
     ShortString out;
     for (size_t i = 0; i < s.Length(); ++i)
@@ -275,11 +287,13 @@ TShortStrList* TFileListBox::ReadList(const ShortString& mask, uint16_t options,
     const size_t sep = m.find_last_of("\\/");
     const ShortString folder = sep == std::string::npos ? std::string() : m.substr(0, sep);
     const ShortString pattern = sep == std::string::npos ? m : m.substr(sep + 1);
+    const bool noExtension = (options & ofNoExtension) != 0;
     for (const std::string& file : ListFiles(folder, pattern)) {
+        // A name the list cannot give back as it is would, once chosen, name a file that
+        // does not exist: not offered.
+        if (!ComesBackFromList(file, noExtension)) continue;
         ShortString listed = file;
-        FormatFileName(listed, 255, (options & ofNoExtension) != 0);
-        // A name the caller's string cannot hold whole is not offered: choosing it would
-        // name a file that does not exist.
+        FormatFileName(listed, 255, noExtension);
         if (listed.Length() > maxLen) continue;
         list->Insert(NewShortStr(listed));
     }

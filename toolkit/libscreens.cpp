@@ -156,8 +156,8 @@ TTitleScreen::TTitleScreen() : TFullScreenDialog(FrameStyleMask) {
     }
     Screen->SetPalette(palette.data());
     FreeRawShape(palette);
-    LoadShape(Pictures[0], 2);
-    LoadShape(Pictures[1], 3);
+    LoadPicture(Pictures[0], 2);
+    LoadPicture(Pictures[1], 3);
     CloseShapeFile();
     QuitRequested = 0;
 }

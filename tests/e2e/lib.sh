@@ -68,10 +68,11 @@ e2e_shot() {
     xwd -silent -id "$E2E_WID" | convert xwd:- "$E2E_DIR/$1.png"
 }
 
-# Waits for the program to end and checks its exit code.
+# Waits for the program to end (up to E2E_EXIT_WAIT seconds, 10 by default; a sanitizer build
+# takes longer over its leak check) and checks its exit code.
 e2e_wait_exit() {
     local expected=$1
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 $((${E2E_EXIT_WAIT:-10} * 20))); do
         [ -f "$E2E_DIR/exit-code" ] && break
         sleep 0.05
     done

@@ -349,9 +349,14 @@ TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension)
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"nuovo.PIA", "prova.pac"}));
 }
 
+// Names that are no plain file name, or that the exercise list would not give back as they are
+// (it hands its choice on without blanks, cuts a name at its first dot and hides a name that
+// begins with one), are refused with the notice and nothing is written.
 TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
     // Up to 8 characters fit the field.
-    const std::vector<std::string> names = {"", "a/b", "..", "..\\zefo", "x..y", "/tmp"};
+    const std::vector<std::string> names = {"",     "a/b",     "..",  "..\\zefo", "x..y",
+                                            "/tmp", "prova 1", "a.b", ".x",       "Citt\xE0 1",
+                                            " ",    "a+b",     "a*"};
     const auto top = Listing(".");
     for (const std::string& name : names) {
         auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
@@ -373,10 +378,35 @@ TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
         EXPECT_EQ(Listing("."), top) << name;
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample) << name;
     }
+    // A name found in a file list may hold other characters, as long as it comes back.
     EXPECT_FALSE(IsPlainExerciseName(""));
     EXPECT_FALSE(IsPlainExerciseName("a\\b"));
-    EXPECT_TRUE(IsPlainExerciseName("a.b"));
-    EXPECT_TRUE(IsPlainExerciseName("prova 1"));
+    EXPECT_FALSE(IsPlainExerciseName("a.b"));
+    EXPECT_FALSE(IsPlainExerciseName("prova 1"));
+    EXPECT_TRUE(IsPlainExerciseName("a+b"));
+    EXPECT_TRUE(IsValidNewExerciseName("Citt\xE0_1"));
+    EXPECT_TRUE(IsValidNewExerciseName("ANIMALI-2"));
+    EXPECT_FALSE(IsValidNewExerciseName("a+b"));
+}
+
+// The name typed after a refusal is taken: "prova 1" refused, "prova_1" saved and listed.
+TEST_F(ExerciseEditor, AfterARefusalACorrectedNameIsSaved) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> shown;
+    SaveButton();
+    Script.Hold(1);
+    TypeName(5, "prova 1");
+    Script.Enter();
+    Note(shown).Enter();
+    TypeName(7, "prova_1");
+    Script.Enter().Hold(1);
+    Note(shown).Enter();
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Attenzione|Nome non valido", "Fatto|Salvato"}));
+    EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac", "prova_1.PAC"}));
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/prova_1.PAC"), "cane\r\ngatto\r\ntopo\r\nleone\r\n"
+                                                        "sole\r\nuna parola molt\r\nmare\r\n"
+                                                        "luna\r\n");
 }
 
 TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {

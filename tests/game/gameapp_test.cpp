@@ -68,11 +68,51 @@ TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
     }
 }
 
-TEST(GameApp, NoMessageFileEndsTheStart) {
-    TempFolder tmp;
-    WriteStartupFiles();
-    std::filesystem::remove("zefo.str");
-    StartAndRun([] { delete new TGameApp(); std::exit(0); }, 2, "icon");
+// A message file that cannot be read ends the start naming that file, not the icon whose name
+// it would have given.
+TEST(GameApp, UnreadableMessageFileEndsTheStartNamingIt) {
+    struct Case {
+        const char* what;
+        int code;
+    } cases[] = {{"missing", 2}, {"a folder", 21}, {"no entry for the icon", 2}};
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        WriteStartupFiles();
+        std::filesystem::remove("zefo.str");
+        const std::string what = c.what;
+        if (what == "a folder") std::filesystem::create_directory("zefo.str");
+        if (what == "no entry for the icon")
+            TempFolder::Write("zefo.str", "[APP&]\r\n200:Zefo\r\n");
+        StartAndRun(
+            [] {
+                delete new TGameApp();
+                std::exit(0);
+            },
+            c.code,
+            what == "no entry for the icon" ? "in icon, exit code 2" : "in ZEFO\\.STR, exit code");
+    }
+}
+
+// A folder standing where MENU.CFG or the register belongs would swallow every write to it (and
+// make every game keep another backup of the results log): the start says so once and ends.
+TEST(GameApp, FolderInPlaceOfASettingsOrRegisterFileEndsTheStartNamingIt) {
+    const struct {
+        const char* Folder;
+        const char* Named;
+    } cases[] = {
+        {"MENU.CFG", "MENU\\.CFG"}, {"utenti.ana", "UTENTI\\.ANA"}, {"UTENTI.DAT", "UTENTI\\.DAT"}};
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        WriteStartupFiles();
+        std::filesystem::create_directory(c.Folder);
+        StartAndRun(
+            [] {
+                delete new TGameApp();
+                std::exit(0);
+            },
+            1, (std::string(c.Named) + " \\(a folder stands where this file belongs\\)").c_str());
+        EXPECT_TRUE(std::filesystem::is_directory(c.Folder));
+    }
 }
 
 TEST(GameApp, ShortMenuCfgEndsTheStartWithCodeOne) {

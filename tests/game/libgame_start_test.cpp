@@ -6,6 +6,8 @@
 #include <string>
 
 #include "game/libgame.h"
+#include "platform/libshape.h"
+#include "platform/shapewriter.h"
 #include "support/game_fixture.h"
 
 using zefotest::GameFixture;
@@ -47,3 +49,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2,
                                   "PROVA\\.PAC, exit code 2"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The first balloon picture announcing 65535 by 65535 in its first four bytes (a version 1 block
+// far shorter than that): the game ends with the malformed-file code before anything is drawn.
+TEST_F(GameFixture, APictureAnnouncingMorePixelsThanItHoldsEndsTheGameWithCode1) {
+    Settings.GameKind = 1;
+    Settings.ExerciseName[0] = ShortString("PROVA");
+    WriteExercise("PROVA.PAC", "a\nb\nc\nd\n");
+    TShapeWriter w(1);
+    OpenShapeFile("ZEFO");
+    for (uint16_t i = 1; i <= RangeShapeFirst + RangeShapeCount - 1; ++i) {
+        TImageBuffer* img = nullptr;
+        LoadShape(img, i);
+        std::vector<uint8_t> bytes = ShapeBytes(*img);
+        FreeShape(img);
+        if (i == BalloonShapeFirst + 1) bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xFF;
+        w.AddRaw(bytes, true);
+    }
+    CloseShapeFile();
+    ASSERT_EQ(w.Save("zefo.shd"), 0);
+    EXPECT_EXIT({ TGame game; }, ::testing::ExitedWithCode(1), "ZEFO\\.SHD, exit code 1");
+}

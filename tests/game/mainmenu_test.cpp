@@ -56,6 +56,9 @@ protected:
         return r;
     }
     static std::string Exercise(int kind) { return Settings.Exercise(kind).Get().Str(); }
+    std::string ExtraMessages() const override {
+        return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n";
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -278,6 +281,55 @@ TEST_F(MainMenu, ExerciseWhoseFileIsGoneIsClearedWhenTheListIsRead) {
     EXPECT_EQ(Exercise(1), "");
     EXPECT_EQ(menu.FileList->Focused, 0);
     EXPECT_EQ(Exercise(2), "GAMMA"); // the other kind is read only when it is shown
+}
+
+// Files whose names the list could not give back as they are ("prova 1" would come back as
+// "prova1", "a.b" as "a", ".x" is hidden) are not offered, so whatever row is chosen, a start
+// finds its file; a name stored before (the list once kept "prova 1") chooses nothing.
+TEST_F(MainMenu, ExerciseNamesThatCannotComeBackAreNotOfferedAndEveryChoiceStarts) {
+    for (const char* f : {"prova 1.PAC", "a.b.PAC", ".x.PAC", "Citt\xE0 1.PAC", "ok.b.PAC"})
+        TempFolder::Write(std::string("ESERCIZI/") + f, "a\r\nb\r\nc\r\nd\r\n");
+    for (const char* stored : {"prova 1", "prova1", "a", ".x", "ALFA"}) {
+        SCOPED_TRACE(stored);
+        UserName = ShortString("Ugo");
+        Settings.Exercise(1) = ShortString(stored);
+        auto* menu = new TMainMenu();
+        EXPECT_EQ(Listed(*menu->FileList), (std::vector<std::string>{"ALFA", "BETA"}));
+        EXPECT_EQ(Exercise(1), std::string(stored) == "ALFA" ? "ALFA" : "");
+        delete menu;
+    }
+    // Each row chosen with the arrow keys, then F10: the checks pass and the file is there.
+    for (uint16_t row = 1; row <= 2; ++row) {
+        Settings.Exercise(1) = ShortString();
+        auto* menu = new TMainMenu();
+        Script.Call([&] { menu->SetCurrent(menu->FileList); });
+        for (uint16_t i = 0; i < row; ++i)
+            Script.Key(SDLK_DOWN);
+        Script.Key(SDLK_F10);
+        EXPECT_EQ(menu->Run(), cmStart);
+        CheckBeforeStart(*menu);
+        delete menu;
+        EXPECT_EQ(StartRequested, 1) << row;
+        EXPECT_TRUE(std::filesystem::exists("ESERCIZI/" + Exercise(1) + ".PAC")) << Exercise(1);
+        StartRequested = 0;
+    }
+}
+
+// The chosen exercise's file going away while the menu is shown: the start is refused with a
+// notice and the choice dropped, where the game would have ended the program at its first read.
+TEST_F(MainMenu, ChosenExerciseWhoseFileWentAwayIsRefusedAtTheStart) {
+    UserName = ShortString("Ugo");
+    Settings.Exercise(1) = ShortString("ALFA");
+    auto* menu = new TMainMenu();
+    Script.Call([] { std::filesystem::remove("ESERCIZI/ALFA.PAC"); }).Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    std::string shown;
+    Script.Call([&] { shown = TextsOf(*TopDialog(*menu)); }).Esc().Hold(2);
+    CheckBeforeStart(*menu);
+    delete menu;
+    EXPECT_EQ(shown, "Un momento!|L'esercizio non c'e' piu'.");
+    EXPECT_EQ(StartRequested, 0);
+    EXPECT_EQ(Exercise(1), "");
 }
 
 TEST_F(MainMenu, ListIsReadAgainAfterTheExercisesCommandAndAKindBroughtByAUser) {

@@ -71,27 +71,32 @@ TEST_F(OptionsDialog, OpensOnTheCloseBoxAndTabVisitsTheControlsInOrder) {
     EXPECT_EQ(d->Bounds.Y1, 10);
     EXPECT_EQ(d->Bounds.X2, 295);
     EXPECT_EQ(d->Bounds.Y2, 190);
-    std::vector<TView*> seen;
-    auto note = [&] { seen.push_back(d->Current); };
+    // What the focused view is, noted while the dialog lives (ExecView deletes it).
+    struct Seen {
+        uint16_t Kind;
+        TGraphRect Bounds;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] { seen.push_back({d->Current->Kind, d->Current->Bounds}); };
     Script.Call(note);
     for (int i = 0; i < 7; ++i)
         Script.Tab().Hold(1).Call(note);
     Script.Esc();
     RunOverMenu(d);
     ASSERT_EQ(seen.size(), 8u);
-    EXPECT_EQ(seen[0]->Kind, vkCloseBox);
+    EXPECT_EQ(seen[0].Kind, vkCloseBox);
     const uint16_t kinds[] = {vkCheckCluster, vkPushButton,   vkRadioCluster,
                               vkCheckCluster, vkRadioCluster, vkPushButton};
     const TGraphRect places[] = {{35, 30, 155, 100},  {35, 110, 155, 128},  {35, 138, 155, 180},
                                  {165, 30, 285, 100}, {165, 110, 285, 152}, {165, 162, 285, 180}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(seen[i + 1]->Kind, kinds[i]) << i;
-        EXPECT_EQ(seen[i + 1]->Bounds.X1, places[i].X1) << i;
-        EXPECT_EQ(seen[i + 1]->Bounds.Y1, places[i].Y1) << i;
-        EXPECT_EQ(seen[i + 1]->Bounds.X2, places[i].X2) << i;
-        EXPECT_EQ(seen[i + 1]->Bounds.Y2, places[i].Y2) << i;
+        EXPECT_EQ(seen[i + 1].Kind, kinds[i]) << i;
+        EXPECT_EQ(seen[i + 1].Bounds.X1, places[i].X1) << i;
+        EXPECT_EQ(seen[i + 1].Bounds.Y1, places[i].Y1) << i;
+        EXPECT_EQ(seen[i + 1].Bounds.X2, places[i].X2) << i;
+        EXPECT_EQ(seen[i + 1].Bounds.Y2, places[i].Y2) << i;
     }
-    EXPECT_EQ(seen[7]->Kind, vkCloseBox);
+    EXPECT_EQ(seen[7].Kind, vkCloseBox);
 }
 
 TEST_F(OptionsDialog, KeyClickBoxSwitchesTheFeedbackWhileTheDialogIsOpen) {

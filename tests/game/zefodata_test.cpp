@@ -2,6 +2,8 @@
 // file, and an unwritable folder that keeps the old file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "support/temp_folder.h"
@@ -69,9 +71,40 @@ TEST_F(MenuCfg, FieldOffsetsAreByteExact) {
     ReadCfg("MENU.CFG");
     EXPECT_EQ(UserName.Get(), ShortString("Giulia"));
     EXPECT_EQ(Settings.Exercise(2).Get(), ShortString("COLORI"));
-    EXPECT_EQ(Settings.ScanTime, 0x01020304);
+    EXPECT_EQ(Settings.ScanTime, 50); // held to the slider's range when read
     EXPECT_EQ(Settings.SwitchDriver.Get(), ShortString("SKEY.DRV"));
     EXPECT_EQ(Settings.ToBytes(), TUserSettings(Settings).ToBytes());
+}
+
+// Timings of a damaged file are held to their sliders' ranges when read (WordTime * 10 once
+// overflowed); values inside the ranges come back as written. The register's records are read by
+// the same FromBytes.
+TEST_F(MenuCfg, DamagedTimingsAreHeldToTheSlidersRanges) {
+    struct Case {
+        int32_t Written[4]; // BalloonWait, WordTime, WordPause, ScanTime
+        int32_t Read[4];
+    } cases[] = {
+        {{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {60, 600, 10, 50}},
+        {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, {0, 1, 1, 5}},
+        {{-1, 0, 0, 4}, {0, 1, 1, 5}},
+        {{61, 601, 11, 51}, {60, 600, 10, 50}},
+        {{0, 1, 1, 5}, {0, 1, 1, 5}},
+        {{60, 600, 10, 50}, {60, 600, 10, 50}},
+        {{7, 123, 3, 15}, {7, 123, 3, 15}},
+    };
+    for (const Case& c : cases) {
+        Settings.BalloonWait = c.Written[0];
+        Settings.WordTime = c.Written[1];
+        Settings.WordPause = c.Written[2];
+        Settings.ScanTime = c.Written[3];
+        WriteCfg("MENU.CFG");
+        SetUp();
+        ReadCfg("MENU.CFG");
+        const int32_t read[4] = {Settings.BalloonWait, Settings.WordTime, Settings.WordPause,
+                                 Settings.ScanTime};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(read[i], c.Read[i]) << "field " << i << " written " << c.Written[i];
+    }
 }
 
 TEST_F(MenuCfg, KeyClickSwitchReachesTheToolkit) {

@@ -341,7 +341,7 @@ TEST_F(ScreenTest, FontLoaderResults) {
     TempFolder::Write("type.fon", font);
     EXPECT_EQ(S->LoadFont("type", f), 1);
     font = TinyFixedFont();
-    font.resize(font.size() - 10); // shorter than its header announces
+    font.erase(font.end() - 10, font.end()); // shorter than its header announces
     TempFolder::Write("short.fon", font);
     EXPECT_EQ(S->LoadFont("short", f), 1);
     TempFolder::Write("Good.fon", TinyFixedFont(6, 9));

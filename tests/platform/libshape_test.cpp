@@ -252,6 +252,47 @@ TEST_F(ShapeFileTest, LoadShapesTakesARunAndClosesTheFile) {
     EXPECT_EQ(shapes[0], nullptr);
 }
 
+// A version 1 entry whose first four bytes announce more pixels than it holds: LoadShape gives it
+// back as stored (a palette comes through the same road), but drawn as a picture it ends the
+// program with code 1, so no draw can read past its pixels.
+TEST_F(ShapeFileTest, PictureEntryHoldingFewerPixelsThanItAnnouncesEndsTheProgram) {
+    TShapeWriter w(1);
+    w.AddRaw({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, false); // a palette-like block
+    w.AddRaw({3, 0, 2, 0, 1, 2, 3, 4, 5, 6}, true);        // 3 by 2, whole
+    w.AddRaw({4, 0, 2, 0, 1, 2, 3, 4, 5, 6, 7}, true);     // 4 by 2, one pixel short
+    ASSERT_EQ(w.Save("pics.shd"), 0);
+
+    OpenShapeFile("PICS");
+    TImageBuffer* img = nullptr;
+    LoadShape(img, 3);
+    EXPECT_EQ(img->Pixels.size(), 7u);
+    FreeShape(img);
+    LoadPicture(img, 2);
+    EXPECT_EQ(img->Pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    FreeShape(img);
+    CloseShapeFile();
+    EXPECT_EXIT(
+        {
+            OpenShapeFile("PICS");
+            LoadPicture(img, 3);
+            std::exit(77);
+        },
+        ::testing::ExitedWithCode(1), "PICS\\.SHD");
+
+    // A set whose palette announces 65535 by 65535 loads; its short picture does not.
+    TImageBuffer* shapes[3] = {};
+    LoadPaletteAndPictures("PICS", shapes, 1, 2);
+    EXPECT_EQ(shapes[0]->Width, 0xFFFF);
+    EXPECT_EQ(shapes[1]->Width, 3);
+    FreeShapes(shapes, 2);
+    EXPECT_EXIT(
+        {
+            LoadPaletteAndPictures("PICS", shapes, 1, 3);
+            std::exit(77);
+        },
+        ::testing::ExitedWithCode(1), "PICS\\.SHD");
+}
+
 // Malformed files: each ends the program with its code and the file's name as the text.
 struct BadCase {
     const char* Name;

@@ -1,9 +1,12 @@
 // The file layer (one file whatever its letter case, masks, safe replacement), the file
 // helpers, the configuration reader and the clock.
 #include <SDL.h>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "platform/libdos.h"
 #include "platform/libfile.h"
 #include "platform/libtimer.h"
 #include "platform/libutils.h"
@@ -52,6 +55,47 @@ TEST(FileLayer, ReplacingAFileLeavesNoTemporaryBehind) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
     // A folder that cannot be written reports the error and keeps nothing half-written.
     EXPECT_NE(ReplaceFileAtomically("nofolder/x.cfg", "a", 1), 0);
+}
+
+// Each open of the file layer leaves its outcome as the pending code that DosResult reads and
+// clears: the error code of a failure, 0 after a success (so a code nobody read never makes a
+// later good open look failed); failed reads and replacements leave theirs too.
+TEST(FileLayer, EveryOpenLeavesItsOutcomeForDosResult) {
+    TempFolder tmp;
+    TempFolder::Write("here.txt", "a\r\nb\r\n");
+    std::filesystem::create_directory("folder");
+    DosResult();
+    EXPECT_EQ(OpenResolved("missing.txt", "rb"), nullptr);
+    EXPECT_EQ(DosResult(), ENOENT);
+    EXPECT_EQ(DosResult(), 0);
+    EXPECT_EQ(OpenResolved("folder", "wb"), nullptr);
+    EXPECT_EQ(DosResult(), EISDIR);
+
+    EXPECT_EQ(OpenResolved("missing.txt", "rb"), nullptr); // left unread
+    FILE* f = OpenResolved("HERE.TXT", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(DosResult(), 0);
+    std::fclose(f);
+
+    f = OpenResolved("folder", "rb"); // opens, but reading a folder fails
+    ASSERT_NE(f, nullptr);
+    DosResult();
+    std::string line;
+    bool atEnd = false;
+    EXPECT_FALSE(ReadTextLine(f, line, atEnd));
+    EXPECT_EQ(DosResult(), EISDIR);
+    std::fclose(f);
+
+    EXPECT_EQ(ReplaceFileAtomically("nofolder/x.cfg", "a", 1), ENOENT);
+    EXPECT_EQ(DosResult(), ENOENT);
+
+    // The ini reader takes the open's code from DosResult: a stale code does not spoil it.
+    TempFolder::Write("config.ini", "[GLOBAL]\r\nAUDIO=1\r\n");
+    SetDosError(5);
+    ShortString v;
+    EXPECT_EQ(ReadIniValue("config.ini", "GLOBAL", "AUDIO", v, 255), 1);
+    EXPECT_EQ(v, ShortString("1"));
+    EXPECT_EQ(DosResult(), 0);
 }
 
 TEST(FileHelpers, PathExistsAndProgramDir) {

@@ -76,6 +76,30 @@ TEST_F(WavePlayerTest, AMissingFilePlaysNothingAndStaysPlayingUntilStop) {
     EXPECT_EQ(Player.GetStatus(), 0);
 }
 
+// A header the mixer cannot convert (0 channels or 0 Hz once crashed inside SDL's converter) is
+// a missing sound: nothing plays and the flag stays set until Stop.
+TEST_F(WavePlayerTest, AHeaderTheMixerCannotConvertPlaysAsAMissingFile) {
+    const struct {
+        const char* What;
+        uint16_t Channels;
+        uint32_t Rate;
+    } cases[] = {{"no channels", 0, 11025}, {"0 Hz", 1, 0}, {"both", 0, 0}};
+    for (const auto& c : cases) {
+        WriteWav("bad.wav", Seconds(1), c.Channels, c.Rate);
+        Player.Play("BAD");
+        EXPECT_EQ(Mix_Playing(WaveChannel), 0) << c.What;
+        EXPECT_EQ(Player.GetStatus(), 2) << c.What;
+        Player.Stop(0);
+    }
+    std::ofstream("bad.wav", std::ios::binary) << "RIFF";
+    Player.Play("BAD");
+    EXPECT_EQ(Mix_Playing(WaveChannel), 0);
+    // The same player still plays a good file.
+    WriteWav("good.wav", Seconds(1), 2, 22050);
+    Player.Play("GOOD");
+    EXPECT_EQ(Mix_Playing(WaveChannel), 1);
+}
+
 TEST_F(WavePlayerTest, DoneHaltsTheChannel) {
     WriteWav("long.wav", Seconds(3));
     Player.Play("long");

@@ -131,12 +131,9 @@ protected:
     }
 
     void TearDown() override {
-        // The screen leaves its surfaces to SDL's shutdown, which frees only the video surface;
-        // the off-screen picture of the scaled modes is freed here.
-        SDL_Surface* offScreen = (Screen && Screen->WindowSurface) ? Screen->Surface : nullptr;
+        // The screen frees its own off-screen picture; SDL's shutdown frees the video surface.
         delete Screen;
         Screen = nullptr;
-        if (offScreen) SDL_FreeSurface(offScreen);
         SDL_Quit();
         ResetInputState();
         DiscardFolder();

@@ -38,9 +38,10 @@ private:
     std::filesystem::path OldDir;
 };
 
-// Writes an 11025 Hz, unsigned 8-bit, mono WAV of Samples samples (a square wave) at Path,
-// making its folder when needed.
-inline void WriteWav(const std::string& path, uint32_t samples) {
+// Writes an unsigned 8-bit WAV of Samples samples (a square wave) at Path, making its folder
+// when needed; 11025 Hz mono unless the header is asked to say otherwise.
+inline void WriteWav(const std::string& path, uint32_t samples, uint16_t channels = 1,
+                     uint32_t rate = 11025) {
     std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     auto u32 = [](std::ofstream& f, uint32_t v) {
@@ -57,10 +58,10 @@ inline void WriteWav(const std::string& path, uint32_t samples) {
     f.write("WAVEfmt ", 8);
     u32(f, 16);
     u16(f, 1);     // PCM
-    u16(f, 1);     // mono
-    u32(f, 11025); // sample rate
-    u32(f, 11025); // bytes per second
-    u16(f, 1);     // block align
+    u16(f, channels);
+    u32(f, rate);
+    u32(f, rate * channels); // bytes per second
+    u16(f, channels);        // block align
     u16(f, 8);     // bits per sample
     f.write("data", 4);
     u32(f, samples);

@@ -35,6 +35,10 @@ public:
         delete AppStrings;
         AppStrings = nullptr;
         Stop();
+        delete ErrorMsgs;
+        ErrorMsgs = nullptr;
+        delete MsgFile;
+        MsgFile = nullptr;
     }
     void InitVideo(uint8_t mode) override {
         VideoMode = mode;

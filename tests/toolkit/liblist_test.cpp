@@ -231,7 +231,7 @@ protected:
     void SetUp() override {
         ToolkitFixture::SetUp();
         std::filesystem::create_directory("Esercizi");
-        for (const char* name : {"Animali.PAC", "casa.pac", "FRUTTA.Pac", "ab cd.pac",
+        for (const char* name : {"Animali.PAC", "casa.pac", "FRUTTA.Pac", "ab cd.pac", "a.b.pac",
                                  "lunghissimo.pac", "note.txt", ".nascosto.pac"})
             TempFolder::Write(std::string("Esercizi/") + name, "x");
         std::filesystem::create_directory("Esercizi/Cartella.pac");
@@ -243,6 +243,8 @@ protected:
     }
 };
 
+// A name with a blank would be handed on without it, and without extensions "a.b.pac" would
+// come back as "a": neither is offered, since choosing it would name a file that does not exist.
 TEST_F(FileLists, RegularFilesMatchingTheMaskInAnyCaseAreListedWithoutExtension) {
     ShortString target = "casa";
     auto* f =
@@ -251,7 +253,7 @@ TEST_F(FileLists, RegularFilesMatchingTheMaskInAnyCaseAreListedWithoutExtension)
     EXPECT_EQ(f->Kind, vkFileListBox);
     EXPECT_EQ(f->FocusedPtr, &f->Focused);
     EXPECT_EQ(Sorted(Entries(*f->List)),
-              (std::vector<std::string>{"Animali", "FRUTTA", "ab cd", "casa", "lunghissimo"}));
+              (std::vector<std::string>{"Animali", "FRUTTA", "casa", "lunghissimo"}));
     ASSERT_GT(f->Focused, 0);
     EXPECT_EQ(f->List->GetStr(static_cast<uint16_t>(f->Focused - 1)).Str(), "casa");
     EXPECT_EQ(target.Str(), "casa");
@@ -268,18 +270,20 @@ TEST_F(FileLists, RegularFilesMatchingTheMaskInAnyCaseAreListedWithoutExtension)
 }
 
 TEST_F(FileLists, ListedFormKeepsColumnsAndTargetLosesItsBlanks) {
-    ShortString target = "ab cd.pac";
+    ShortString target = "casa.pac";
     auto* f = new TFileListBox(Rect(40, 40, 200, 100), 0, &target, 24, "esercizi/*.pac");
     D->Insert(f);
     EXPECT_EQ(Sorted(Entries(*f->List)),
-              (std::vector<std::string>{"Animali .PAC", "FRUTTA  .Pac", "ab cd   .pac",
+              (std::vector<std::string>{"Animali .PAC", "FRUTTA  .Pac", "a       .b.pac",
                                         "casa    .pac", "lunghissimo.pac"}));
     ASSERT_GT(f->Focused, 0);
-    EXPECT_EQ(f->List->GetStr(static_cast<uint16_t>(f->Focused - 1)).Str(), "ab cd   .pac");
-    EXPECT_EQ(target.Str(), "abcd.pac");
+    EXPECT_EQ(f->List->GetStr(static_cast<uint16_t>(f->Focused - 1)).Str(), "casa    .pac");
+    EXPECT_EQ(target.Str(), "casa.pac");
+    f->SelectName("a       .b.pac");
+    EXPECT_EQ(target.Str(), "a.b.pac");
     // Focused through SetFocused, the name comes exactly as listed.
     f->SetFocused(f->Focused);
-    EXPECT_EQ(target.Str(), "ab cd   .pac");
+    EXPECT_EQ(target.Str(), "a       .b.pac");
 }
 
 TEST_F(FileLists, NamesTheTargetCannotHoldAreNotOffered) {
@@ -287,7 +291,7 @@ TEST_F(FileLists, NamesTheTargetCannotHoldAreNotOffered) {
     auto* f =
         new TFileListBox(Rect(40, 40, 200, 100), ofNoExtension, &target, 8, "Esercizi\\*.pac");
     D->Insert(f);
-    EXPECT_EQ(f->List->Count, 4);
+    EXPECT_EQ(f->List->Count, 3);
     EXPECT_EQ(f->List->IndexOfStr("lunghissimo"), -1);
     EXPECT_EQ(f->Focused, 0);
     EXPECT_TRUE(target.Empty());

@@ -2,8 +2,12 @@
 // question, its drawing, and the menu screen's start, quit, help and top-ten commands.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/liberror.h"
 #include "support/screens_fixture.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
@@ -191,6 +195,32 @@ TEST_F(Screens, TitleScreenDrawsPicturesAndEmbossedLines) {
 TEST_F(Screens, MissingTitlePictureFileEndsTheProgramWithTheFileError) {
     std::remove((ProgramFolder() + TitleBase + ".shd").c_str());
     EXPECT_EXIT(TTitleScreen(), ::testing::ExitedWithCode(2), "");
+}
+
+// A title picture whose first four bytes announce 65535 by 65535 while the entry holds a few
+// pixels: drawing it would read far past them, so the title ends with the malformed-file code.
+TEST_F(Screens, TitlePictureHoldingFewerPixelsThanItAnnouncesEndsTheProgram) {
+    TShapeWriter w(1);
+    w.AddRaw(std::vector<uint8_t>(768, 0), false);
+    w.AddRaw({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}, true);
+    w.AddPicture(TImageBuffer(10, 10, zefotest::LogoColor), false);
+    ASSERT_EQ(w.Save((ProgramFolder() + TitleBase + ".shd").c_str()), 0);
+    // The child that dies made files of its own beside the program: it takes them away on its
+    // way out, through the exit chain that the fatal end runs.
+    static std::vector<std::string> childFiles;
+    static ExitProc previous = nullptr;
+    const auto startTitle = [this] {
+        const std::string dir = ProgramFolder();
+        childFiles = {dir + TitleBase + ".shd", dir + LowerName(TitleHelp),
+                      dir + LowerName(MenuHelp)};
+        previous = SetExitProc([] {
+            SetExitProc(previous);
+            for (const std::string& f : childFiles)
+                std::remove(f.c_str());
+        });
+        TTitleScreen();
+    };
+    EXPECT_EXIT(startTitle(), ::testing::ExitedWithCode(1), "\\.SHD");
 }
 
 // ---------------------------------------------------------------------------------------------
