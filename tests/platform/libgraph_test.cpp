@@ -34,6 +34,7 @@ protected:
         SDL_Quit();
         Native320 = Stretch = 0;
         VideoFlags = 0;
+        WindowBits = 0;
     }
     uint8_t WindowPixel(int x, int y) {
         SDL_Surface* w = S->WindowSurface ? S->WindowSurface : S->Surface;
@@ -161,10 +162,18 @@ TEST_F(ScreenTest, Palette) {
     S->GetRGB(255, r, g, b);
     EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(63, 63, 63));
     S->SetRGB(100, 10, 20, 30);
+    S->SetRGB8(101, 200, 10, 10);
+    S->SetRGB(4, 1, 2, 3);
     S->SetDefaultPalette();
     S->GetRGB(100, r, g, b);
     EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(10, 20, 30)); // 16..254 untouched
-    EXPECT_EQ(S->WindowSurface->format->palette->colors[100].g, 80);
+    for (SDL_Surface* surface : {S->WindowSurface, S->Surface}) {
+        const SDL_Color* c = surface->format->palette->colors;
+        EXPECT_EQ(c[100].g, 80);
+        EXPECT_EQ(c[101].r, 200); // as SDL held it, not taken again from Palette
+        EXPECT_EQ(std::make_tuple(c[4].r, c[4].g, c[4].b), std::make_tuple(84, 252, 84));
+        EXPECT_EQ(c[255].b, 252);
+    }
     uint8_t pal[768] = {};
     pal[3 * 7] = 70; // above 63: only the low 8 bits of 70 x 4 reach SDL
     S->SetPalette(pal);
@@ -382,6 +391,81 @@ TEST_F(ScreenTest, RegainingTheFocusRepaintsPaletteAndPicture) {
     PumpEvents();
     EXPECT_EQ(WindowPixel(60, 60), 12);
     EXPECT_EQ(S->WindowSurface->format->palette->colors[12].r, 160);
+}
+
+// What the window should hold at (X, Y): the colour of the picture pixel scaled there (colour
+// 0 in the rows outside the picture), in the window's own pixel format.
+static uint32_t ExpectedWindowPixel(TGraphScreen& s, int x, int y) {
+    int py;
+    if (Stretch) {
+        py = 0;
+        while (StretchRowStart(py) + StretchRowCount(py) <= y) ++py;
+    } else {
+        py = (y - ((VideoFlags & SDL_FULLSCREEN) ? 40 : 0)) / 2;
+        if (y < ((VideoFlags & SDL_FULLSCREEN) ? 40 : 0)) py = -1;
+    }
+    const uint8_t index = (py >= 0 && py <= 199) ? s.GetPixel(x / 2, py) : 0;
+    SDL_PixelFormat* f = s.WindowSurface->format;
+    if (f->BytesPerPixel == 1) return index;
+    const SDL_Color c = s.Surface->format->palette->colors[index];
+    return SDL_MapRGB(f, c.r, c.g, c.b);
+}
+
+static uint32_t RawWindowPixel(SDL_Surface* w, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(w->pixels) + y * w->pitch + x * w->format->BytesPerPixel;
+    switch (w->format->BytesPerPixel) {
+    case 1: return p[0];
+    case 2: return *reinterpret_cast<const uint16_t*>(p);
+    case 3: return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+    default: return *reinterpret_cast<const uint32_t*>(p);
+    }
+}
+
+// Window pixels that differ from the picture scaled through the palette.
+static int WindowFaults(TGraphScreen& s) {
+    int faults = 0;
+    for (int y = 0; y < s.WindowSurface->h; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (RawWindowPixel(s.WindowSurface, x, y) != ExpectedWindowPixel(s, x, y)) ++faults;
+    return faults;
+}
+
+TEST_F(ScreenTest, PresentedWindowIsThePictureThroughThePaletteAtEveryDepth) {
+    for (Mode mode : {Mode::Doubled, Mode::FullScreen, Mode::Stretched}) {
+        for (uint8_t bits : {8, 16, 24, 32}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", "
+                                            << int(bits) << " bits");
+            WindowBits = bits;
+            Open(mode);
+            ASSERT_EQ(S->WindowSurface->format->BitsPerPixel, bits);
+            uint8_t pal[768];
+            for (int i = 0; i < 768; ++i) pal[i] = static_cast<uint8_t>((i * 37 + i / 3) % 64);
+            S->SetPalette(pal);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    *S->PixelAddress(x, y) = static_cast<uint8_t>(x * 3 + y * 5);
+            S->RefreshRect(0, 0, MaxX, MaxY);
+            EXPECT_EQ(WindowFaults(*S), 0);
+            // Small changes in two rectangles, one drawn unmarked inside a marked box.
+            S->SetDirtyCount(2);
+            S->SetCurrentDirty(2);
+            S->Bar(300, 190, 319, 199, 17);
+            S->SetCurrentDirty(1);
+            S->PutPixel(5, 7, 200);
+            S->PutPixel(60, 33, 201);
+            *S->PixelAddress(40, 20) = 202;
+            *S->PixelAddress(100, 100) = 203; // outside every mark: not shown
+            S->Update();
+            EXPECT_EQ(WindowFaults(*S), Stretch ? 2 * StretchRowCount(100) : 4);
+            *S->PixelAddress(100, 100) = static_cast<uint8_t>(100 * 3 + 100 * 5); // as before
+            EXPECT_EQ(WindowFaults(*S), 0);
+            // A palette change shows at once, without a presentation.
+            S->SetRGB(200, 63, 0, 0);
+            EXPECT_EQ(WindowFaults(*S), 0);
+            S->SetDirtyCount(1);
+            TearDown();
+        }
+    }
 }
 
 TEST_F(ScreenTest, MousePositionsArePicturePixelsInTheScaledModes) {
