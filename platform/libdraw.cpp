@@ -268,6 +268,18 @@ void WalkEllipse(int32_t rx, int32_t ry, Plot plot) {
 }
 } // namespace
 
+void EllipseInto(TImageBuffer& img, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t c) {
+    auto plot = [&](int32_t x, int32_t y) {
+        if (x >= 0 && y >= 0 && x < img.Width && y < img.Height) img.At(x, y) = c;
+    };
+    WalkEllipse(rx, ry, [&](int32_t x, int32_t y) {
+        plot(cx + x, cy + y);
+        plot(cx - x, cy + y);
+        plot(cx + x, cy - y);
+        plot(cx - x, cy - y);
+    });
+}
+
 void TGraphScreen::Circle(int32_t x, int32_t y, int32_t r) { Ellipse(x, y, r, AspectRadius(r)); }
 
 void TGraphScreen::FillCircle(int32_t x, int32_t y, int32_t r) {

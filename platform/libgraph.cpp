@@ -362,7 +362,8 @@ void TGraphScreen::PresentTiles(const uint8_t (&sent)[TileRows][TileColumns]) {
         const int32_t x1 = boxes[i].c1 * TileWidth, x2 = boxes[i].c2 * TileWidth + TileWidth - 1;
         const int32_t y1 = boxes[i].b1 * TileHeight, y2 = boxes[i].b2 * TileHeight + TileHeight - 1;
         const int32_t top = Stretch ? StretchRowStart(y1) : 2 * y1 + offset;
-        const int32_t bottom = Stretch ? StretchRowStart(y2) + StretchRowCount(y2) : 2 * y2 + 2 + offset;
+        const int32_t bottom =
+            Stretch ? StretchRowStart(y2) + StretchRowCount(y2) : 2 * y2 + 2 + offset;
         rects[i].x = static_cast<Sint16>(2 * x1);
         rects[i].y = static_cast<Sint16>(top);
         rects[i].w = static_cast<Uint16>(2 * (x2 - x1 + 1));

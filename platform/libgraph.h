@@ -74,6 +74,10 @@ constexpr int TileHeight = 8;
 constexpr int TileColumns = 320 / TileWidth;
 constexpr int TileRows = 200 / TileHeight;
 
+// Writes the outline that Ellipse(CX, CY, RX, RY) draws into an image, in colour C; points
+// outside the image are left out.
+void EllipseInto(TImageBuffer& img, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t c);
+
 int32_t StretchRowStart(int32_t y);
 int32_t StretchRowCount(int32_t y);
 

@@ -412,7 +412,8 @@ static uint32_t ExpectedWindowPixel(TGraphScreen& s, int x, int y) {
 }
 
 static uint32_t RawWindowPixel(SDL_Surface* w, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(w->pixels) + y * w->pitch + x * w->format->BytesPerPixel;
+    const uint8_t* p = static_cast<const uint8_t*>(w->pixels) + y * w->pitch +
+                       x * w->format->BytesPerPixel;
     switch (w->format->BytesPerPixel) {
     case 1: return p[0];
     case 2: return *reinterpret_cast<const uint16_t*>(p);
