@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
@@ -230,6 +231,48 @@ TEST_F(ScreenTest, Ellipses) {
     EXPECT_TRUE(filled.count({104, 100}));
     EXPECT_FALSE(filled.count({105, 100}));
     EXPECT_TRUE(filled.count({100, 97}));
+}
+
+// The transparent modes on wide rows (copied several pixels at a time) against the rule pixel
+// by pixel, for keys whose bits lie at either end of the byte, and a copy within the screen
+// that overlaps itself.
+TEST_F(ScreenTest, TransparentModesOnWideRows) {
+    Open(Mode::Native);
+    for (uint8_t key : {0, 13, 127, 128, 255}) {
+        for (uint16_t mode : {5, 6}) {
+            SCOPED_TRACE(testing::Message() << "key " << int(key) << ", mode " << mode);
+            S->SetTransparent(key);
+            TImageBuffer img(37, 3);
+            std::vector<uint8_t> before;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const int n = x * 7 + y * 3;
+                    img.At(x, y) = n % 3 == 0 ? key : static_cast<uint8_t>(key ^ (1 << (n % 8)));
+                    const uint8_t under = n % 4 == 0 ? key : static_cast<uint8_t>(n * 29);
+                    *S->PixelAddress(5 + x, 50 + y) = under;
+                    before.push_back(under);
+                }
+            S->PutImage(5, 50, img, mode);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const uint8_t under = before[static_cast<size_t>(y * 37 + x)];
+                    const uint8_t src = img.At(x, y);
+                    const uint8_t want = mode == 5 ? (src != key ? src : under)
+                                                   : (under == key ? src : under);
+                    ASSERT_EQ(S->GetPixel(5 + x, 50 + y), want) << x << "," << y;
+                }
+        }
+    }
+    // Within the screen, three pixels to the right over itself: each pixel is read after the
+    // ones left of it were written, as a copy pixel by pixel does.
+    S->SetTransparent(0);
+    for (int x = 0; x < 40; ++x) *S->PixelAddress(x, 120) = static_cast<uint8_t>(x % 5 ? x : 0);
+    S->Blit(0, 120, 29, 120, 3, 120, nullptr, nullptr, 5);
+    uint8_t row[40];
+    for (int x = 0; x < 40; ++x) row[x] = static_cast<uint8_t>(x % 5 ? x : 0);
+    for (int x = 0; x < 30; ++x)
+        if (row[x] != 0) row[x + 3] = row[x];
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(S->GetPixel(x, 120), row[x]) << x;
 }
 
 TEST_F(ScreenTest, ImagesAndRasterModes) {
