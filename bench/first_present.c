@@ -52,7 +52,8 @@ void SDL_UpdateRects(SDL_Surface* s, int n, SDL_Rect* rects) {
 void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
     static void (*real)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32);
     if (!real)
-        real = (void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32))dlsym(RTLD_NEXT, "SDL_UpdateRect");
+        real = (void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32))dlsym(RTLD_NEXT,
+                                                                          "SDL_UpdateRect");
     real(s, x, y, w, h);
     if (s == SDL_GetVideoSurface()) Check(s);
 }

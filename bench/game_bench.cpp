@@ -40,7 +40,7 @@ struct FrameProbe {
     bool On = false;
     bool InFrame = false;
     double FrameStart = 0, WorkMs = 0, PresentMs = 0;
-    long Frames = 0, Presents = 0;
+    long Frames = 0, Presents = 0, Rects = 0;
     bool IsGameThread() const { return On && pthread_equal(pthread_self(), GameThread); }
     void Sleeping() {
         if (!IsGameThread() || !InFrame) return;
@@ -91,6 +91,7 @@ extern "C" void SDL_UpdateRects(SDL_Surface* s, int n, SDL_Rect* rects) {
     if (Probe.IsGameThread()) {
         Probe.PresentMs += ThreadCpuMs() - t0;
         ++Probe.Presents;
+        Probe.Rects += n;
     }
 }
 extern "C" void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
@@ -101,6 +102,7 @@ extern "C" void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uin
     if (Probe.IsGameThread()) {
         Probe.PresentMs += ThreadCpuMs() - t0;
         ++Probe.Presents;
+        ++Probe.Rects;
     }
 }
 
@@ -190,10 +192,15 @@ void BM_RunningGame(benchmark::State& state) {
         stopper.join();
         const double wall = u1.WallMs - u0.WallMs;
         state.counters["cpu_percent"] = 100.0 * (u1.CpuMs - u0.CpuMs) / wall;
-        state.counters["switches_per_s"] = 1000.0 * static_cast<double>(u1.Switches - u0.Switches) / wall;
+        state.counters["switches_per_s"] =
+            1000.0 * static_cast<double>(u1.Switches - u0.Switches) / wall;
         state.counters["frames"] = static_cast<double>(Probe.Frames);
         state.counters["frame_work_ms"] = Probe.Frames ? Probe.WorkMs / Probe.Frames : 0;
         state.counters["present_ms"] = Probe.Presents ? Probe.PresentMs / Probe.Presents : 0;
+        state.counters["presents_per_frame"] =
+            Probe.Frames ? static_cast<double>(Probe.Presents) / Probe.Frames : 0;
+        state.counters["boxes_per_present"] =
+            Probe.Presents ? static_cast<double>(Probe.Rects) / Probe.Presents : 0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["peak_memory_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -356,6 +356,21 @@ void TGraphScreen::PresentTiles(const uint8_t (&sent)[TileRows][TileColumns]) {
         std::copy(std::begin(nextOpen), std::end(nextOpen), std::begin(openAt));
     }
     if (count == 0) return;
+    // Boxes whose joint box covers at most two tiles more than they do are sent as one: a
+    // request fewer costs more than the few pixels sent twice or again.
+    auto area = [](const Box& b) { return (b.c2 - b.c1 + 1) * (b.b2 - b.b1 + 1); };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < count && !joined; ++i)
+            for (int j = i + 1; j < count && !joined; ++j) {
+                const Box u{std::min(boxes[i].c1, boxes[j].c1), std::max(boxes[i].c2, boxes[j].c2),
+                            std::min(boxes[i].b1, boxes[j].b1), std::max(boxes[i].b2, boxes[j].b2)};
+                if (area(u) > area(boxes[i]) + area(boxes[j]) + 2) continue;
+                boxes[i] = u;
+                boxes[j] = boxes[--count];
+                joined = true;
+            }
+    }
     const int32_t offset = (!Stretch && (VideoFlags & SDL_FULLSCREEN)) ? 40 : 0;
     SDL_Rect rects[TileRows * TileColumns];
     for (int i = 0; i < count; ++i) {

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -7,6 +8,16 @@
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "support/temp_folder.h"
+
+// The boxes that the program asks SDL to present in one call, recorded for the tests of this
+// program, then presented by SDL as usual.
+static std::vector<SDL_Rect> SentBoxes;
+extern "C" void SDL_UpdateRects(SDL_Surface* s, int n, SDL_Rect* rects) {
+    SentBoxes.insert(SentBoxes.end(), rects, rects + n);
+    using Fn = void (*)(SDL_Surface*, int, SDL_Rect*);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
+    if (real) real(s, n, rects);
+}
 
 namespace {
 
@@ -514,6 +525,44 @@ TEST_F(ScreenTest, PresentedWindowIsThePictureThroughThePaletteAtEveryDepth) {
             TearDown();
         }
     }
+}
+
+TEST_F(ScreenTest, OnlyWhatChangedIsSent) {
+    WindowBits = 32;
+    Open(Mode::Doubled);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) *S->PixelAddress(x, y) = static_cast<uint8_t>(x + y);
+    S->RefreshRect(0, 0, MaxX, MaxY);
+    // A box marked over most of the picture in which three spots changed.
+    SentBoxes.clear();
+    const std::pair<int, int> spots[] = {{10, 10}, {300, 15}, {150, 190}};
+    for (auto [x, y] : spots) *S->PixelAddress(x, y) = 250;
+    S->AddDirtyRect(0, 0, 319, 199 - 1);
+    S->Update();
+    EXPECT_EQ(WindowFaults(*S), 0);
+    int sentPixels = 0;
+    for (const SDL_Rect& b : SentBoxes) sentPixels += b.w * b.h;
+    EXPECT_GT(sentPixels, 0);
+    EXPECT_LE(sentPixels, 3 * 32 * 16); // three tiles of 16 by 8 picture pixels
+    for (auto [x, y] : spots) {
+        bool inside = false;
+        for (const SDL_Rect& b : SentBoxes)
+            inside = inside || (2 * x >= b.x && 2 * x + 1 < b.x + b.w && 2 * y >= b.y &&
+                                2 * y + 1 < b.y + b.h);
+        EXPECT_TRUE(inside) << x << "," << y;
+    }
+    // Marked again with nothing changed: nothing is sent.
+    SentBoxes.clear();
+    S->AddDirtyRect(0, 0, 200, 100);
+    S->Update();
+    EXPECT_TRUE(SentBoxes.empty());
+    // Two changes one tile apart go out as one box.
+    *S->PixelAddress(40, 40) = 251;
+    *S->PixelAddress(72, 40) = 251;
+    S->AddDirtyRect(40, 40, 72, 40);
+    S->Update();
+    EXPECT_EQ(SentBoxes.size(), 1u);
+    EXPECT_EQ(WindowFaults(*S), 0);
 }
 
 TEST_F(ScreenTest, MousePositionsArePicturePixelsInTheScaledModes) {
