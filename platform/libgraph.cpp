@@ -289,11 +289,13 @@ void TGraphScreen::WriteWindowRow(int32_t y, int32_t x1, int32_t x2, const uint8
             p[2] = p[5] = b2;
         }
         break;
-    default: {
-        auto* o = reinterpret_cast<uint32_t*>(out);
-        for (int32_t k = 0; k < n; ++k) o[2 * k] = o[2 * k + 1] = WindowColors[in[k]];
+    default:
+        // Both window pixels of a picture pixel in one 8-byte store.
+        for (int32_t k = 0; k < n; ++k) {
+            const uint64_t twice = WindowColors[in[k]] * 0x100000001ULL;
+            std::memcpy(out + 8 * k, &twice, 8);
+        }
         break;
-    }
     }
     for (int32_t extra = 1; extra < rows; ++extra)
         std::memcpy(out + extra * pitch, out, static_cast<size_t>(2 * n * bpp));
@@ -311,8 +313,17 @@ void TGraphScreen::CopyChangedTiles(const TGraphRect& r, bool whole,
             const int32_t x1 = std::max(r.X1, c * TileWidth);
             const int32_t x2 = std::min(r.X2, c * TileWidth + TileWidth - 1);
             const auto n = static_cast<size_t>(x2 - x1 + 1);
-            if (!whole && std::memcmp(in + x1, shown + x1, n) == 0) continue;
-            std::memcpy(shown + x1, in + x1, n);
+            if (n == TileWidth) {
+                // A whole tile: compared and copied as two 8-byte words.
+                uint64_t a[2], b[2];
+                std::memcpy(a, in + x1, TileWidth);
+                std::memcpy(b, shown + x1, TileWidth);
+                if (!whole && ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0) continue;
+                std::memcpy(shown + x1, a, TileWidth);
+            } else {
+                if (!whole && std::memcmp(in + x1, shown + x1, n) == 0) continue;
+                std::memcpy(shown + x1, in + x1, n);
+            }
             sent[y / TileHeight][c] = 1;
             if (runStart >= 0 && x1 != runEnd + 1) {
                 WriteWindowRow(y, runStart, runEnd, shown);
