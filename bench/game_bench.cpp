@@ -1,13 +1,23 @@
-// Costs of a running game of each kind on the bundled data: the processor share of the whole
-// game (frames paced to 5 ticks), the work of one frame on average, and the peak memory of the
-// process.
+// Costs of a running game of each kind on the bundled data, in a real window (run it under X,
+// such as the Xvfb that compare.sh starts; without DISPLAY it falls back to SDL's dummy video
+// driver, where presenting costs nothing and the figures say so).
+//
+// Frame work is measured as the game thread's own processor time (CLOCK_THREAD_CPUTIME_ID)
+// from the start of each frame (its first event poll after a wait) to the end of its work (the
+// frame's first sleep), and the frames are counted, not assumed. The present is the thread time
+// spent in SDL's presenting calls. Beside the process's processor share stands a bare sleep
+// loop of the same frame period, measured in the same run.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <dlfcn.h>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 #include "game/libgame.h"
 #include "game/zefoaudio.h"
@@ -15,6 +25,86 @@
 #include "platform/libapp.h"
 #include "platform/libutils.h"
 #include "support/temp_folder.h"
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The frame probe: watches the game thread's event polls, sleeps and presents.
+struct FrameProbe {
+    pthread_t GameThread{};
+    bool On = false;
+    bool InFrame = false;
+    double FrameStart = 0, WorkMs = 0, PresentMs = 0;
+    long Frames = 0, Presents = 0, Rects = 0;
+    bool IsGameThread() const { return On && pthread_equal(pthread_self(), GameThread); }
+    void Sleeping() {
+        if (!IsGameThread() || !InFrame) return;
+        WorkMs += ThreadCpuMs() - FrameStart;
+        ++Frames;
+        InFrame = false;
+    }
+    void Polling() {
+        if (!IsGameThread() || InFrame) return;
+        InFrame = true;
+        FrameStart = ThreadCpuMs();
+    }
+} Probe;
+
+template <class Fn>
+Fn Real(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The calls through which the program sleeps, polls and presents, passed on to the real ones.
+extern "C" void SDL_Delay(Uint32 ms) {
+    static const auto real = Real<void (*)(Uint32)>("SDL_Delay");
+    Probe.Sleeping();
+    real(ms);
+}
+extern "C" int nanosleep(const timespec* req, timespec* rem) {
+    static const auto real = Real<int (*)(const timespec*, timespec*)>("nanosleep");
+    Probe.Sleeping();
+    return real(req, rem);
+}
+extern "C" int clock_nanosleep(clockid_t c, int flags, const timespec* req, timespec* rem) {
+    static const auto real =
+        Real<int (*)(clockid_t, int, const timespec*, timespec*)>("clock_nanosleep");
+    Probe.Sleeping();
+    return real(c, flags, req, rem);
+}
+extern "C" int SDL_PollEvent(SDL_Event* e) {
+    static const auto real = Real<int (*)(SDL_Event*)>("SDL_PollEvent");
+    Probe.Polling();
+    return real(e);
+}
+extern "C" void SDL_UpdateRects(SDL_Surface* s, int n, SDL_Rect* rects) {
+    static const auto real = Real<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
+    const double t0 = ThreadCpuMs();
+    real(s, n, rects);
+    if (Probe.IsGameThread()) {
+        Probe.PresentMs += ThreadCpuMs() - t0;
+        ++Probe.Presents;
+        Probe.Rects += n;
+    }
+}
+extern "C" void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    static const auto real =
+        Real<void (*)(SDL_Surface*, Sint32, Sint32, Uint32, Uint32)>("SDL_UpdateRect");
+    const double t0 = ThreadCpuMs();
+    real(s, x, y, w, h);
+    if (Probe.IsGameThread()) {
+        Probe.PresentMs += ThreadCpuMs() - t0;
+        ++Probe.Presents;
+        ++Probe.Rects;
+    }
+}
 
 namespace {
 
@@ -39,6 +129,38 @@ struct Installation {
     }
 };
 
+struct Usage {
+    double CpuMs, WallMs;
+    long Switches;
+    static Usage Now() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        timespec w{};
+        clock_gettime(CLOCK_MONOTONIC, &w);
+        return {(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+                    (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3,
+                w.tv_sec * 1e3 + w.tv_nsec / 1e6, u.ru_nvcsw + u.ru_nivcsw};
+    }
+};
+
+// A bare loop that sleeps to the next 50 ms frame for SECONDS: the processor share of waking
+// up alone, measured now.
+double BaselineShare(double seconds) {
+    const Usage u0 = Usage::Now();
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (int i = 0; i < seconds * 20; ++i) {
+        next.tv_nsec += 50000000L;
+        if (next.tv_nsec >= 1000000000L) {
+            next.tv_nsec -= 1000000000L;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    const Usage u1 = Usage::Now();
+    return 100.0 * (u1.CpuMs - u0.CpuMs) / (u1.WallMs - u0.WallMs);
+}
+
 void BM_RunningGame(benchmark::State& state) {
     Installation inst;
     const int kind = static_cast<int>(state.range(0));
@@ -49,36 +171,55 @@ void BM_RunningGame(benchmark::State& state) {
     Settings.RecordResults = 1;
     const auto playSeconds = std::chrono::seconds(8);
     for (auto _ : state) {
+        state.counters["baseline_cpu_percent"] = BaselineShare(2);
         // The items play by themselves (balloons rise and time out, the disc flies past);
         // after a while the game is ended as the quit question would end it.
+        AbortGame = false;
         std::thread stopper([&] {
             std::this_thread::sleep_for(playSeconds);
             AbortGame = true;
         });
-        const std::clock_t c0 = std::clock();
-        const auto t0 = std::chrono::steady_clock::now();
+        Probe = FrameProbe{};
+        Probe.GameThread = pthread_self();
+        Probe.On = true;
+        const Usage u0 = Usage::Now();
         {
             TGame game;
             game.Run();
         }
-        const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const Usage u1 = Usage::Now();
+        Probe.On = false;
         stopper.join();
-        const double frames = wall / 0.05;
-        state.counters["cpu_percent"] = 100.0 * cpu / wall;
-        state.counters["frame_work_ms"] = 1000.0 * cpu / frames;
+        const double wall = u1.WallMs - u0.WallMs;
+        state.counters["cpu_percent"] = 100.0 * (u1.CpuMs - u0.CpuMs) / wall;
+        state.counters["switches_per_s"] =
+            1000.0 * static_cast<double>(u1.Switches - u0.Switches) / wall;
+        state.counters["frames"] = static_cast<double>(Probe.Frames);
+        state.counters["frame_work_ms"] = Probe.Frames ? Probe.WorkMs / Probe.Frames : 0;
+        state.counters["present_ms"] = Probe.Presents ? Probe.PresentMs / Probe.Presents : 0;
+        state.counters["presents_per_frame"] =
+            Probe.Frames ? static_cast<double>(Probe.Presents) / Probe.Frames : 0;
+        state.counters["boxes_per_present"] =
+            Probe.Presents ? static_cast<double>(Probe.Rects) / Probe.Presents : 0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["peak_memory_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
-    state.SetLabel(kind == 1 ? "balloon game" : "shooting range");
+    state.SetLabel(std::string(kind == 1 ? "balloon game" : "shooting range") +
+                   (std::getenv("DISPLAY") ? ", real window" : ", dummy video"));
 }
 BENCHMARK(BM_RunningGame)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "game_bench: no DISPLAY, so the dummy video driver: presenting "
+                             "costs nothing there (run it under Xvfb, as compare.sh does)\n");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,13 @@
-// Costs of the platform base: presenting the picture in each display mode, the processor time
-// spent while the program waits, and the start-up to the first presented picture.
+// Costs of presenting the picture in each display mode, in a real window: run it under X (such
+// as the Xvfb that compare.sh starts); without DISPLAY it falls back to SDL's dummy video
+// driver, where presenting copies nothing to a display and the figures say so. Every iteration
+// changes what it presents, as drawing does, so nothing is skipped as unchanged.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
-#include "game/gameapp.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
@@ -29,80 +30,109 @@ struct OpenScreen {
         VideoFlags = mode == FullScreen ? SDL_FULLSCREEN : 0;
         S.reset(TGraphScreen320::InitCleared());
         Screen = S.get();
+        S->SetDefaultPalette();
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) *S->PixelAddress(x, y) = static_cast<uint8_t>(x ^ y);
+        S->Update();
     }
     ~OpenScreen() {
         S.reset();
         Screen = nullptr;
         SDL_Quit();
     }
+    // Changes every pixel of the box, so that all of it must be sent again.
+    void Change(int x1, int y1, int x2, int y2) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) ++*S->PixelAddress(x, y);
+        S->AddDirtyRect(x1, y1, x2, y2);
+    }
 };
 
-void BM_UpdateWholePicture(benchmark::State& state) {
+std::string Label(int mode) {
+    return std::string(ModeNames[mode]) + (std::getenv("DISPLAY") ? ", real window" : ", dummy");
+}
+
+void BM_PresentWholePicture(benchmark::State& state) {
     OpenScreen screen(static_cast<int>(state.range(0)));
-    state.SetLabel(ModeNames[state.range(0)]);
+    state.SetLabel(Label(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        screen.S->AddDirtyRect(0, 0, 319, 199);
+        screen.Change(0, 0, 319, 199);
         screen.S->Update();
     }
 }
-BENCHMARK(BM_UpdateWholePicture)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWholePicture)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-void BM_UpdateSmallRectangle(benchmark::State& state) {
+void BM_PresentSmallRectangle(benchmark::State& state) {
     OpenScreen screen(static_cast<int>(state.range(0)));
-    state.SetLabel(ModeNames[state.range(0)]);
+    state.SetLabel(Label(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        screen.S->AddDirtyRect(100, 80, 131, 111);
+        screen.Change(100, 80, 131, 111);
         screen.S->Update();
     }
 }
-BENCHMARK(BM_UpdateSmallRectangle)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSmallRectangle)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// Processor time as a share of one core while the program waits for 2 seconds of ticks:
-// WaitTicks, and a loop that polls keys and presents the picture as a modal loop with no
-// input does.
-void BM_WaitingProcessorShare(benchmark::State& state) {
-    OpenScreen screen(Doubled);
+// A balloon frame: four balloons of 60 by 70 pixels move in one merged dirty rectangle that
+// spans three quarters of the picture.
+void BM_PresentGameFrame(benchmark::State& state) {
+    OpenScreen screen(static_cast<int>(state.range(0)));
+    state.SetLabel(Label(static_cast<int>(state.range(0))));
+    int step = 0;
+    for (auto _ : state) {
+        const int rise = (step++ % 40);
+        for (int i = 0; i < 4; ++i) {
+            const int x = 20 + 75 * i, y = 110 - rise - 8 * i;
+            screen.Change(x, y, x + 59, y + 69);
+        }
+        screen.S->Update();
+    }
+}
+BENCHMARK(BM_PresentGameFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Processor share while the program waits 2 seconds of ticks with WaitTicks, beside a bare
+// loop that sleeps to the next 50 ms frame for as long.
+void BM_WaitTicksShare(benchmark::State& state) {
+    auto share = [](auto&& wait) {
+        timespec c0{}, c1{}, w0{}, w1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+        clock_gettime(CLOCK_MONOTONIC, &w0);
+        wait();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+        clock_gettime(CLOCK_MONOTONIC, &w1);
+        auto ms = [](const timespec& a, const timespec& b) {
+            return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+        };
+        return 100.0 * ms(c0, c1) / ms(w0, w1);
+    };
     ResetTimer();
     for (auto _ : state) {
-        std::clock_t c0 = std::clock();
-        auto t0 = std::chrono::steady_clock::now();
-        if (state.range(0) == 0) {
-            WaitTicks(200);
-        } else {
-            int32_t start = GetTicks();
-            while (GetTicks() - start < 200) {
-                if (ReadKey() == 0) SDL_Delay(1); // the idle turn of a modal loop
-                screen.S->Update();
+        state.counters["cpu_percent"] = share([] { WaitTicks(200); });
+        state.counters["baseline_cpu_percent"] = share([] {
+            timespec next{};
+            clock_gettime(CLOCK_MONOTONIC, &next);
+            for (int i = 0; i < 40; ++i) {
+                next.tv_nsec += 50000000L;
+                if (next.tv_nsec >= 1000000000L) {
+                    next.tv_nsec -= 1000000000L;
+                    ++next.tv_sec;
+                }
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
             }
-        }
-        double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["cpu_percent"] = 100.0 * cpu / wall;
-    }
-    state.SetLabel(state.range(0) == 0 ? "WaitTicks" : "idle modal loop");
-}
-BENCHMARK(BM_WaitingProcessorShare)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// From the application object's construction to the first presented picture (audio off).
-void BM_StartUpToFirstPicture(benchmark::State& state) {
-    TempFolder tmp;
-    WriteStartupFiles();
-    for (auto _ : state) {
-        auto* app = new TGameApp();
-        Screen->RefreshRect(0, 0, MaxX, MaxY);
-        state.PauseTiming();
-        delete app;
-        state.ResumeTiming();
+        });
     }
 }
-BENCHMARK(BM_StartUpToFirstPicture)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitTicksShare)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "platform_bench: no DISPLAY, so the dummy video driver: presenting "
+                             "costs nothing there (run it under Xvfb, as compare.sh does)\n");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,8 @@
 #include "game/librange.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "game/libballoon.h"
 #include "game/libexer.h"
@@ -82,20 +84,67 @@ void TRifle::Draw() {
         flash(RangeShapes[8], 175, 90);
     }
     Screen->PutImage(108, 200 - p->Height, *p, 5);
-    // The sight over everything.
-    Screen->SetColor(240);
-    Screen->Ellipse(160, 100, 60, 50);
-    Screen->Ellipse(160, 100, 96, 80);
+    DrawSight();
+}
+
+namespace {
+// The sight: two ellipses around the picture's centre, joined by four spokes with five ticks
+// each, in colour 240. It never changes, so it is drawn once into an image and kept as the
+// runs of its pixels on each row.
+constexpr int32_t SightX = 64, SightY = 20, SightW = 193, SightH = 161;
+constexpr uint8_t SightColour = 240;
+struct TSightRun {
+    int32_t Y, X1, X2;
+};
+
+std::vector<TSightRun> MakeSightRuns() {
+    TImageBuffer img(SightW, SightH, 0);
+    const int32_t cx = 160 - SightX, cy = 100 - SightY;
+    EllipseInto(img, cx, cy, 60, 50, SightColour);
+    EllipseInto(img, cx, cy, 96, 80, SightColour);
+    auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) { // across or down only
+        for (int32_t y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            for (int32_t x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+                img.At(x, y) = SightColour;
+    };
     for (int32_t s = -1; s <= 1; s += 2) {
-        Screen->Line(160 + 60 * s, 100, 160 + 96 * s, 100);
-        Screen->Line(160, 100 + 50 * s, 160, 100 + 80 * s);
+        line(cx + 60 * s, cy, cx + 96 * s, cy);
+        line(cx, cy + 50 * s, cx, cy + 80 * s);
         for (int32_t j = 1; j <= 5; ++j) {
-            const int32_t x = 160 + s * (60 + 6 * j);
-            Screen->Line(x, 99 - j, x, 101 + j);
-            const int32_t y = 100 - s * (50 + 5 * j);
-            Screen->Line(159 - j, y, 161 + j, y);
+            const int32_t x = cx + s * (60 + 6 * j);
+            line(x, cy - 1 - j, x, cy + 1 + j);
+            const int32_t y = cy - s * (50 + 5 * j);
+            line(cx - 1 - j, y, cx + 1 + j, y);
         }
     }
+    std::vector<TSightRun> runs;
+    for (int32_t y = 0; y < SightH; ++y)
+        for (int32_t x = 0; x < SightW; ++x) {
+            if (img.At(x, y) != SightColour) continue;
+            const int32_t x1 = x;
+            while (x + 1 < SightW && img.At(x + 1, y) == SightColour)
+                ++x;
+            runs.push_back({SightY + y, SightX + x1, SightX + x});
+        }
+    return runs;
+}
+} // namespace
+
+void DrawSight() {
+    static const std::vector<TSightRun> runs = MakeSightRuns();
+    // Inside the clipping rectangle, like the lines and points it is made of; its whole box is
+    // marked, also where the clip hides it.
+    const TGraphRect& clip = Screen->Clip;
+    Screen->Lock();
+    for (const TSightRun& r : runs) {
+        if (r.Y < clip.Y1 || r.Y > clip.Y2) continue;
+        const int32_t x1 = std::max(r.X1, clip.X1), x2 = std::min(r.X2, clip.X2);
+        if (x1 <= x2)
+            std::memset(Screen->PixelAddress(x1, r.Y), SightColour,
+                        static_cast<size_t>(x2 - x1 + 1));
+    }
+    Screen->Unlock();
+    Screen->AddDirtyRect(SightX, SightY, SightX + SightW - 1, SightY + SightH - 1);
 }
 
 void TRifle::RestoreBackground() {

@@ -8,6 +8,9 @@
 #include "platform/libevent.h"
 #include "platform/libstr.h"
 
+// Draws the rifle's sight over the picture (colour 240, centred on the picture).
+void DrawSight();
+
 // Rifle states.
 constexpr uint16_t rsReady = 1;
 constexpr uint16_t rsFiring = 13;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/libgraph.h"
 
@@ -92,6 +93,16 @@ uint32_t TGraphScreen::ImageSizeOf(const TImageBuffer& img) {
     return ImageSize(1, 1, img.Width, img.Height);
 }
 
+namespace {
+// A mask of the bytes of V that differ from Key: 0xFF for each such byte, 0 for the others.
+uint64_t NotKeyBytes(uint64_t v, uint8_t key) {
+    constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t x = v ^ (0x0101010101010101ULL * key);
+    const uint64_t top = ((x & Low7) + Low7) | x; // top bit of each byte set where it is not 0
+    return ((top & ~Low7) >> 7) * 0xFF;
+}
+} // namespace
+
 void TGraphScreen::Blit(int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx, int32_t dy,
                         const TImageBuffer* src, TImageBuffer* dst, uint16_t mode) {
     Lock();
@@ -157,13 +168,23 @@ void TGraphScreen::Blit(int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int3
             case 3: for (int32_t k = 0; k < w; ++k) d[k] &= s[k]; break;
             case 4: for (int32_t k = 0; k < w; ++k) d[k] = static_cast<uint8_t>(~s[k]); break;
             case 5:
-                for (int32_t k = 0; k < w; ++k)
-                    if (s[k] != t) d[k] = s[k];
+            case 6: {
+                // Eight pixels at a time where the rows do not overlap, then one by one.
+                int32_t k = 0;
+                if (d + w <= s || s + w <= d) {
+                    for (; k + 8 <= w; k += 8) {
+                        uint64_t sv, dv;
+                        std::memcpy(&sv, s + k, 8);
+                        std::memcpy(&dv, d + k, 8);
+                        const uint64_t keep = mode == 5 ? ~NotKeyBytes(sv, t) : NotKeyBytes(dv, t);
+                        dv = (dv & keep) | (sv & ~keep);
+                        std::memcpy(d + k, &dv, 8);
+                    }
+                }
+                for (; k < w; ++k)
+                    if (mode == 5 ? s[k] != t : d[k] == t) d[k] = s[k];
                 break;
-            case 6:
-                for (int32_t k = 0; k < w; ++k)
-                    if (d[k] == t) d[k] = s[k];
-                break;
+            }
             }
         }
     }
@@ -267,6 +288,18 @@ void WalkEllipse(int32_t rx, int32_t ry, Plot plot) {
     }
 }
 } // namespace
+
+void EllipseInto(TImageBuffer& img, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t c) {
+    auto plot = [&](int32_t x, int32_t y) {
+        if (x >= 0 && y >= 0 && x < img.Width && y < img.Height) img.At(x, y) = c;
+    };
+    WalkEllipse(rx, ry, [&](int32_t x, int32_t y) {
+        plot(cx + x, cy + y);
+        plot(cx - x, cy + y);
+        plot(cx + x, cy - y);
+        plot(cx - x, cy - y);
+    });
+}
 
 void TGraphScreen::Circle(int32_t x, int32_t y, int32_t r) { Ellipse(x, y, r, AspectRadius(r)); }
 

@@ -14,6 +14,7 @@ uint8_t Palette[768] = {};
 uint32_t VideoFlags = 0;
 uint8_t Native320 = 0;
 uint8_t Stretch = 0;
+uint8_t WindowBits = 0;
 TBitmapFont* SystemFont = nullptr;
 uint16_t DrawColor = 15;
 uint16_t TransparentColor = 0;
@@ -67,10 +68,23 @@ bool TGraphScreen::SetMode(uint16_t mode) {
     }
     if (mode == 2) {
         int h = (Stretch || (VideoFlags & SDL_FULLSCREEN)) ? 480 : 400;
-        WindowSurface = SDL_SetVideoMode(640, h, 8, VideoFlags);
+        // A window of the display's own depth: the picture is converted through the palette
+        // while it is scaled, instead of by SDL through a shadow copy afterwards.
+        int bits = WindowBits;
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        if (bits == 0 && info && info->vfmt) bits = info->vfmt->BitsPerPixel;
+        WindowSurface = SDL_SetVideoMode(640, h, std::max(bits, 8), VideoFlags);
         if (!WindowSurface) return false;
         Surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, 8, 0, 0, 0, 0);
-        return Surface != nullptr;
+        if (!Surface) return false;
+        Shown.assign(320 * 200, 0);
+        const SDL_Color* colors = Surface->format->palette->colors;
+        for (int i = 0; i < 256; ++i)
+            WindowColors[i] = WindowSurface->format->BytesPerPixel == 1
+                                  ? static_cast<uint32_t>(i)
+                                  : SDL_MapRGB(WindowSurface->format, colors[i].r, colors[i].g,
+                                               colors[i].b);
+        return true;
     }
     if (mode == 4) {
         Surface = SDL_SetVideoMode(640, 480, 8, VideoFlags);
@@ -116,8 +130,18 @@ void TGraphScreen::SetSdlColors(int first, int count, const uint8_t* rgb, int sh
         colors[i].b = static_cast<Uint8>(rgb[i * 3 + 2] << shift);
         colors[i].unused = 0;
     }
-    if (WindowSurface) SDL_SetColors(WindowSurface, colors, first, count);
+    ApplySdlColors(first, count, colors);
+}
+
+void TGraphScreen::ApplySdlColors(int first, int count, SDL_Color* colors) {
+    const bool trueColor = WindowSurface && WindowSurface->format->BytesPerPixel > 1;
+    if (WindowSurface && !trueColor) SDL_SetColors(WindowSurface, colors, first, count);
     if (Surface) SDL_SetColors(Surface, colors, first, count);
+    if (!trueColor) return;
+    for (int i = 0; i < count; ++i)
+        WindowColors[first + i] =
+            SDL_MapRGB(WindowSurface->format, colors[i].r, colors[i].g, colors[i].b);
+    RepaintWindow();
 }
 
 void TGraphScreen::SetPalette(const uint8_t* pal) {
@@ -156,9 +180,24 @@ void TGraphScreen::GetRGB(uint16_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
 }
 
 void TGraphScreen::SetDefaultPalette() {
-    for (uint16_t i = 0; i < 16; ++i)
-        SetRGB(i, DefaultColors[i][0], DefaultColors[i][1], DefaultColors[i][2]);
-    SetRGB(255, 63, 63, 63);
+    // Colours 0 to 15 and 255 as SetRGB would set them one by one, in one palette change: the
+    // other colours are handed over as SDL holds them.
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) Palette[i * 3 + k] = DefaultColors[i][k];
+    Palette[765] = Palette[766] = Palette[767] = 63;
+    if (!Surface) return;
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; ++i) {
+        if (i >= 16 && i < 255) {
+            colors[i] = Surface->format->palette->colors[i];
+            continue;
+        }
+        colors[i].r = static_cast<Uint8>(Palette[i * 3] << 2);
+        colors[i].g = static_cast<Uint8>(Palette[i * 3 + 1] << 2);
+        colors[i].b = static_cast<Uint8>(Palette[i * 3 + 2] << 2);
+        colors[i].unused = 0;
+    }
+    ApplySdlColors(0, 256, colors);
 }
 
 void TGraphScreen::SetClip(const TGraphRect& r) {
@@ -222,39 +261,169 @@ void TGraphScreen::SetCurrentDirty(uint16_t n) {
     CurrentDirty = std::clamp<uint16_t>(n, 1, DirtyCount);
 }
 
-void TGraphScreen::PresentScaled(const TGraphRect& r) {
+void TGraphScreen::WriteWindowRow(int32_t y, int32_t x1, int32_t x2, const uint8_t* row) {
     const int32_t offset = (!Stretch && (VideoFlags & SDL_FULLSCREEN)) ? 40 : 0;
-    SDL_LockSurface(WindowSurface);
-    SDL_LockSurface(Surface);
-    const auto* src = static_cast<const uint8_t*>(Surface->pixels);
-    auto* dst = static_cast<uint8_t*>(WindowSurface->pixels);
-    const int32_t width = r.X2 - r.X1 + 1;
-    for (int32_t y = r.Y1; y <= r.Y2; ++y) {
-        const uint8_t* in = src + y * Surface->pitch + r.X1;
-        int32_t first = Stretch ? StretchRowStart(y) : 2 * y + offset;
-        int32_t rows = Stretch ? StretchRowCount(y) : 2;
-        uint8_t* out = dst + first * WindowSurface->pitch + 2 * r.X1;
-        for (int32_t k = 0; k < width; ++k) {
-            out[2 * k] = in[k];
-            out[2 * k + 1] = in[k];
-        }
-        for (int32_t extra = 1; extra < rows; ++extra)
-            std::memcpy(out + extra * WindowSurface->pitch, out, static_cast<size_t>(2 * width));
+    const int32_t first = Stretch ? StretchRowStart(y) : 2 * y + offset;
+    const int32_t rows = Stretch ? StretchRowCount(y) : 2;
+    const int bpp = WindowSurface->format->BytesPerPixel;
+    const int pitch = WindowSurface->pitch;
+    auto* out = static_cast<uint8_t*>(WindowSurface->pixels) + first * pitch + 2 * x1 * bpp;
+    const uint8_t* in = row + x1;
+    const int32_t n = x2 - x1 + 1;
+    switch (bpp) {
+    case 1:
+        for (int32_t k = 0; k < n; ++k) out[2 * k] = out[2 * k + 1] = in[k];
+        break;
+    case 2: {
+        auto* o = reinterpret_cast<uint16_t*>(out);
+        for (int32_t k = 0; k < n; ++k)
+            o[2 * k] = o[2 * k + 1] = static_cast<uint16_t>(WindowColors[in[k]]);
+        break;
     }
-    SDL_UnlockSurface(Surface);
-    SDL_UnlockSurface(WindowSurface);
-    if (Stretch) {
-        int32_t top = StretchRowStart(r.Y1);
-        int32_t height = StretchRowStart(r.Y2) + StretchRowCount(r.Y2) - top;
-        SDL_UpdateRect(WindowSurface, 2 * r.X1, top, static_cast<Uint32>(2 * width),
-                       static_cast<Uint32>(height));
-    } else {
-        SDL_UpdateRect(WindowSurface, 2 * r.X1, 2 * r.Y1 + offset, static_cast<Uint32>(2 * width),
-                       static_cast<Uint32>(2 * (r.Y2 - r.Y1 + 1)));
+    case 3:
+        for (int32_t k = 0; k < n; ++k) {
+            const uint32_t v = WindowColors[in[k]];
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+            const uint8_t b0 = static_cast<uint8_t>(v), b2 = static_cast<uint8_t>(v >> 16);
+#else
+            const uint8_t b0 = static_cast<uint8_t>(v >> 16), b2 = static_cast<uint8_t>(v);
+#endif
+            const uint8_t b1 = static_cast<uint8_t>(v >> 8);
+            uint8_t* p = out + 6 * k;
+            p[0] = p[3] = b0;
+            p[1] = p[4] = b1;
+            p[2] = p[5] = b2;
+        }
+        break;
+    default:
+        // Both window pixels of a picture pixel in one 8-byte store.
+        for (int32_t k = 0; k < n; ++k) {
+            const uint64_t twice = WindowColors[in[k]] * 0x100000001ULL;
+            std::memcpy(out + 8 * k, &twice, 8);
+        }
+        break;
+    }
+    for (int32_t extra = 1; extra < rows; ++extra)
+        std::memcpy(out + extra * pitch, out, static_cast<size_t>(2 * n * bpp));
+}
+
+void TGraphScreen::CopyChangedTiles(const TGraphRect& r, bool whole,
+                                    uint8_t (&sent)[TileRows][TileColumns]) {
+    const auto* src = static_cast<const uint8_t*>(Surface->pixels);
+    for (int32_t y = r.Y1; y <= r.Y2; ++y) {
+        const uint8_t* in = src + y * Surface->pitch;
+        uint8_t* shown = Shown.data() + y * 320;
+        // Runs of neighbouring changed tiles are copied and converted in one go.
+        int32_t runStart = -1, runEnd = -1;
+        for (int32_t c = r.X1 / TileWidth; c <= r.X2 / TileWidth; ++c) {
+            const int32_t x1 = std::max(r.X1, c * TileWidth);
+            const int32_t x2 = std::min(r.X2, c * TileWidth + TileWidth - 1);
+            const auto n = static_cast<size_t>(x2 - x1 + 1);
+            if (n == TileWidth) {
+                // A whole tile: compared and copied as two 8-byte words.
+                uint64_t a[2], b[2];
+                std::memcpy(a, in + x1, TileWidth);
+                std::memcpy(b, shown + x1, TileWidth);
+                if (!whole && ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0) continue;
+                std::memcpy(shown + x1, a, TileWidth);
+            } else {
+                if (!whole && std::memcmp(in + x1, shown + x1, n) == 0) continue;
+                std::memcpy(shown + x1, in + x1, n);
+            }
+            sent[y / TileHeight][c] = 1;
+            if (runStart >= 0 && x1 != runEnd + 1) {
+                WriteWindowRow(y, runStart, runEnd, shown);
+                runStart = -1;
+            }
+            if (runStart < 0) runStart = x1;
+            runEnd = x2;
+        }
+        if (runStart >= 0) WriteWindowRow(y, runStart, runEnd, shown);
     }
 }
 
+void TGraphScreen::PresentTiles(const uint8_t (&sent)[TileRows][TileColumns]) {
+    // Each band's runs of sent tiles, joined with the same run of the band above.
+    struct Box {
+        int c1, c2, b1, b2;
+    };
+    Box boxes[TileRows * TileColumns];
+    int count = 0;
+    int openAt[TileColumns];
+    std::fill(std::begin(openAt), std::end(openAt), -1);
+    for (int b = 0; b < TileRows; ++b) {
+        int nextOpen[TileColumns];
+        std::fill(std::begin(nextOpen), std::end(nextOpen), -1);
+        for (int c = 0; c < TileColumns;) {
+            if (!sent[b][c]) {
+                ++c;
+                continue;
+            }
+            const int c1 = c;
+            while (c < TileColumns && sent[b][c]) ++c;
+            int i = openAt[c1];
+            if (i >= 0 && boxes[i].c2 == c - 1) {
+                boxes[i].b2 = b;
+            } else {
+                i = count++;
+                boxes[i] = {c1, c - 1, b, b};
+            }
+            nextOpen[c1] = i;
+        }
+        std::copy(std::begin(nextOpen), std::end(nextOpen), std::begin(openAt));
+    }
+    if (count == 0) return;
+    // Boxes whose joint box covers at most two tiles more than they do are sent as one: a
+    // request fewer costs more than the few pixels sent twice or again.
+    auto area = [](const Box& b) { return (b.c2 - b.c1 + 1) * (b.b2 - b.b1 + 1); };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < count && !joined; ++i)
+            for (int j = i + 1; j < count && !joined; ++j) {
+                const Box u{std::min(boxes[i].c1, boxes[j].c1), std::max(boxes[i].c2, boxes[j].c2),
+                            std::min(boxes[i].b1, boxes[j].b1), std::max(boxes[i].b2, boxes[j].b2)};
+                if (area(u) > area(boxes[i]) + area(boxes[j]) + 2) continue;
+                boxes[i] = u;
+                boxes[j] = boxes[--count];
+                joined = true;
+            }
+    }
+    const int32_t offset = (!Stretch && (VideoFlags & SDL_FULLSCREEN)) ? 40 : 0;
+    SDL_Rect rects[TileRows * TileColumns];
+    for (int i = 0; i < count; ++i) {
+        const int32_t x1 = boxes[i].c1 * TileWidth, x2 = boxes[i].c2 * TileWidth + TileWidth - 1;
+        const int32_t y1 = boxes[i].b1 * TileHeight, y2 = boxes[i].b2 * TileHeight + TileHeight - 1;
+        const int32_t top = Stretch ? StretchRowStart(y1) : 2 * y1 + offset;
+        const int32_t bottom =
+            Stretch ? StretchRowStart(y2) + StretchRowCount(y2) : 2 * y2 + 2 + offset;
+        rects[i].x = static_cast<Sint16>(2 * x1);
+        rects[i].y = static_cast<Sint16>(top);
+        rects[i].w = static_cast<Uint16>(2 * (x2 - x1 + 1));
+        rects[i].h = static_cast<Uint16>(bottom - top);
+    }
+    SDL_UpdateRects(WindowSurface, count, rects);
+}
+
+void TGraphScreen::RepaintWindow() {
+    if (!WindowSurface || Shown.empty()) return;
+    // Rows of the window outside the picture show colour 0.
+    const int32_t offset = (!Stretch && (VideoFlags & SDL_FULLSCREEN)) ? 40 : 0;
+    if (!Stretch && WindowSurface->h > 400) {
+        SDL_Rect top{0, 0, 640, static_cast<Uint16>(offset)};
+        SDL_Rect bottom{0, static_cast<Sint16>(offset + 400), 640,
+                        static_cast<Uint16>(WindowSurface->h - 400 - offset)};
+        SDL_FillRect(WindowSurface, &top, WindowColors[0]);
+        SDL_FillRect(WindowSurface, &bottom, WindowColors[0]);
+    }
+    SDL_LockSurface(WindowSurface);
+    for (int32_t y = 0; y < 200; ++y) WriteWindowRow(y, 0, 319, Shown.data() + y * 320);
+    SDL_UnlockSurface(WindowSurface);
+    SDL_UpdateRect(WindowSurface, 0, 0, 0, 0);
+}
+
 void TGraphScreen::Update() {
+    uint8_t sent[TileRows][TileColumns] = {};
+    bool locked = false;
     for (int i = 1; i <= DirtyCount; ++i) {
         TGraphRect& r = DirtyRects[i];
         if (r.X1 == EmptyRectMark) continue;
@@ -263,12 +432,23 @@ void TGraphScreen::Update() {
         if (r.X2 > MaxX) r.X2 = MaxX;
         if (r.Y2 > MaxY) r.Y2 = MaxY;
         if (r.X2 >= r.X1 && r.Y2 >= r.Y1 && Surface) {
-            if (WindowSurface) PresentScaled(r);
-            else SDL_UpdateRect(Surface, r.X1, r.Y1, static_cast<Uint32>(r.X2 - r.X1 + 1),
-                                static_cast<Uint32>(r.Y2 - r.Y1 + 1));
+            if (WindowSurface) {
+                // Only the tiles that differ from what the window shows are copied and sent;
+                // the whole picture is always sent whole (a repaint).
+                if (!locked) SDL_LockSurface(WindowSurface);
+                locked = true;
+                const bool whole = r.X1 == 0 && r.Y1 == 0 && r.X2 == MaxX && r.Y2 == MaxY;
+                CopyChangedTiles(r, whole, sent);
+            } else {
+                SDL_UpdateRect(Surface, r.X1, r.Y1, static_cast<Uint32>(r.X2 - r.X1 + 1),
+                               static_cast<Uint32>(r.Y2 - r.Y1 + 1));
+            }
         }
         r.X1 = EmptyRectMark;
     }
+    if (!locked) return;
+    SDL_UnlockSurface(WindowSurface);
+    PresentTiles(sent);
 }
 
 void TGraphScreen::WindowToPicture(int32_t& x, int32_t& y) const {
@@ -293,7 +473,7 @@ TGraphScreen320::TGraphScreen320() {
     YAspect = 5;
     if (!Stretch && WindowSurface) {
         SDL_Rect all{0, 0, 640, 480};
-        SDL_FillRect(WindowSurface, &all, 0);
+        SDL_FillRect(WindowSurface, &all, WindowColors[0]);
         SDL_UpdateRect(WindowSurface, 0, 0, 640, 480 > WindowSurface->h ? WindowSurface->h : 480);
     }
     uint16_t code = LoadFont("ROM8", SystemFont);

@@ -60,6 +60,9 @@ extern uint8_t Palette[768];
 extern uint32_t VideoFlags;
 extern uint8_t Native320;
 extern uint8_t Stretch;
+// Bits per pixel of the scaled window; 0 takes the display's own depth, so that SDL needs no
+// conversion of its own.
+extern uint8_t WindowBits;
 extern TBitmapFont* SystemFont;
 extern uint16_t DrawColor;
 extern uint16_t TransparentColor;
@@ -69,6 +72,16 @@ extern const uint8_t DefaultColors[16][3];
 
 constexpr int32_t EmptyRectMark = 0x7777;
 constexpr int MaxDirtyRects = 32;
+
+// The scaled window is compared and sent in tiles of the picture: 16 columns by 8 rows.
+constexpr int TileWidth = 16;
+constexpr int TileHeight = 8;
+constexpr int TileColumns = 320 / TileWidth;
+constexpr int TileRows = 200 / TileHeight;
+
+// Writes the outline that Ellipse(CX, CY, RX, RY) draws into an image, in colour C; points
+// outside the image are left out.
+void EllipseInto(TImageBuffer& img, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t c);
 
 int32_t StretchRowStart(int32_t y);
 int32_t StretchRowCount(int32_t y);
@@ -82,6 +95,10 @@ public:
     uint16_t DirtyCount = 1;
     TGraphRect DirtyRects[MaxDirtyRects + 1]; // numbered 1 to 32
     uint16_t LockCount = 0;
+    // Scaled modes: the picture as the window shows it now (320 x 200 palette indexes), and
+    // the palette in the window's pixel format when the window is not 8-bit.
+    std::vector<uint8_t> Shown;
+    uint32_t WindowColors[256] = {};
 
     TGraphScreen();
     virtual ~TGraphScreen();
@@ -174,7 +191,16 @@ public:
 
 protected:
     void SetSdlColors(int first, int count, const uint8_t* rgb, int shift);
-    void PresentScaled(const TGraphRect& r);
+    void ApplySdlColors(int first, int count, SDL_Color* colors);
+    // Scaled modes: copies the changed tiles of R into the window, marking them in Sent.
+    void CopyChangedTiles(const TGraphRect& r, bool whole, uint8_t (&sent)[TileRows][TileColumns]);
+    // Writes picture row Y, columns X1 to X2, from Row into its window rows.
+    void WriteWindowRow(int32_t y, int32_t x1, int32_t x2, const uint8_t* row);
+    // Asks SDL to present the tiles marked in Sent, joined into as few boxes as runs allow.
+    void PresentTiles(const uint8_t (&sent)[TileRows][TileColumns]);
+    // Redraws the whole window in the current colours (a true-colour window after a palette
+    // change, as an 8-bit window would show it at once).
+    void RepaintWindow();
     void DrawGlyphs(int32_t x, int32_t y, const ShortString& s);
 };
 

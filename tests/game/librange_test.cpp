@@ -12,6 +12,7 @@
 #include "game/librange.h"
 #include "platform/librandom.h"
 #include "support/game_fixture.h"
+#include "support/screen_fixture.h"
 
 using zefotest::GameFixture;
 
@@ -267,4 +268,60 @@ TEST_F(Range, TheSightAndTheShotsAreDrawnAndAUsedShotIsPutBack) {
     EXPECT_EQ(before, (std::vector<uint8_t>(3, zefotest::ShotColour)));
     EXPECT_EQ(after, (std::vector<uint8_t>{zefotest::ShotColour, zefotest::ShotColour,
                                            zefotest::SkyAt(36, 180)}));
+}
+
+namespace {
+
+class Sight : public zefotest::ScreenFixture {
+protected:
+    // The sight drawn point by point and line by line in colour 240.
+    static void DrawSightByHand() {
+        Screen->SetColor(240);
+        Screen->Ellipse(160, 100, 60, 50);
+        Screen->Ellipse(160, 100, 96, 80);
+        for (int32_t s = -1; s <= 1; s += 2) {
+            Screen->Line(160 + 60 * s, 100, 160 + 96 * s, 100);
+            Screen->Line(160, 100 + 50 * s, 160, 100 + 80 * s);
+            for (int32_t j = 1; j <= 5; ++j) {
+                const int32_t x = 160 + s * (60 + 6 * j);
+                Screen->Line(x, 99 - j, x, 101 + j);
+                const int32_t y = 100 - s * (50 + 5 * j);
+                Screen->Line(159 - j, y, 161 + j, y);
+            }
+        }
+    }
+    static std::vector<uint8_t> Picture() {
+        std::vector<uint8_t> px;
+        for (int32_t y = 0; y <= MaxY; ++y)
+            for (int32_t x = 0; x <= MaxX; ++x) px.push_back(Pixel(x, y));
+        return px;
+    }
+};
+
+} // namespace
+
+TEST_F(Sight, TheSightHasThePixelsAndTheBoxOfItsEllipsesAndLines) {
+    const TGraphRect clips[] = {{0, 0, 319, 199},
+                                {0, 0, 159, 99},     // a quarter of it
+                                {100, 60, 200, 150}, // the inner ring and parts of the outer
+                                {300, 190, 319, 199}}; // none of it
+    for (const TGraphRect& clip : clips) {
+        SCOPED_TRACE(testing::Message() << "clip " << clip.X1 << "," << clip.Y1);
+        FillPattern();
+        Screen->Update();
+        Screen->SetClip(clip);
+        DrawSightByHand();
+        const std::vector<uint8_t> expected = Picture();
+        const TGraphRect box = Screen->DirtyRects[1];
+        FillPattern();
+        Screen->Update();
+        Screen->AddDirtyRect(5, 5, 6, 6); // an earlier mark of the frame
+        DrawSight();
+        EXPECT_EQ(Picture(), expected);
+        const TGraphRect& r = Screen->DirtyRects[1];
+        EXPECT_EQ(std::make_tuple(r.X1, r.Y1, r.X2, r.Y2), std::make_tuple(5, 5, box.X2, box.Y2));
+        EXPECT_EQ(std::make_tuple(box.X1, box.Y1), std::make_tuple(64, 20));
+        Screen->Update();
+    }
+    Screen->SetClip({0, 0, 319, 199});
 }

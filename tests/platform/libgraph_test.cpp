@@ -1,13 +1,25 @@
 // The screen object: window sizes and row mapping of the modes, dirty rectangles, palette,
 // lines, ellipses, images, text, the font loader and the start-up failures.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "support/temp_folder.h"
+
+// The boxes that the program asks SDL to present in one call, recorded for the tests of this
+// program, then presented by SDL as usual.
+static std::vector<SDL_Rect> SentBoxes;
+extern "C" void SDL_UpdateRects(SDL_Surface* s, int n, SDL_Rect* rects) {
+    SentBoxes.insert(SentBoxes.end(), rects, rects + n);
+    using Fn = void (*)(SDL_Surface*, int, SDL_Rect*);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "SDL_UpdateRects"));
+    if (real) real(s, n, rects);
+}
 
 namespace {
 
@@ -31,11 +43,16 @@ protected:
         S->Update();
     }
     void TearDown() override {
+        // The screen leaves its surfaces to SDL's shutdown, which frees only the video
+        // surface; the off-screen picture of the scaled modes is freed here.
+        SDL_Surface* offScreen = (S && S->WindowSurface) ? S->Surface : nullptr;
         S.reset();
+        if (offScreen) SDL_FreeSurface(offScreen);
         Screen = nullptr;
         SDL_Quit();
         Native320 = Stretch = 0;
         VideoFlags = 0;
+        WindowBits = 0;
     }
     uint8_t WindowPixel(int x, int y) {
         SDL_Surface* w = S->WindowSurface ? S->WindowSurface : S->Surface;
@@ -163,10 +180,18 @@ TEST_F(ScreenTest, Palette) {
     S->GetRGB(255, r, g, b);
     EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(63, 63, 63));
     S->SetRGB(100, 10, 20, 30);
+    S->SetRGB8(101, 200, 10, 10);
+    S->SetRGB(4, 1, 2, 3);
     S->SetDefaultPalette();
     S->GetRGB(100, r, g, b);
     EXPECT_EQ(std::make_tuple(r, g, b), std::make_tuple(10, 20, 30)); // 16..254 untouched
-    EXPECT_EQ(S->WindowSurface->format->palette->colors[100].g, 80);
+    for (SDL_Surface* surface : {S->WindowSurface, S->Surface}) {
+        const SDL_Color* c = surface->format->palette->colors;
+        EXPECT_EQ(c[100].g, 80);
+        EXPECT_EQ(c[101].r, 200); // as SDL held it, not taken again from Palette
+        EXPECT_EQ(std::make_tuple(c[4].r, c[4].g, c[4].b), std::make_tuple(84, 252, 84));
+        EXPECT_EQ(c[255].b, 252);
+    }
     uint8_t pal[768] = {};
     pal[3 * 7] = 70; // above 63: only the low 8 bits of 70 x 4 reach SDL
     S->SetPalette(pal);
@@ -219,6 +244,48 @@ TEST_F(ScreenTest, Ellipses) {
     EXPECT_TRUE(filled.count({104, 100}));
     EXPECT_FALSE(filled.count({105, 100}));
     EXPECT_TRUE(filled.count({100, 97}));
+}
+
+// The transparent modes on wide rows (copied several pixels at a time) against the rule pixel
+// by pixel, for keys whose bits lie at either end of the byte, and a copy within the screen
+// that overlaps itself.
+TEST_F(ScreenTest, TransparentModesOnWideRows) {
+    Open(Mode::Native);
+    for (uint8_t key : {0, 13, 127, 128, 255}) {
+        for (uint16_t mode : {5, 6}) {
+            SCOPED_TRACE(testing::Message() << "key " << int(key) << ", mode " << mode);
+            S->SetTransparent(key);
+            TImageBuffer img(37, 3);
+            std::vector<uint8_t> before;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const int n = x * 7 + y * 3;
+                    img.At(x, y) = n % 3 == 0 ? key : static_cast<uint8_t>(key ^ (1 << (n % 8)));
+                    const uint8_t under = n % 4 == 0 ? key : static_cast<uint8_t>(n * 29);
+                    *S->PixelAddress(5 + x, 50 + y) = under;
+                    before.push_back(under);
+                }
+            S->PutImage(5, 50, img, mode);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 37; ++x) {
+                    const uint8_t under = before[static_cast<size_t>(y * 37 + x)];
+                    const uint8_t src = img.At(x, y);
+                    const uint8_t want = mode == 5 ? (src != key ? src : under)
+                                                   : (under == key ? src : under);
+                    ASSERT_EQ(S->GetPixel(5 + x, 50 + y), want) << x << "," << y;
+                }
+        }
+    }
+    // Within the screen, three pixels to the right over itself: each pixel is read after the
+    // ones left of it were written, as a copy pixel by pixel does.
+    S->SetTransparent(0);
+    for (int x = 0; x < 40; ++x) *S->PixelAddress(x, 120) = static_cast<uint8_t>(x % 5 ? x : 0);
+    S->Blit(0, 120, 29, 120, 3, 120, nullptr, nullptr, 5);
+    uint8_t row[40];
+    for (int x = 0; x < 40; ++x) row[x] = static_cast<uint8_t>(x % 5 ? x : 0);
+    for (int x = 0; x < 30; ++x)
+        if (row[x] != 0) row[x + 3] = row[x];
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(S->GetPixel(x, 120), row[x]) << x;
 }
 
 TEST_F(ScreenTest, ImagesAndRasterModes) {
@@ -384,6 +451,120 @@ TEST_F(ScreenTest, RegainingTheFocusRepaintsPaletteAndPicture) {
     PumpEvents();
     EXPECT_EQ(WindowPixel(60, 60), 12);
     EXPECT_EQ(S->WindowSurface->format->palette->colors[12].r, 160);
+}
+
+// What the window should hold at (X, Y): the colour of the picture pixel scaled there (colour
+// 0 in the rows outside the picture), in the window's own pixel format.
+static uint32_t ExpectedWindowPixel(TGraphScreen& s, int x, int y) {
+    int py;
+    if (Stretch) {
+        py = 0;
+        while (StretchRowStart(py) + StretchRowCount(py) <= y) ++py;
+    } else {
+        py = (y - ((VideoFlags & SDL_FULLSCREEN) ? 40 : 0)) / 2;
+        if (y < ((VideoFlags & SDL_FULLSCREEN) ? 40 : 0)) py = -1;
+    }
+    const uint8_t index = (py >= 0 && py <= 199) ? s.GetPixel(x / 2, py) : 0;
+    SDL_PixelFormat* f = s.WindowSurface->format;
+    if (f->BytesPerPixel == 1) return index;
+    const SDL_Color c = s.Surface->format->palette->colors[index];
+    return SDL_MapRGB(f, c.r, c.g, c.b);
+}
+
+static uint32_t RawWindowPixel(SDL_Surface* w, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(w->pixels) + y * w->pitch +
+                       x * w->format->BytesPerPixel;
+    switch (w->format->BytesPerPixel) {
+    case 1: return p[0];
+    case 2: return *reinterpret_cast<const uint16_t*>(p);
+    case 3: return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+    default: return *reinterpret_cast<const uint32_t*>(p);
+    }
+}
+
+// Window pixels that differ from the picture scaled through the palette.
+static int WindowFaults(TGraphScreen& s) {
+    int faults = 0;
+    for (int y = 0; y < s.WindowSurface->h; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (RawWindowPixel(s.WindowSurface, x, y) != ExpectedWindowPixel(s, x, y)) ++faults;
+    return faults;
+}
+
+TEST_F(ScreenTest, PresentedWindowIsThePictureThroughThePaletteAtEveryDepth) {
+    for (Mode mode : {Mode::Doubled, Mode::FullScreen, Mode::Stretched}) {
+        for (uint8_t bits : {8, 16, 24, 32}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", "
+                                            << int(bits) << " bits");
+            WindowBits = bits;
+            Open(mode);
+            ASSERT_EQ(S->WindowSurface->format->BitsPerPixel, bits);
+            uint8_t pal[768];
+            for (int i = 0; i < 768; ++i) pal[i] = static_cast<uint8_t>((i * 37 + i / 3) % 64);
+            S->SetPalette(pal);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    *S->PixelAddress(x, y) = static_cast<uint8_t>(x * 3 + y * 5);
+            S->RefreshRect(0, 0, MaxX, MaxY);
+            EXPECT_EQ(WindowFaults(*S), 0);
+            // Small changes in two rectangles, one drawn unmarked inside a marked box.
+            S->SetDirtyCount(2);
+            S->SetCurrentDirty(2);
+            S->Bar(300, 190, 319, 199, 17);
+            S->SetCurrentDirty(1);
+            S->PutPixel(5, 7, 200);
+            S->PutPixel(60, 33, 201);
+            *S->PixelAddress(40, 20) = 202;
+            *S->PixelAddress(100, 100) = 203; // outside every mark: not shown
+            S->Update();
+            EXPECT_EQ(WindowFaults(*S), Stretch ? 2 * StretchRowCount(100) : 4);
+            *S->PixelAddress(100, 100) = static_cast<uint8_t>(100 * 3 + 100 * 5); // as before
+            EXPECT_EQ(WindowFaults(*S), 0);
+            // A palette change shows at once, without a presentation.
+            S->SetRGB(200, 63, 0, 0);
+            EXPECT_EQ(WindowFaults(*S), 0);
+            S->SetDirtyCount(1);
+            TearDown();
+        }
+    }
+}
+
+TEST_F(ScreenTest, OnlyWhatChangedIsSent) {
+    WindowBits = 32;
+    Open(Mode::Doubled);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) *S->PixelAddress(x, y) = static_cast<uint8_t>(x + y);
+    S->RefreshRect(0, 0, MaxX, MaxY);
+    // A box marked over most of the picture in which three spots changed.
+    SentBoxes.clear();
+    const std::pair<int, int> spots[] = {{10, 10}, {300, 15}, {150, 190}};
+    for (auto [x, y] : spots) *S->PixelAddress(x, y) = 250;
+    S->AddDirtyRect(0, 0, 319, 199 - 1);
+    S->Update();
+    EXPECT_EQ(WindowFaults(*S), 0);
+    int sentPixels = 0;
+    for (const SDL_Rect& b : SentBoxes) sentPixels += b.w * b.h;
+    EXPECT_GT(sentPixels, 0);
+    EXPECT_LE(sentPixels, 3 * 32 * 16); // three tiles of 16 by 8 picture pixels
+    for (auto [x, y] : spots) {
+        bool inside = false;
+        for (const SDL_Rect& b : SentBoxes)
+            inside = inside || (2 * x >= b.x && 2 * x + 1 < b.x + b.w && 2 * y >= b.y &&
+                                2 * y + 1 < b.y + b.h);
+        EXPECT_TRUE(inside) << x << "," << y;
+    }
+    // Marked again with nothing changed: nothing is sent.
+    SentBoxes.clear();
+    S->AddDirtyRect(0, 0, 200, 100);
+    S->Update();
+    EXPECT_TRUE(SentBoxes.empty());
+    // Two changes one tile apart go out as one box.
+    *S->PixelAddress(40, 40) = 251;
+    *S->PixelAddress(72, 40) = 251;
+    S->AddDirtyRect(40, 40, 72, 40);
+    S->Update();
+    EXPECT_EQ(SentBoxes.size(), 1u);
+    EXPECT_EQ(WindowFaults(*S), 0);
 }
 
 TEST_F(ScreenTest, MousePositionsArePicturePixelsInTheScaledModes) {
