@@ -43,11 +43,7 @@ protected:
         S->Update();
     }
     void TearDown() override {
-        // The screen leaves its surfaces to SDL's shutdown, which frees only the video
-        // surface; the off-screen picture of the scaled modes is freed here.
-        SDL_Surface* offScreen = (S && S->WindowSurface) ? S->Surface : nullptr;
-        S.reset();
-        if (offScreen) SDL_FreeSurface(offScreen);
+        S.reset(); // frees the off-screen picture of the scaled modes
         Screen = nullptr;
         SDL_Quit();
         Native320 = Stretch = 0;
