@@ -287,22 +287,10 @@ void DrawSkyAndSun(Canvas& c, const BalloonColours& col) {
 
 // A big wheel far away on the hills, with cabins in the balloons' colours.
 void DrawFarWheel(Canvas& c, const BalloonColours& col) {
-    const double wx = 250, wy = 104, wr = 15;
-    c.ThickLine(wx - 6, wy + 22, wx, wy, 1.4, col.Wheel[0]);
-    c.ThickLine(wx + 6, wy + 22, wx, wy, 1.4, col.Wheel[0]);
-    for (int k = 0; k < 8; ++k) {
-        const double a = k * Pi / 4;
-        c.ThickLine(wx, wy, wx + wr * std::cos(a), wy + wr * std::sin(a), 0.9, col.Wheel[1]);
-    }
-    c.ForEachCovered(
-        [&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.8; },
-        [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
+    const WheelShape w{250, 104, 15, 6, 22, 1.4, 0.8, 8, 0.2, 1.5, 1.8, 1.6};
     const uint8_t cabins[4] = {col.Balloon[0][8], col.Balloon[2][9], col.Balloon[1][8],
                                col.Balloon[3][8]};
-    for (int k = 0; k < 8; ++k) {
-        const double a = k * Pi / 4 + 0.2;
-        c.FillEllipse(wx + wr * std::cos(a), wy + wr * std::sin(a) + 1.5, 1.8, 1.6, cabins[k % 4]);
-    }
+    DrawWheel(c, w, col.Wheel[0], col.Wheel[1], col.Wheel[2], cabins);
 }
 
 double FarHillTop(double x) {

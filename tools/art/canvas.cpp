@@ -90,4 +90,25 @@ void DrawCloud(Canvas& c, const Ramp& ramp, double cx, double cy, double s) {
     });
 }
 
+void DrawWheel(Canvas& c, const WheelShape& w, uint8_t leg, uint8_t spoke, uint8_t rim,
+               const uint8_t (&cabins)[4]) {
+    const int half = w.Spokes / 2;
+    c.ThickLine(w.X - w.LegSpread, w.Y + w.LegLength, w.X, w.Y, w.LegWidth, leg);
+    c.ThickLine(w.X + w.LegSpread, w.Y + w.LegLength, w.X, w.Y, w.LegWidth, leg);
+    for (int k = 0; k < w.Spokes; ++k) {
+        const double a = k * Pi / half;
+        c.ThickLine(w.X, w.Y, w.X + w.R * std::cos(a), w.Y + w.R * std::sin(a), 0.9, spoke);
+    }
+    c.ForEachCovered(
+        [&](double x, double y) {
+            return std::fabs(std::hypot(x - w.X, y - w.Y) - w.R) < w.RimWidth;
+        },
+        [&](int x, int y) { c.Set(x, y, rim); });
+    for (int k = 0; k < w.Spokes; ++k) {
+        const double a = k * Pi / half + w.CabinTurn;
+        c.FillEllipse(w.X + w.R * std::cos(a), w.Y + w.R * std::sin(a) + w.CabinDrop, w.CabinRx,
+                      w.CabinRy, cabins[k % 4]);
+    }
+}
+
 } // namespace art

@@ -227,4 +227,16 @@ TImageBuffer Cropped(const TImageBuffer& src, int x0, int y0, int w, int h);
 // full size.
 void DrawCloud(Canvas& c, const Ramp& ramp, double cx, double cy, double s);
 
+// A big wheel: two legs, spokes, a rim and a cabin at every spoke, cabin k in Cabins[k % 4].
+struct WheelShape {
+    double X, Y, R;              // hub and rim radius
+    double LegSpread, LegLength; // the legs' feet, right and left of the hub and below it
+    double LegWidth, RimWidth;   // half the rim's width
+    int Spokes;                  // an even number
+    double CabinTurn, CabinDrop; // the cabins' angle past the spoke and their drop under it
+    double CabinRx, CabinRy;
+};
+void DrawWheel(Canvas& c, const WheelShape& w, uint8_t leg, uint8_t spoke, uint8_t rim,
+               const uint8_t (&cabins)[4]);
+
 } // namespace art

@@ -23,21 +23,10 @@ void DrawTitleSky(Canvas& c, const BalloonColours& col) {
 
 // The big wheel at the right, its cabins in the balloons' colours.
 void DrawTitleWheel(Canvas& c, const BalloonColours& col) {
-    const double wx = 252, wy = 48, wr = 24;
-    c.ThickLine(wx - 10, wy + 34, wx, wy, 1.6, col.Wheel[0]);
-    c.ThickLine(wx + 10, wy + 34, wx, wy, 1.6, col.Wheel[0]);
-    for (int k = 0; k < 12; ++k) {
-        const double a = k * Pi / 6;
-        c.ThickLine(wx, wy, wx + wr * std::cos(a), wy + wr * std::sin(a), 0.9, col.Wheel[1]);
-    }
-    c.ForEachCovered(
-        [&](double x, double y) { return std::fabs(std::hypot(x - wx, y - wy) - wr) < 0.9; },
-        [&](int x, int y) { c.Set(x, y, col.Wheel[2]); });
-    for (int k = 0; k < 12; ++k) {
-        const double a = k * Pi / 6 + 0.1;
-        c.FillEllipse(wx + wr * std::cos(a), wy + wr * std::sin(a) + 2, 2.4, 2.2,
-                      col.Balloon[k % 4][8]);
-    }
+    const WheelShape w{252, 48, 24, 10, 34, 1.6, 0.9, 12, 0.1, 2, 2.4, 2.2};
+    const uint8_t cabins[4] = {col.Balloon[0][8], col.Balloon[1][8], col.Balloon[2][8],
+                               col.Balloon[3][8]};
+    DrawWheel(c, w, col.Wheel[0], col.Wheel[1], col.Wheel[2], cabins);
 }
 
 // Hills and meadow.
