@@ -289,6 +289,12 @@ void WalkEllipse(int32_t rx, int32_t ry, Plot plot) {
 }
 } // namespace
 
+std::vector<std::pair<int32_t, int32_t>> EllipseQuarter(int32_t rx, int32_t ry) {
+    std::vector<std::pair<int32_t, int32_t>> points;
+    WalkEllipse(rx, ry, [&](int32_t x, int32_t y) { points.emplace_back(x, y); });
+    return points;
+}
+
 void EllipseInto(TImageBuffer& img, int32_t cx, int32_t cy, int32_t rx, int32_t ry, uint8_t c) {
     auto plot = [&](int32_t x, int32_t y) {
         if (x >= 0 && y >= 0 && x < img.Width && y < img.Height) img.At(x, y) = c;

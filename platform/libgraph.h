@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/libstr.h"
@@ -78,6 +79,11 @@ constexpr int TileWidth = 16;
 constexpr int TileHeight = 8;
 constexpr int TileColumns = 320 / TileWidth;
 constexpr int TileRows = 200 / TileHeight;
+
+// The points (X, Y) of one quarter of the outline of an ellipse with radii RX and RY around
+// (0, 0), X and Y both at least 0, in the order the screen draws them; the other quarters are
+// their mirror images.
+std::vector<std::pair<int32_t, int32_t>> EllipseQuarter(int32_t rx, int32_t ry);
 
 // Writes the outline that Ellipse(CX, CY, RX, RY) draws into an image, in colour C; points
 // outside the image are left out.

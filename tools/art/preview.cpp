@@ -158,44 +158,18 @@ PreviewFont Font, Rom8;
 
 // The outline of an ellipse as the screen draws it (midpoint algorithm), for the scenes.
 void SceneEllipse(Canvas& c, int cx, int cy, int rx, int ry, uint8_t colour, bool fill) {
-    const long a2 = static_cast<long>(rx) * rx, b2 = static_cast<long>(ry) * ry;
-    long x = 0, y = ry, px = 0, py = 2 * a2 * y;
-    long d = b2 - a2 * ry + a2 / 4;
-    auto plot = [&](long xx, long yy) {
+    for (const auto& [x, y] : EllipseQuarter(rx, ry)) {
         if (fill) {
-            for (long k = -xx; k <= xx; ++k) {
-                c.Set(static_cast<int>(cx + k), static_cast<int>(cy + yy), colour);
-                c.Set(static_cast<int>(cx + k), static_cast<int>(cy - yy), colour);
+            for (int k = -x; k <= x; ++k) {
+                c.Set(cx + k, cy + y, colour);
+                c.Set(cx + k, cy - y, colour);
             }
         } else {
-            c.Set(static_cast<int>(cx + xx), static_cast<int>(cy + yy), colour);
-            c.Set(static_cast<int>(cx - xx), static_cast<int>(cy + yy), colour);
-            c.Set(static_cast<int>(cx + xx), static_cast<int>(cy - yy), colour);
-            c.Set(static_cast<int>(cx - xx), static_cast<int>(cy - yy), colour);
+            c.Set(cx + x, cy + y, colour);
+            c.Set(cx - x, cy + y, colour);
+            c.Set(cx + x, cy - y, colour);
+            c.Set(cx - x, cy - y, colour);
         }
-    };
-    while (px < py) {
-        plot(x, y);
-        if (d > 0) {
-            --y;
-            py -= 2 * a2;
-            d -= py;
-        }
-        ++x;
-        px += 2 * b2;
-        d += b2 + px;
-    }
-    d += ((3 * (a2 - b2)) / 2 - (px + py)) / 2;
-    while (y >= 0) {
-        plot(x, y);
-        if (d < 0) {
-            ++x;
-            px += 2 * b2;
-            d += px;
-        }
-        --y;
-        py -= 2 * a2;
-        d += a2 - py;
     }
 }
 
