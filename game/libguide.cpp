@@ -202,32 +202,30 @@ void TGuideBox::RangeKeyStep() {
     }
 }
 
+namespace {
+// Grows one side of the opening box by 5 pixels each way, never past the target's span; true
+// while it still grew.
+bool GrowSpan(int32_t& lo, int32_t& hi, int32_t targetLo, int32_t targetHi) {
+    if (lo <= targetLo) return false;
+    lo -= 5;
+    hi += 5;
+    if (lo < targetLo || hi > targetHi) {
+        lo = targetLo;
+        hi = targetHi;
+    }
+    return true;
+}
+} // namespace
+
 void TGuideBox::Update() {
     if (Mode == gmOpening) {
         if (!BackgroundSaved) {
             SaveTarget();
             BackgroundSaved = 1;
         }
-        bool grew = false;
-        if (Box.X1 > Target.X1) {
-            Box.X1 -= 5;
-            Box.X2 += 5;
-            if (Box.X1 < Target.X1 || Box.X2 > Target.X2) {
-                Box.X1 = Target.X1;
-                Box.X2 = Target.X2;
-            }
-            grew = true;
-        }
-        if (Box.Y1 > Target.Y1) {
-            Box.Y1 -= 5;
-            Box.Y2 += 5;
-            if (Box.Y1 < Target.Y1 || Box.Y2 > Target.Y2) {
-                Box.Y1 = Target.Y1;
-                Box.Y2 = Target.Y2;
-            }
-            grew = true;
-        }
-        if (!grew) {
+        const bool grewAcross = GrowSpan(Box.X1, Box.X2, Target.X1, Target.X2);
+        const bool grewDown = GrowSpan(Box.Y1, Box.Y2, Target.Y1, Target.Y2);
+        if (!grewAcross && !grewDown) {
             SetMode(gmOpen);
             PlayVoice(Message);
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/libballoon.h"
+#include "game/librange.h"
 #include "platform/libgraph.h"
 #include "platform/libshape.h"
 
@@ -223,8 +224,8 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
 TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
     EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), 4) << Shown(Glyph('a')) << Shown(Glyph('o'));
     for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'}})
-        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4)
-            << x << " and " << y << "\n" << Shown(Glyph(x)) << Shown(Glyph(y));
+        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4) << x << " and " << y << "\n"
+                                                      << Shown(Glyph(x)) << Shown(Glyph(y));
 }
 
 TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {
@@ -258,19 +259,6 @@ TEST(VisualFonts, SystemFontIsEightByEight) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-constexpr int PieceDX[4][19] = {
-    {4, 18, 32, 42, 0, 5, 24, 3, 11, 27, 40, 51, 13, 22, 34, 45, 56, 27, 38},
-    {5, 20, 33, 43, 0, 8, 25, 4, 12, 28, 41, 52, 14, 23, 35, 46, 57, 28, 39},
-    {5, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38},
-    {4, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38}};
-constexpr int PieceDY[4][19] = {
-    {3, 0, 0, 3, 11, 12, 12, 29, 23, 22, 14, 13, 38, 38, 32, 32, 25, 49, 44},
-    {2, 0, 0, 3, 11, 12, 12, 29, 23, 23, 14, 13, 38, 38, 32, 32, 25, 49, 44},
-    {2, 0, 0, 2, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43},
-    {2, 0, 0, 3, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43}};
-constexpr int DiscDX[9] = {0, 4, 13, 22, 28, 34, 4, 16, 24};
-constexpr int DiscDY[9] = {3, 0, 0, 0, 1, 2, 5, 5, 9};
 
 class GamePictures : public ::testing::Test {
 protected:
@@ -365,7 +353,7 @@ TEST_F(GamePictures, BurstPiecesAreCutFromTheirBalloons) {
         for (int p = 1; p <= 19; ++p) {
             const int entry = 19 * b + p + 9;
             const TImageBuffer& piece = Shape(entry);
-            const int dx = PieceDX[b - 1][p - 1], dy = PieceDY[b - 1][p - 1];
+            const int dx = BalloonPieceDX[b][p], dy = BalloonPieceDY[b][p];
             ASSERT_LE(dx + piece.Width, balloon.Width) << "entry " << entry;
             ASSERT_LE(dy + piece.Height, balloon.Height) << "entry " << entry;
             EXPECT_TRUE(HasVisiblePixel(piece, Key)) << "entry " << entry;
@@ -382,7 +370,7 @@ TEST_F(GamePictures, BurstPiecesAreCutFromTheirBalloons) {
 TEST_F(GamePictures, DiscPiecesSurroundTheSightCentre) {
     for (int p = 1; p <= 9; ++p) {
         const TImageBuffer& piece = Shape(114 + p);
-        const int x = 138 + DiscDX[p - 1], y = 93 + DiscDY[p - 1];
+        const int x = 138 + DiscPieceDX[p], y = 93 + DiscPieceDY[p];
         EXPECT_TRUE(HasVisiblePixel(piece, Key)) << "piece " << p;
         // Inside the disc's box around (160, 100).
         EXPECT_LE(x + piece.Width, 186) << "piece " << p;

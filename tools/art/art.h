@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/libballoon.h"
+#include "game/librange.h"
 #include "tools/art/canvas.h"
 
 namespace art {
@@ -21,17 +23,21 @@ struct BalloonColours {
 
 constexpr int BalloonW = 64, BalloonH = 65;
 
-// Burst pieces: offset of piece p (1..19) of balloon b (1..4) inside the balloon picture.
-constexpr int PieceDX[4][19] = {
-    {4, 18, 32, 42, 0, 5, 24, 3, 11, 27, 40, 51, 13, 22, 34, 45, 56, 27, 38},
-    {5, 20, 33, 43, 0, 8, 25, 4, 12, 28, 41, 52, 14, 23, 35, 46, 57, 28, 39},
-    {5, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38},
-    {4, 19, 32, 42, 0, 7, 24, 3, 11, 27, 40, 51, 12, 22, 34, 45, 56, 27, 38}};
-constexpr int PieceDY[4][19] = {
-    {3, 0, 0, 3, 11, 12, 12, 29, 23, 22, 14, 13, 38, 38, 32, 32, 25, 49, 44},
-    {2, 0, 0, 3, 11, 12, 12, 29, 23, 23, 14, 13, 38, 38, 32, 32, 25, 49, 44},
-    {2, 0, 0, 2, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43},
-    {2, 0, 0, 3, 11, 11, 11, 28, 22, 21, 13, 12, 37, 37, 31, 31, 24, 48, 43}};
+// Offsets of the burst pieces (balloon B 0..3, piece Q 0..18) inside the balloon picture and of
+// the disc's pieces (Q 0..8) inside the disc's box: the game's own 1-based tables, so that each
+// piece is cut where the game places it.
+inline int PieceDX(int b, int q) {
+    return BalloonPieceDX[b + 1][q + 1];
+}
+inline int PieceDY(int b, int q) {
+    return BalloonPieceDY[b + 1][q + 1];
+}
+inline int DiscDX(int q) {
+    return DiscPieceDX[q + 1];
+}
+inline int DiscDY(int q) {
+    return DiscPieceDY[q + 1];
+}
 
 struct BalloonSet {
     std::vector<uint8_t> Palette;
@@ -55,10 +61,6 @@ struct RangeColours {
         TinLabel;
     Ramp ToyRed, ToyBlue, ToyYellow, ToyGreen, Cork, Flash, Disc, Plush;
 };
-
-// Offsets of the exploded disc's nine pieces inside the disc's box.
-constexpr int DiscDX[9] = {0, 4, 13, 22, 28, 34, 4, 16, 24};
-constexpr int DiscDY[9] = {3, 0, 0, 0, 1, 2, 5, 5, 9};
 
 struct RangeSet {
     std::vector<uint8_t> Palette;

@@ -433,8 +433,12 @@ BalloonSet MakeBalloonSet() {
     pics.push_back(DrawDart(col, 160, 0, false)); // 23 falling
     pics.push_back(DrawHand(col));                // 24 hand
     for (int b = 0; b < 4; ++b) {                 // 25..100 pieces
-        std::vector<TImageBuffer> pieces =
-            CutPieces(balloons[b], PieceDX[b], PieceDY[b], 19, 18, Key);
+        int dx[19], dy[19];
+        for (int q = 0; q < 19; ++q) {
+            dx[q] = PieceDX(b, q);
+            dy[q] = PieceDY(b, q);
+        }
+        std::vector<TImageBuffer> pieces = CutPieces(balloons[b], dx, dy, 19, 18, Key);
         for (auto& p : pieces)
             pics.push_back(std::move(p));
     }

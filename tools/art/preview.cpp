@@ -233,7 +233,7 @@ void DrawSceneBalloon(Canvas& c, const BalloonSet& set, int i, int y, bool burst
     if (!burst) return;
     for (int q = 0; q < 19; ++q) {
         const TImageBuffer& piece = p[static_cast<size_t>(19 * (i + 1) + q + 1 + 5) - 1];
-        const int px = x + PieceDX[i][q], py = y + PieceDY[i][q];
+        const int px = x + PieceDX(i, q), py = y + PieceDY(i, q);
         const int vx = (px + piece.Width - (x + 32)) / 2, vy = py + piece.Height - (y + 32 - 6);
         c.Blit(piece, px + vx * 1 / 4, py + vy / 4, Key);
     }
@@ -308,7 +308,7 @@ void PreviewRangeScene(const RangeSet& set, int variant) {
     } else {
         for (int q = 0; q < 9; ++q) {
             const TImageBuffer& piece = p[static_cast<size_t>(9 + q)];
-            const int px = 138 + DiscDX[q], py = 93 + DiscDY[q];
+            const int px = 138 + DiscDX(q), py = 93 + DiscDY(q);
             const int vx = px + piece.Width / 2 - 160, vy = 2 * (py + piece.Height / 2 - 100);
             c.Blit(piece, px + vx * 2 / 3, py + vy * 2 / 3, Key);
         }

@@ -405,7 +405,12 @@ RangeSet MakeRangeSet() {
     pics.push_back(DrawFlash(col, 26, 22, 10, 0.2));
     pics.push_back(DrawSparks(col));                 // 8 sparks, top-left at (175, 90)
     pics.push_back(DrawFlash(col, 40, 30, 12, 0.1)); // 9 big flash
-    std::vector<TImageBuffer> pieces = CutPieces(DrawDiscWhole(col), DiscDX, DiscDY, 9, 14, Key);
+    int dx[9], dy[9];
+    for (int q = 0; q < 9; ++q) {
+        dx[q] = DiscDX(q);
+        dy[q] = DiscDY(q);
+    }
+    std::vector<TImageBuffer> pieces = CutPieces(DrawDiscWhole(col), dx, dy, 9, 14, Key);
     for (auto& p : pieces)
         pics.push_back(std::move(p)); // 10..18
     return set;
