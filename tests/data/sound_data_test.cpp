@@ -218,9 +218,9 @@ TEST(SoundFileTest, RewardsAreAtLeastAsLoudAsMistakes) {
         const double rewardDb = EffectRmsDb(reward);
         for (int mistake : {103, 104, 204}) {
             const double mistakeDb = EffectRmsDb(mistake);
-            EXPECT_GE(rewardDb, mistakeDb) << "eff" << reward << " (" << rewardDb
-                                           << " dB) is quieter than eff" << mistake << " ("
-                                           << mistakeDb << " dB)";
+            EXPECT_GE(rewardDb, mistakeDb)
+                << "eff" << reward << " (" << rewardDb << " dB) is quieter than eff" << mistake
+                << " (" << mistakeDb << " dB)";
         }
     }
 }
