@@ -75,9 +75,25 @@ join() {
     sox -R "${args[@]}" "$TMP/$out.wav"
 }
 
-# finish IN OUT: peak at -3 dBFS, a short fade at the end against clicks, then 8 bits.
+# The loudness of an effect (RMS in dB of full scale) follows what it tells the child: a right
+# answer sounds loudest, a mistake gently, the player's own actions and the flights under both.
+REWARD=-10
+MISTAKE=-12
+ACTION=-13
+
+# finish IN OUT LEVEL: brought to LEVEL dB RMS, a short fade at the end against clicks, then
+# 8 bits. A sound whose peak would pass -1 dBFS at its level stops the script: its shape has
+# to change, not its level.
 finish() {
-    sox -R "$TMP/$1.wav" "${FINAL[@]}" "$2" norm -3 fade t 0 -0 0.01
+    local rms peak gain
+    read -r rms peak < <(sox "$TMP/$1.wav" -n stats 2>&1 |
+        LC_ALL=C awk '/^RMS lev dB/ { r = $4 } /^Pk lev dB/ { p = $4 } END { print r, p }')
+    gain="$(LC_ALL=C awk -v l="$3" -v r="$rms" 'BEGIN { printf "%.2f", l - r }')"
+    if LC_ALL=C awk -v p="$peak" -v g="$gain" 'BEGIN { exit !(p + g > -1) }'; then
+        echo "make_sounds: $(basename "$2") would peak above -1 dBFS at $3 dB RMS" >&2
+        exit 1
+    fi
+    sox -R "$TMP/$1.wav" "${FINAL[@]}" "$2" gain "$gain" fade t 0 -0 0.01
 }
 
 # ---- Effects ------------------------------------------------------------------------------
@@ -89,32 +105,33 @@ make_effects() {
     tone e101n 0.40 pinknoise -- sinc 700-2600 fade q 0.06 0.40 0.30 gain -2
     tone e101t 0.40 sine 520-980 -- fade q 0.05 0.40 0.30 gain -20
     mix e101 e101n e101t
-    finish e101 "$DATA/effects/eff101.wav"
+    finish e101 "$DATA/effects/eff101.wav" "$ACTION"
 
-    # 2: balloon bursts - a bright pop followed by a rising three-note sparkle (a correct answer).
-    tone e102p 0.09 whitenoise -- sinc 300-4500 fade q 0.002 0.09 0.085
-    tone e102b 0.09 sine 220-70 -- fade q 0.002 0.09 0.08 gain -3
+    # 2: balloon bursts - a bright pop followed by a rising three-note sparkle (a correct answer),
+    # the sparkle as strong as the pop so that the whole sound carries.
+    tone e102p 0.09 whitenoise -- sinc 300-4500 fade q 0.002 0.09 0.085 gain -4
+    tone e102b 0.09 sine 220-70 -- fade q 0.002 0.09 0.08 gain -7
     mix e102pop e102p e102b
     tone e102s 0.04 sine 100 -- gain -120
-    tone e102c1 0.12 pluck %15 -- lowpass 3000 gain -6
-    tone e102c2 0.12 pluck %19 -- lowpass 3000 gain -6
-    tone e102c3 0.30 pluck %22 -- lowpass 3000 fade q 0 0.30 0.25 gain -6
+    tone e102c1 0.12 pluck %15 -- lowpass 3000
+    tone e102c2 0.12 pluck %19 -- lowpass 3000
+    tone e102c3 0.30 pluck %22 -- lowpass 3000 fade q 0 0.30 0.25
     join e102 e102pop e102s e102c1 e102c2 e102c3
-    finish e102 "$DATA/effects/eff102.wav"
+    finish e102 "$DATA/effects/eff102.wav" "$REWARD"
 
     # 3: dart stuck in a wrong balloon - a short rubbery "boing".
     tone e103 0.38 sine 330-190 -- tremolo 22 60 fade q 0.005 0.38 0.30
-    finish e103 "$DATA/effects/eff103.wav"
+    finish e103 "$DATA/effects/eff103.wav" "$MISTAKE"
 
-    # 4: stuck dart falls - a slide whistle going down.
-    tone e104 0.75 sine 1100-260 -- tremolo 9 25 fade q 0.03 0.75 0.25
-    finish e104 "$DATA/effects/eff104.wav"
+    # 4: stuck dart falls - a slide whistle going down and dying away.
+    tone e104 0.75 sine 1100-260 -- tremolo 9 40 fade q 0.03 0.75 0.50
+    finish e104 "$DATA/effects/eff104.wav" "$MISTAKE"
 
     # 5: dart flies back home - a light, quick upward swish.
     tone e105n 0.25 pinknoise -- sinc 1200-3500 fade q 0.05 0.25 0.18 gain -4
     tone e105t 0.25 sine 600-1200 -- fade q 0.04 0.25 0.18 gain -16
     mix e105 e105n e105t
-    finish e105 "$DATA/effects/eff105.wav"
+    finish e105 "$DATA/effects/eff105.wav" "$ACTION"
 
     # Shooting range.
 
@@ -122,31 +139,33 @@ make_effects() {
     tone e201n 0.35 pinknoise -- sinc 500-2200 fade q 0.10 0.35 0.12 gain -2
     tone e201t 0.35 sine 280-700 -- fade q 0.10 0.35 0.12 gain -14
     mix e201 e201n e201t
-    finish e201 "$DATA/effects/eff201.wav"
+    finish e201 "$DATA/effects/eff201.wav" "$ACTION"
 
     # 2: rifle shot - a toy cork gun: a short "pop" with a quick falling thump.
     tone e202p 0.12 whitenoise -- sinc 200-3000 fade q 0.001 0.12 0.115
     tone e202b 0.15 sine 420-90 -- fade q 0.001 0.15 0.14 gain -2
     mix e202 e202p e202b
-    finish e202 "$DATA/effects/eff202.wav"
+    finish e202 "$DATA/effects/eff202.wav" "$ACTION"
 
-    # 3: disc explodes - a crackling burst and a cheerful little chord (the word was right).
-    tone e203n 0.45 brownnoise -- sinc 80-3200 fade q 0.002 0.45 0.43 gain 2
-    tone e203c1 0.50 pluck %15 -- lowpass 3000 fade q 0 0.50 0.35 gain -6
-    tone e203c2 0.50 pluck %19 -- lowpass 3000 fade q 0 0.50 0.35 gain -6
-    tone e203c3 0.50 pluck %22 -- lowpass 3000 fade q 0 0.50 0.35 gain -6
-    mix e203c e203c1 e203c2 e203c3
-    tone e203s 0.08 sine 100 -- gain -120
-    join e203cd e203s e203c
-    mix e203 e203n e203cd
-    finish e203 "$DATA/effects/eff203.wav"
+    # 3: disc explodes - a crackling burst and a cheerful rising arpeggio (the word was right).
+    # The notes follow one another after the crackle: a chord on the crackle would peak so
+    # high that the sound could not reach its level.
+    tone e203n 0.20 brownnoise -- sinc 80-3200 fade q 0.002 0.20 0.19 gain 2
+    tone e203s 0.16 sine 100 -- gain -120
+    tone e203c1 0.10 pluck %10 -- lowpass 3000
+    tone e203c2 0.10 pluck %14 -- lowpass 3000
+    tone e203c3 0.10 pluck %17 -- lowpass 3000
+    tone e203c4 0.26 pluck %22 -- lowpass 3000 fade q 0 0.26 0.20
+    join e203a e203s e203c1 e203c2 e203c3 e203c4
+    mix e203 e203n e203a
+    finish e203 "$DATA/effects/eff203.wav" "$REWARD"
 
     # 4: miss - two gentle falling notes ("oh-oh").
     tone e204a 0.17 triangle %-2 -- fade q 0.01 0.17 0.05
     tone e204g 0.03 sine 100 -- gain -120
-    tone e204b 0.30 triangle %-5 -- fade q 0.01 0.30 0.20
+    tone e204b 0.30 triangle %-5 -- fade q 0.01 0.30 0.28
     join e204 e204a e204g e204b
-    finish e204 "$DATA/effects/eff204.wav"
+    finish e204 "$DATA/effects/eff204.wav" "$MISTAKE"
 }
 
 # ---- Voice messages -----------------------------------------------------------------------
@@ -173,7 +192,7 @@ message_text() {
 
 # The voices: Pico's Italian female voice, at its own pace and pitch (about 175 Hz). Pico
 # speaks at 16000 Hz and leaves long pauses between sentences; the pauses are cut to 0.3 s
-# so that every message stays well under ten seconds. A gentle compressor and a little
+# so that every message stays under ten seconds. A gentle compressor and a little
 # "contrast" bring the speech as loud as the effects (about -12 dB RMS while it sounds)
 # without raising its peaks; a short silence before and after.
 make_voices() {

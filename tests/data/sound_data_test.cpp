@@ -199,6 +199,32 @@ TEST(SoundMeasureTest, PitchAndLoudnessOfKnownSignals) {
     EXPECT_EQ(MedianPitchHz(std::vector<int>(Rate, 0)), 0);
 }
 
+// The loudness of effect N (eff101 ... eff204) while it sounds; -99 when the file cannot be read.
+double EffectRmsDb(int n) {
+    Wave w;
+    const std::string name = "effects/eff" + std::to_string(n) + ".wav";
+    if (!ReadWave(DataDir / name, w)) {
+        ADD_FAILURE() << name << " cannot be read";
+        return -99;
+    }
+    return ActiveRmsDb(Centred(w));
+}
+
+// A right answer never sounds weaker than a mistake: the balloon bursting and the disc
+// exploding are each at least as loud as the dart sticking in a wrong balloon, the dart
+// falling and the miss.
+TEST(SoundFileTest, RewardsAreAtLeastAsLoudAsMistakes) {
+    for (int reward : {102, 203}) {
+        const double rewardDb = EffectRmsDb(reward);
+        for (int mistake : {103, 104, 204}) {
+            const double mistakeDb = EffectRmsDb(mistake);
+            EXPECT_GE(rewardDb, mistakeDb)
+                << "eff" << reward << " (" << rewardDb << " dB) is quieter than eff" << mistake
+                << " (" << mistakeDb << " dB)";
+        }
+    }
+}
+
 // The guide speaks to young children: a friendly voice (a median pitch of 150 Hz or more),
 // as loud as the game's effects (within 3 dB of their mean RMS while sounding), and every
 // message short enough to follow (under ten seconds, checked with the format above).
@@ -206,9 +232,7 @@ TEST(SoundFileTest, TheVoiceIsFriendlyAndAsLoudAsTheEffects) {
     double effects = 0;
     int count = 0;
     for (int n : {101, 102, 103, 104, 105, 201, 202, 203, 204}) {
-        Wave w;
-        ASSERT_TRUE(ReadWave(DataDir / ("effects/eff" + std::to_string(n) + ".wav"), w));
-        effects += ActiveRmsDb(Centred(w));
+        effects += EffectRmsDb(n);
         ++count;
     }
     effects /= count;

@@ -214,6 +214,25 @@ TEST_F(MessageFileTest, GuideMessagesAreWellFormed) {
     }
 }
 
+// The options choose the balloons' keys, F9 to F12 or F1 to F4, and a guide message is the same
+// for both: one that names a balloon key names a key of each set.
+TEST_F(MessageFileTest, GuideMessagesNameBothBalloonKeySets) {
+    for (int n = 1; n <= 15; ++n) {
+        bool high = false, low = false;
+        for (const std::string& line : GuideLines(n))
+            for (size_t i = 0; i + 1 < line.size(); ++i) {
+                const auto at = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
+                if (line[i] != 'F' || !std::isdigit(at(i + 1)) ||
+                    (i > 0 && std::isalnum(at(i - 1))))
+                    continue;
+                const int key = std::atoi(line.c_str() + i + 1);
+                high = high || (key >= 9 && key <= 12);
+                low = low || (key >= 1 && key <= 4);
+            }
+        EXPECT_EQ(high, low) << "GAME message " << n << " names the balloon keys of one set only";
+    }
+}
+
 // Captions whose hot key is their '~' letter, grouped by the dialog they share. Fixed keys of
 // the same dialog (digits of prefixes) are listed as extra characters.
 struct HotKeyDialog {
