@@ -186,6 +186,8 @@ bool SheetGlyph(char ch, TFontGlyph& cell, bool& bold) {
 }
 
 // The mark's pixels, centred over the letter: rows from row 0 (or from row 7 for the cedilla).
+// An accent whose lower row holds ink is centred by that row, so that a slanting accent stands
+// on the letter's middle and leans out to the side.
 struct MarkShape {
     Mark Kind;
     const char* Row[2];
@@ -195,8 +197,8 @@ struct MarkShape {
 constexpr MarkShape MarkShapes[] = {
     {Mark::Grave,      {"#..", ".#."}},
     {Mark::Acute,      {"..#", ".#."}},
-    {Mark::LongGrave,  {"##.", "..#"}},
-    {Mark::LongAcute,  {".##", "#.."}},
+    {Mark::LongGrave,  {"##..", "..##"}},
+    {Mark::LongAcute,  {"..##", "##.."}},
     {Mark::Circumflex, {".#.", "#.#"}},
     {Mark::Tilde,      {"#####", "....."}},
     {Mark::Diaeresis,  {"##.##", "....."}},
@@ -246,7 +248,12 @@ void PutMark(TFontGlyph& glyph, Mark mark) {
         for (int x = 0; x < glyph.Width; ++x)
             wide.Set(x + Margin, y, glyph.Get(x, y));
     const int width = static_cast<int>(std::strlen(shape->Row[0]));
-    const int x0 = Margin + left + (right - left + 1 - width) / 2;
+    // The inked columns of the mark that are centred over the letter's.
+    const std::string lower = shape->Row[1];
+    int from = 0, to = width - 1;
+    if (mark != Mark::Cedilla && lower.find('#') != std::string::npos)
+        from = static_cast<int>(lower.find('#')), to = static_cast<int>(lower.rfind('#'));
+    const int x0 = Margin + left + ((right - left) - (from + to)) / 2;
     const int y0 = mark == Mark::Cedilla ? 7 : 0;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < width; ++x)

@@ -16,7 +16,8 @@ namespace letters {
 constexpr int Rows = 9;
 
 // Diacritical marks put on a letter after it has been emboldened. The capitals take the long
-// grave and acute, three pixels: on a capital's flat top a two-pixel accent reads as a dot.
+// grave and acute, a slanting stroke two pixels thick: on a capital's flat top a two-pixel
+// accent reads as a dot.
 enum class Mark {
     None,
     Grave,
