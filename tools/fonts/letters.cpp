@@ -111,12 +111,13 @@ const Sheet BoldSheets[] = {
         "...... ....... ......"}},
 };
 
-// The capitals that carry a mark above them, 5 rows high under the mark's two rows.
+// The capitals that carry a mark above them, 5 rows high under the mark's two rows; the A with a
+// flat top, on which an accent stands apart from the letter's legs.
 const Sheet ShortCapitals[] = {
     {"AEINOUY", {
         "..... ..... .... ....... ...... ..... ......",
         "..... ..... .... ....... ...... ..... ......",
-        ".###. ##### #### ##...## .####. ##.## ##..##",
+        "##### ##### #### ##...## .####. ##.## ##..##",
         "##.## ##... .##. ###..## ##..## ##.## .####.",
         "##### ####. .##. ##.#.## ##..## ##.## ..##..",
         "##.## ##... .##. ##..### ##..## ##.## ..##..",
