@@ -8,10 +8,10 @@
 //              the PCF format with 9 rows and its base line on row 6, such as 6x9.pcf.gz
 //              (misc-fixed, 6 by 9) of Debian's xfonts-base package. The thin glyphs are
 //              emboldened (each row ORed with itself shifted one pixel right, keeping the
-//              one-pixel counters of letters such as e and m open; letters with diagonal strokes
-//              are drawn bold already), accents are put on after the emboldening, and every
-//              glyph is trimmed to its inked columns plus one column of spacing; blanks 3
-//              columns wide; digits all 7 wide
+//              one-pixel counters of letters such as e and m open; the capitals, the digits and
+//              the small letters with diagonal strokes are drawn bold already), accents are put
+//              on after the emboldening, and every glyph is trimmed to its inked columns plus
+//              one column of spacing; blanks 3 columns wide; digits all 7 wide
 //   comic.fon  the game's font, the same glyphs as bold.fon
 // Characters 32 to 255 are Latin-1. Codes 0x80 to 0x9F, control codes in Latin-1, carry the
 // letters of code page 850 at those codes (à at 0x85, è at 0x8A, ...), because typed text may

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -173,13 +174,43 @@ std::pair<int, int> InkRows(const std::vector<std::string>& g) {
     return {top, bottom};
 }
 
-// Pixels in which two glyphs differ, both aligned at the left.
-int PixelsApart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+// Pixels in which two glyphs differ, B's left edge Shift columns right of A's (left of it when
+// negative).
+int PixelsApart(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                int shift = 0) {
+    auto ink = [](const std::string& row, int x) {
+        return x >= 0 && x < static_cast<int>(row.size()) && row[x] == '#';
+    };
     int n = 0;
-    for (size_t y = 0; y < a.size(); ++y)
-        for (size_t x = 0; x < std::max(a[y].size(), b[y].size()); ++x)
-            n += (x < a[y].size() && a[y][x] == '#') != (x < b[y].size() && b[y][x] == '#');
+    for (size_t y = 0; y < a.size(); ++y) {
+        const int wa = static_cast<int>(a[y].size()), wb = static_cast<int>(b[y].size());
+        for (int x = std::min(0, shift); x < std::max(wa, wb + shift); ++x)
+            n += ink(a[y], x) != ink(b[y], x - shift);
+    }
     return n;
+}
+
+// The glyph cut to its inked columns.
+std::vector<std::string> InkedColumns(std::vector<std::string> g) {
+    size_t left = std::string::npos, right = 0;
+    for (const std::string& row : g)
+        for (size_t x = 0; x < row.size(); ++x)
+            if (row[x] == '#') left = std::min(left, x), right = std::max(right, x);
+    if (left == std::string::npos) return g;
+    for (std::string& row : g)
+        row = row.substr(left, right - left + 1);
+    return g;
+}
+
+// The fewest pixels in which two glyphs differ however their inked columns are lined up: at the
+// left, at the right, anywhere between, or one pixel beyond.
+int FewestPixelsApart(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    const std::vector<std::string> ia = InkedColumns(a), ib = InkedColumns(b);
+    const int room = static_cast<int>(ia[0].size()) - static_cast<int>(ib[0].size());
+    int fewest = INT_MAX;
+    for (int shift = std::min(0, room) - 1; shift <= std::max(0, room) + 1; ++shift)
+        fewest = std::min(fewest, PixelsApart(ia, ib, shift));
+    return fewest;
 }
 
 std::string Shown(const std::vector<std::string>& g) {
@@ -210,9 +241,12 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
         EXPECT_GE(bottom - top + 1, 5) << "x-height of " << ch << "\n" << Shown(Glyph(ch));
         EXPECT_EQ(bottom, baseLine) << ch;
     }
+    // Capitals are as tall as the ascenders (Q's tail may reach below the base line).
+    const int ascender = InkRows(Glyph('l')).first;
     for (char ch = 'A'; ch <= 'Z'; ++ch) {
         const auto [top, bottom] = InkRows(Glyph(ch));
-        EXPECT_GE(bottom - top + 1, 6) << "height of " << ch << "\n" << Shown(Glyph(ch));
+        EXPECT_EQ(top, ascender) << "height of " << ch << "\n" << Shown(Glyph(ch));
+        EXPECT_GE(bottom, baseLine) << ch;
     }
     // Ascenders stand above the lower case, descenders go below the base line.
     for (char ch : std::string("bdhkl"))
@@ -226,6 +260,52 @@ TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
     for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'}})
         EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4) << x << " and " << y << "\n"
                                                       << Shown(Glyph(x)) << Shown(Glyph(y));
+    EXPECT_LT(InkedColumns(Glyph('0'))[0].size(), InkedColumns(Glyph('O'))[0].size())
+        << "a zero narrower than O\n"
+        << Shown(Glyph('0')) << Shown(Glyph('O'));
+}
+
+// Every two capitals or digits, and every two small letters or digits, differ in at least 4
+// pixels wherever the one stands against the other.
+TEST_P(LetterShapes, LettersAndDigitsDifferHoweverLinedUp) {
+    for (const std::string set :
+         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"})
+        for (size_t i = 0; i < set.size(); ++i)
+            for (size_t j = i + 1; j < set.size(); ++j) {
+                const auto a = Glyph(set[i]), b = Glyph(set[j]);
+                EXPECT_GE(FewestPixelsApart(a, b), 4) << set[i] << " and " << set[j] << "\n"
+                                                      << Shown(a) << Shown(b);
+            }
+}
+
+// A grave or acute accent on a capital is a slanting stroke over the capital's rows 2 to 6: at
+// least 3 pixels over 3 columns on rows 0 and 1, its upper row to the left of its lower one for
+// the grave and to the right for the acute, so that it reads as an accent and not as a dot.
+TEST_P(LetterShapes, AccentsOnCapitalsAreSlantingStrokes) {
+    const int baseLine = InkRows(Glyph('x')).second;
+    for (const auto& [accented, grave] :
+         {std::pair{"\xC0\xC8\xCC\xD2\xD9", true}, {"\xC1\xC9\xCD\xD3\xDA\xDD", false}})
+        for (const char* p = accented; *p; ++p) {
+            const auto g = Glyph(static_cast<uint8_t>(*p));
+            const int code = static_cast<uint8_t>(*p);
+            EXPECT_NE(g[2].find('#'), std::string::npos) << code << "\n" << Shown(g);
+            EXPECT_EQ(InkRows(g).second, baseLine) << code;
+            int pixels = 0, left = INT_MAX, right = -1;
+            double middle[2] = {0, 0};
+            for (int y = 0; y < 2; ++y) {
+                int n = 0;
+                for (int x = 0; x < static_cast<int>(g[y].size()); ++x)
+                    if (g[y][x] == '#') {
+                        ++n, middle[y] += x;
+                        left = std::min(left, x), right = std::max(right, x);
+                    }
+                ASSERT_GT(n, 0) << code << " row " << y << "\n" << Shown(g);
+                middle[y] /= n, pixels += n;
+            }
+            EXPECT_GE(pixels, 3) << code << "\n" << Shown(g);
+            EXPECT_GE(right - left + 1, 3) << code << "\n" << Shown(g);
+            EXPECT_EQ(middle[0] < middle[1], grave) << code << "\n" << Shown(g);
+        }
 }
 
 TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {

@@ -22,13 +22,13 @@ const Sheet Sheets[] = {
     {"abcdefghijklm", {
         ".... #... .... ...# .... .## .... #... # .# #... #. .....",
         ".... #... .... ...# .... #.. .... #... . .. #... #. .....",
-        ".##. ###. .### .### .##. ### .### ###. # .# #..# #. ##.#.",
+        ".##. ##.. .### .### .##. ### .### ###. # .# #..# #. ##.#.",
         "...# #..# #... #..# #..# #.. #..# #..# # .# #.#. #. #.#.#",
         ".### #..# #... #..# #### #.. #..# #..# # .# ##.. #. #.#.#",
         "#..# #..# #... #..# #... #.. #..# #..# # .# #.#. #. #.#.#",
-        ".### ###. .### .### .### #.. .### #..# # .# #..# .# #.#.#",
+        ".### .##. .### .### .### #.. .### #..# # .# #..# .# #.#.#",
         ".... .... .... .... .... ... ...# .... . .# .... .. .....",
-        ".... .... .... .... .... ... .##. .... . #. .... .. ....."}},
+        ".... .... .... .... .... ... ###. .... . #. .... .. ....."}},
     {"nopqrstuvwxyz", {
         ".... .... .... .... .... .... ... .... ..... ..... ..... .... ....",
         ".... .... .... .... .... .... #.. .... ..... ..... ..... .... ....",
@@ -37,38 +37,8 @@ const Sheet Sheets[] = {
         "#..# #..# #..# #..# #... .##. #.. #..# .#.#. #.#.# ..#.. #..# ..#.",
         "#..# #..# #..# #..# #... ...# #.. #..# .#.#. #.#.# .#.#. #..# .#..",
         "#..# .##. ###. .### #... ###. .## .### ..#.. .#.#. #...# .### ####",
-        ".... .... #... ...# .... .... ... .... ..... ..... ..... ...# ....",
-        ".... .... #... ...# .... .... ... .... ..... ..... ..... .##. ...."}},
-    {"ABCDEFGHIJKLM", {
-        ".... .... .... .... .... .... .... .... ... .... .... .... .....",
-        ".##. ###. .### ###. #### #### .### #..# ### ...# #..# #... #...#",
-        "#..# #..# #... #..# #... #... #... #..# .#. ...# #.#. #... ##.##",
-        "#..# ###. #... #..# ###. ###. #... #### .#. ...# ##.. #... #.#.#",
-        "#### #..# #... #..# #... #... #.## #..# .#. ...# #.#. #... #...#",
-        "#..# #..# #... #..# #... #... #..# #..# .#. #..# #..# #... #...#",
-        "#..# ###. .### ###. #### #... .### #..# ### .##. #..# #### #...#",
-        ".... .... .... .... .... .... .... .... ... .... .... .... .....",
-        ".... .... .... .... .... .... .... .... ... .... .... .... ....."}},
-    {"NOPQRSTUVWXYZ", {
-        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ....",
-        "#...# .##. ###. .##. ###. .### ##### #..# #...# #...# #...# #...# ####",
-        "##..# #..# #..# #..# #..# #... ..#.. #..# #...# #...# .#.#. #...# ...#",
-        "#.#.# #..# #..# #..# #..# .##. ..#.. #..# #...# #...# ..#.. .#.#. ..#.",
-        "#..## #..# ###. #..# ###. ...# ..#.. #..# .#.#. #.#.# ..#.. ..#.. .#..",
-        "#...# #..# #... #.#. #.#. ...# ..#.. #..# .#.#. #.#.# .#.#. ..#.. #...",
-        "#...# .##. #... .#.# #..# ###. ..#.. .##. ..#.. .#.#. #...# ..#.. ####",
-        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ....",
-        "..... .... .... .... .... .... ..... .... ..... ..... ..... ..... ...."}},
-    {"0123456789", {
-        ".... ... .... .... .... .... .... .... .... ....",
-        ".##. .#. .##. ###. ..#. #### .##. #### .##. .##.",
-        "#..# ##. #..# ...# .##. #... #... ...# #..# #..#",
-        "#..# .#. ...# .##. #.#. ###. ###. ..#. .##. #..#",
-        "#..# .#. ..#. ...# #### ...# #..# ..#. #..# .###",
-        "#..# .#. .#.. ...# ..#. ...# #..# .#.. #..# ...#",
-        ".##. ### #### ###. ..#. ###. .##. .#.. .##. .##.",
-        ".... ... .... .... .... .... .... .... .... ....",
-        ".... ... .... .... .... .... .... .... .... ...."}},
+        ".... .... #... ...# .... .... ... .... ..... ..... ..... ..#. ....",
+        ".... .... #... ...# .... .... ... .... ..... ..... ..... #... ...."}},
     {".,:;!?'\"-", {
         ". .. . .. . .... . ... ...",
         ". .. . .. # .##. # #.# ...",
@@ -82,19 +52,78 @@ const Sheet Sheets[] = {
 };
 // clang-format on
 
-// Letters with diagonal strokes, drawn already bold: the emboldening would fill their angles.
+// Glyphs drawn already bold, pixel for pixel as they are shown: the capitals and the digits,
+// whose shapes hang on single pixels (the diagonal of N, the spur of G, the point of V, a zero
+// narrower than O, an 8 whose upper loop is smaller than its lower), and the small letters with
+// diagonal strokes, whose angles the emboldening would fill. The capitals are 7 rows high, up to
+// the ascenders; the digits 6.
 // clang-format off
 const Sheet BoldSheets[] = {
-    {"MNVWXYvwx", {
-        "....... ...... ...... ....... ...... ...... ...... ....... ......",
-        "##...## ##..## ##..## ##...## ##..## ##..## ...... ....... ......",
-        "###.### ###.## ##..## ##...## .####. ##..## ##..## ##...## ##..##",
-        "##.#.## ##.### ##..## ##...## ..##.. .####. ##..## ##...## .####.",
-        "##...## ##..## ##..## ##.#.## ..##.. ..##.. ##..## ##.#.## ..##..",
-        "##...## ##..## .####. ##.#.## .####. ..##.. .####. ##.#.## .####.",
-        "##...## ##..## ..##.. .##.##. ##..## ..##.. ..##.. .##.##. ##..##",
-        "....... ...... ...... ....... ...... ...... ...... ....... ......",
-        "....... ...... ...... ....... ...... ...... ...... ....... ......"}},
+    {"ABCDEFGHI", {
+        "..#.. ####. .#### ###.. ##### ##### .##### ##.## ####",
+        ".###. ##.## ##... ##.## ##... ##... ##.... ##.## .##.",
+        "##.## ##.## ##... ##.## ##... ##... ##.... ##.## .##.",
+        "##.## ####. ##... ##.## ####. ###.. ##.### ##### .##.",
+        "##### ##.## ##... ##.## ##... ##... ##..## ##.## .##.",
+        "##.## ##.## ##... ##.## ##... ##... ##..## ##.## .##.",
+        "##.## ####. .#### ###.. ##### ##... .####. ##.## ####",
+        "..... ..... ..... ..... ..... ..... ...... ..... ....",
+        "..... ..... ..... ..... ..... ..... ...... ..... ...."}},
+    {"JKLMNOPQR", {
+        "...## ##.## ##... ##...## ##...## .####. ####. .####. ####.",
+        "...## ##.## ##... ###.### ###..## ##..## ##.## ##..## ##.##",
+        "...## ####. ##... ##.#.## ####.## ##..## ##.## ##..## ##.##",
+        "...## ###.. ##... ##.#.## ##.#.## ##..## ####. ##..## ####.",
+        "...## ####. ##... ##...## ##.#### ##..## ##... ##..## ###..",
+        "##.## ##.## ##... ##...## ##..### ##..## ##... ##.### ##.##",
+        ".###. ##.## ##### ##...## ##...## .####. ##... .##### ##.##",
+        "..... ..... ..... ....... ....... ...... ..... ....## .....",
+        "..... ..... ..... ....... ....... ...... ..... ...... ....."}},
+    {"STUVWXYZ", {
+        ".#### ###### ##.## ##...## ##...## ##..## ##..## #####",
+        "##... ..##.. ##.## ##...## ##...## ##..## ##..## ...##",
+        "##... ..##.. ##.## .##.##. ##...## .####. .####. ..##.",
+        ".###. ..##.. ##.## .##.##. ##.#.## ..##.. ..##.. .##..",
+        "...## ..##.. ##.## ..###.. ##.#.## .####. ..##.. ##...",
+        "...## ..##.. ##.## ..###.. ##.#.## ##..## ..##.. ##...",
+        "####. ..##.. .###. ...#... .##.##. ##..## ..##.. #####",
+        "..... ...... ..... ....... ....... ...... ...... .....",
+        "..... ...... ..... ....... ....... ...... ...... ....."}},
+    {"0123456789", {
+        "..... .... ..... ..... ..... ..... ..... ..... ..... .....",
+        ".###. .##. .###. ####. ..##. ##### ..##. ##### .###. .###.",
+        "##.## ###. ##.## ...## .###. ##... .##.. ...## .#.#. ##.##",
+        "##.## .##. ...## .###. #.##. ####. ####. ..##. .###. ##.##",
+        "##.## .##. ..##. ...## ##### ...## ##.## ..##. ##.## .####",
+        "##.## .##. .##.. ...## ..##. ...## ##.## .##.. ##.## ...##",
+        ".###. #### ##### ####. ..##. ####. .###. .##.. .###. .###.",
+        "..... .... ..... ..... ..... ..... ..... ..... ..... .....",
+        "..... .... ..... ..... ..... ..... ..... ..... ..... ....."}},
+    {"vwx", {
+        "...... ....... ......",
+        "...... ....... ......",
+        "##..## ##...## ##..##",
+        "##..## ##...## .####.",
+        "##..## ##.#.## ..##..",
+        ".####. ##.#.## .####.",
+        "..##.. .##.##. ##..##",
+        "...... ....... ......",
+        "...... ....... ......"}},
+};
+
+// The capitals that carry a mark above them, 5 rows high under the mark's two rows; the A with a
+// flat top, on which an accent stands apart from the letter's legs.
+const Sheet ShortCapitals[] = {
+    {"AEINOUY", {
+        "..... ..... .... ....... ...... ..... ......",
+        "..... ..... .... ....... ...... ..... ......",
+        "##### ##### #### ##...## .####. ##.## ##..##",
+        "##.## ##... .##. ###..## ##..## ##.## .####.",
+        "##### ####. .##. ##.#.## ##..## ##.## ..##..",
+        "##.## ##... .##. ##..### ##..## ##.## ..##..",
+        "##.## ##### #### ##...## .####. .###. ..##..",
+        "..... ..... .... ....... ...... ..... ......",
+        "..... ..... .... ....... ...... ..... ......"}},
 };
 // clang-format on
 
@@ -106,15 +135,15 @@ struct Accented {
 };
 
 constexpr Accented AccentedLetters[] = {
-    {0xC0, 'A', Mark::Grave},      {0xC1, 'A', Mark::Acute},      {0xC2, 'A', Mark::Circumflex},
+    {0xC0, 'A', Mark::LongGrave},  {0xC1, 'A', Mark::LongAcute},  {0xC2, 'A', Mark::Circumflex},
     {0xC3, 'A', Mark::Tilde},      {0xC4, 'A', Mark::Diaeresis},  {0xC5, 'A', Mark::Ring},
-    {0xC7, 'C', Mark::Cedilla},    {0xC8, 'E', Mark::Grave},      {0xC9, 'E', Mark::Acute},
-    {0xCA, 'E', Mark::Circumflex}, {0xCB, 'E', Mark::Diaeresis},  {0xCC, 'I', Mark::Grave},
-    {0xCD, 'I', Mark::Acute},      {0xCE, 'I', Mark::Circumflex}, {0xCF, 'I', Mark::Diaeresis},
-    {0xD1, 'N', Mark::Tilde},      {0xD2, 'O', Mark::Grave},      {0xD3, 'O', Mark::Acute},
+    {0xC7, 'C', Mark::Cedilla},    {0xC8, 'E', Mark::LongGrave},  {0xC9, 'E', Mark::LongAcute},
+    {0xCA, 'E', Mark::Circumflex}, {0xCB, 'E', Mark::Diaeresis},  {0xCC, 'I', Mark::LongGrave},
+    {0xCD, 'I', Mark::LongAcute},  {0xCE, 'I', Mark::Circumflex}, {0xCF, 'I', Mark::Diaeresis},
+    {0xD1, 'N', Mark::Tilde},      {0xD2, 'O', Mark::LongGrave},  {0xD3, 'O', Mark::LongAcute},
     {0xD4, 'O', Mark::Circumflex}, {0xD5, 'O', Mark::Tilde},      {0xD6, 'O', Mark::Diaeresis},
-    {0xD9, 'U', Mark::Grave},      {0xDA, 'U', Mark::Acute},      {0xDB, 'U', Mark::Circumflex},
-    {0xDC, 'U', Mark::Diaeresis},  {0xDD, 'Y', Mark::Acute},      {0xE0, 'a', Mark::Grave},
+    {0xD9, 'U', Mark::LongGrave},  {0xDA, 'U', Mark::LongAcute},  {0xDB, 'U', Mark::Circumflex},
+    {0xDC, 'U', Mark::Diaeresis},  {0xDD, 'Y', Mark::LongAcute},  {0xE0, 'a', Mark::Grave},
     {0xE1, 'a', Mark::Acute},      {0xE2, 'a', Mark::Circumflex}, {0xE3, 'a', Mark::Tilde},
     {0xE4, 'a', Mark::Diaeresis},  {0xE5, 'a', Mark::Ring},       {0xE7, 'c', Mark::Cedilla},
     {0xE8, 'e', Mark::Grave},      {0xE9, 'e', Mark::Acute},      {0xEA, 'e', Mark::Circumflex},
@@ -157,27 +186,9 @@ bool SheetGlyph(char ch, TFontGlyph& cell, bool& bold) {
     return bold || FindInSheets(Sheets, ch, cell);
 }
 
-bool RowsEqual(const TFontGlyph& cell, int a, int b) {
-    for (int x = 0; x < cell.Width; ++x)
-        if (cell.Get(x, a) != cell.Get(x, b)) return false;
-    return true;
-}
-
-// A capital one row lower and one row shorter, to leave row 0 free for its mark: the lowest row
-// that repeats the row above it is dropped.
-void Lowered(TFontGlyph& cell) {
-    for (int r = 6; r >= 2; --r)
-        if (RowsEqual(cell, r, r - 1)) {
-            for (int y = r; y >= 2; --y)
-                for (int x = 0; x < cell.Width; ++x)
-                    cell.Set(x, y, cell.Get(x, y - 1));
-            for (int x = 0; x < cell.Width; ++x)
-                cell.Set(x, 1, false);
-            return;
-        }
-}
-
 // The mark's pixels, centred over the letter: rows from row 0 (or from row 7 for the cedilla).
+// An accent whose lower row holds ink is centred by that row, so that a slanting accent stands
+// on the letter's middle and leans out to the side.
 struct MarkShape {
     Mark Kind;
     const char* Row[2];
@@ -187,6 +198,8 @@ struct MarkShape {
 constexpr MarkShape MarkShapes[] = {
     {Mark::Grave,      {"#..", ".#."}},
     {Mark::Acute,      {"..#", ".#."}},
+    {Mark::LongGrave,  {"##..", "..##"}},
+    {Mark::LongAcute,  {"..##", "##.."}},
     {Mark::Circumflex, {".#.", "#.#"}},
     {Mark::Tilde,      {"#####", "....."}},
     {Mark::Diaeresis,  {"##.##", "....."}},
@@ -204,12 +217,15 @@ bool Skeleton(uint32_t u, TFontGlyph& cell, Mark& mark, bool& bold) {
     if (u < 0x80) return SheetGlyph(static_cast<char>(u), cell, bold);
     for (const Accented& a : AccentedLetters) {
         if (a.Code != u) continue;
-        if (!SheetGlyph(a.Base, cell, bold)) return false;
         mark = a.With;
+        // A capital under a mark is the shorter one that leaves the mark its two rows.
+        const bool under = a.Base >= 'A' && a.Base <= 'Z' && mark != Mark::Cedilla;
+        bold = under;
+        if (under ? !FindInSheets(ShortCapitals, a.Base, cell) : !SheetGlyph(a.Base, cell, bold))
+            return false;
         if (a.Base == 'i') // the accent takes the place of the dot
             for (int x = 0; x < cell.Width; ++x)
                 cell.Set(x, 0, false);
-        if (a.Base >= 'A' && a.Base <= 'Z' && mark != Mark::Cedilla) Lowered(cell);
         return true;
     }
     return false;
@@ -233,7 +249,12 @@ void PutMark(TFontGlyph& glyph, Mark mark) {
         for (int x = 0; x < glyph.Width; ++x)
             wide.Set(x + Margin, y, glyph.Get(x, y));
     const int width = static_cast<int>(std::strlen(shape->Row[0]));
-    const int x0 = Margin + left + (right - left + 1 - width) / 2;
+    // The inked columns of the mark that are centred over the letter's.
+    const std::string lower = shape->Row[1];
+    int from = 0, to = width - 1;
+    if (mark != Mark::Cedilla && lower.find('#') != std::string::npos)
+        from = static_cast<int>(lower.find('#')), to = static_cast<int>(lower.rfind('#'));
+    const int x0 = Margin + left + ((right - left) - (from + to)) / 2;
     const int y0 = mark == Mark::Cedilla ? 7 : 0;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < width; ++x)
