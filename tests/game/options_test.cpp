@@ -273,8 +273,8 @@ TEST_F(TimingDialog, LayoutOpensOnTheFirstSliderAndItsLabelFocusesItAgain) {
     auto* heading = dynamic_cast<TStaticText*>(d->At(1));
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->Text, ShortString("PALLONCINI"));
-    EXPECT_EQ(heading->ActiveColor, 10);
-    EXPECT_EQ(heading->InactiveColor, 9);
+    EXPECT_EQ(heading->ActiveColor, SchemeColor(clrHotKey));
+    EXPECT_EQ(heading->InactiveColor, SchemeColor(clrHotKeyInactive));
 
     std::vector<TView*> seen;
     auto note = [&] { seen.push_back(d->Current); };
