@@ -1,9 +1,11 @@
-// Every text the program draws can be read against what lies under it, in the palettes of data/:
-// each screen is drawn twice, with its fonts and with fonts whose glyphs are blank, and every
-// pixel that differs is a text pixel, its colour in the first picture over its background in
-// the second. Each such pair must reach a contrast ratio of 4.5 (relative luminances, as the
-// display shows the palette's 6-bit components). Views under a running dialog are dimmed on
-// purpose and not looked at.
+// The screens drawn with the texts, pictures and palettes of data/.
+//
+// Every text the program draws can be read against what lies under it: each screen is drawn
+// twice, with its fonts and with fonts whose glyphs are blank, and every pixel that differs is
+// a text pixel, its colour in the first picture over its background in the second. Each such
+// pair must reach a contrast ratio of 4.5 (relative luminances, as the display shows the
+// palette's 6-bit components). Views under a running dialog are dimmed on purpose and not looked
+// at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,7 +210,7 @@ std::vector<TextPixel> HelpPages(const ShortString& file) {
 }
 
 // The texts, the title screen's pictures and the help texts of data/.
-class TextContrast : public zefotest::UsersFixture {
+class DataScreens : public zefotest::UsersFixture {
 protected:
     void WriteFiles() override {
         UsersFixture::WriteFiles();
@@ -229,7 +231,7 @@ protected:
     std::vector<NamedPalette> Palettes = MenuAndGamePalettes();
 };
 
-TEST_F(TextContrast, TitleScreenAndTheHelpTexts) {
+TEST_F(DataScreens, TitleScreenAndHelpTextsAreReadable) {
     const std::vector<NamedPalette> title{Palettes[0]};
     TTitleScreen screen;
     // The two title lines are embossed: their light face stands on its dark relief.
@@ -243,7 +245,23 @@ TEST_F(TextContrast, TitleScreenAndTheHelpTexts) {
     ExpectReadable("menu help", HelpPages(ProgDir + "menu.txt"), title);
 }
 
-TEST_F(TextContrast, ResultsReport) {
+// The help box over the title screen leaves only the title screen's dimmed face around it: no
+// part of the title pictures shows below the box.
+TEST_F(DataScreens, NoTitlePictureShowsBelowTheHelpBox) {
+    TTitleScreen screen;
+    screen.SetState(sfActive, false);
+    screen.DrawView();
+    THelpDialog help(TGraphRect{10, 10, 310, 190}, ProgDir + "titolo.txt");
+    help.DrawView();
+    std::vector<std::string> stray;
+    for (int32_t y = help.Bounds.Y2 + 1; y <= help.Bounds.Y2 + 2; ++y)
+        for (int32_t x = help.Bounds.X1; x <= help.Bounds.X2; ++x)
+            if (Screen->GetPixel(x, y) != SchemeColor(clrFaceInactive))
+                stray.push_back(std::to_string(x) + "," + std::to_string(y));
+    EXPECT_TRUE(stray.empty()) << stray.size() << " pixels, the first at " << stray.front();
+}
+
+TEST_F(DataScreens, ResultsReportIsReadable) {
     AddUser("Anna", Settings);
     WriteLog({{1, GameStart("PALLE1", 1, 7, 3, 2024, 9, 5)},
               {1, Result(2, "gatto")},
@@ -254,7 +272,7 @@ TEST_F(TextContrast, ResultsReport) {
 }
 
 // Every kind of control, focused and not, on a dialog of its own.
-TEST_F(TextContrast, EveryKindOfControl) {
+TEST_F(DataScreens, EveryKindOfControlIsReadable) {
     TDialog d(TGraphRect{0, 0, 319, 199}, 0);
     auto* hotButton = new TPushButton(TGraphRect{10, 20, 90, 38}, "~A~vanti", 0xFFFF, 100, 0);
     d.Insert(hotButton);
@@ -303,7 +321,7 @@ TEST_F(TextContrast, EveryKindOfControl) {
     ExpectHotKeyStandsOut("menu button", withMenu, plainMenu->Bounds, Palettes);
 }
 
-TEST_F(TextContrast, SmallDialogsAndTheTopTen) {
+TEST_F(DataScreens, SmallDialogsAndTheTopTenAreReadable) {
     bool answer = false;
     TYesNoDialog question(160, 100, 0, "Smettere?", answer);
     ExpectReadable("question", TextPixels([&] { question.DrawView(); }, Whole(question)),
@@ -317,7 +335,7 @@ TEST_F(TextContrast, SmallDialogsAndTheTopTen) {
     ExpectReadable("top ten", TextPixels([&] { topTen.DrawView(); }, Whole(topTen)), Palettes);
 }
 
-TEST_F(TextContrast, OptionsCasesTimingsAndTheEditor) {
+TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
     TOptionsDialog options;
     ExpectReadable("options", TextPixels([&] { options.DrawView(); }, Whole(options)), Palettes);
     TCaseOptionsDialog cases;
@@ -330,7 +348,7 @@ TEST_F(TextContrast, OptionsCasesTimingsAndTheEditor) {
 }
 
 // The label of the balloon that switch scanning highlights, in the balloon game's palette.
-TEST_F(TextContrast, HighlightedBalloonLabel) {
+TEST_F(DataScreens, HighlightedBalloonLabelIsReadable) {
     const std::vector<NamedPalette> balloons{Palettes[1]};
     TImageBuffer picture(50, 60, 13);
     TImageBuffer* saved = BalloonShapes[3];
