@@ -212,8 +212,8 @@ void TEditField::DrawCaretText(const ShortString& shown) {
     if (CurPos < FirstPos || CurPos >= shown.Length()) return;
     const TGraphRect r = CaretRect();
     const TGraphRect old = Screen->Clip;
-    const TGraphRect inside{std::max(r.X1, old.X1), std::max(r.Y1, old.Y1),
-                            std::min(r.X2, old.X2), std::min(r.Y2, old.Y2)};
+    const TGraphRect inside{std::max(r.X1, old.X1), std::max(r.Y1, old.Y1), std::min(r.X2, old.X2),
+                            std::min(r.Y2, old.Y2)};
     if (inside.X1 > inside.X2 || inside.Y1 > inside.Y2) return;
     Screen->SetClip(inside);
     Screen->SetColor(SchemeColor(clrSelectedText));

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "game/exeditor.h"
 #include "game/libballoon.h"
 #include "game/libgame.h"
-#include "game/exeditor.h"
 #include "game/options.h"
 #include "game/results.h"
 #include "platform/libshape.h"
@@ -237,7 +237,8 @@ TEST_F(DataScreens, TitleScreenAndHelpTextsAreReadable) {
     // The two title lines are embossed: their light face stands on its dark relief.
     const auto lines = TextPixels([&] { screen.DrawView(); }, TGraphRect{0, 40, 319, 199});
     ExpectReadable("title screen", lines, title);
-    EXPECT_GE(ContrastRatio(title[0].Colors, SchemeColor(clrLight), SchemeColor(clrText)), MinContrast);
+    EXPECT_GE(ContrastRatio(title[0].Colors, SchemeColor(clrLight), SchemeColor(clrText)),
+              MinContrast);
 
     screen.SetState(sfActive, false);
     screen.DrawView();
@@ -299,8 +300,8 @@ TEST_F(DataScreens, EveryKindOfControlIsReadable) {
     int32_t value = 5;
     d.Insert(new TValueSlider(TGraphRect{120, 130, 220, 140}, 0, &value, 0, 60, 1));
     int32_t number = 3;
-    auto* numberField = new TNumberField(TGraphRect{225, 145, 315, 165}, 0, "~-~", "~+~", '-',
-                                         '+', 1, 9, 1, &number);
+    auto* numberField = new TNumberField(TGraphRect{225, 145, 315, 165}, 0, "~-~", "~+~", '-', '+',
+                                         1, 9, 1, &number);
     d.Insert(numberField);
     auto* focusedMenu = new TMenuButton(TGraphRect{10, 165, 150, 177}, "~F~atto", 0xFFFF, 102, 0);
     d.Insert(focusedMenu);
@@ -324,8 +325,7 @@ TEST_F(DataScreens, EveryKindOfControlIsReadable) {
 TEST_F(DataScreens, SmallDialogsAndTheTopTenAreReadable) {
     bool answer = false;
     TYesNoDialog question(160, 100, 0, "Smettere?", answer);
-    ExpectReadable("question", TextPixels([&] { question.DrawView(); }, Whole(question)),
-                   Palettes);
+    ExpectReadable("question", TextPixels([&] { question.DrawView(); }, Whole(question)), Palettes);
     TMessageDialog notice("Attenzione!", "Scrivi prima il tuo nome.", "~O~K");
     ExpectReadable("notice", TextPixels([&] { notice.DrawView(); }, Whole(notice)), Palettes);
     ShortString name("Anna");
@@ -339,8 +339,7 @@ TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
     TOptionsDialog options;
     ExpectReadable("options", TextPixels([&] { options.DrawView(); }, Whole(options)), Palettes);
     TCaseOptionsDialog cases;
-    ExpectReadable("letter cases", TextPixels([&] { cases.DrawView(); }, Whole(cases)),
-                   Palettes);
+    ExpectReadable("letter cases", TextPixels([&] { cases.DrawView(); }, Whole(cases)), Palettes);
     TTimingDialog timing;
     ExpectReadable("timing", TextPixels([&] { timing.DrawView(); }, Whole(timing)), Palettes);
     TExerciseEditor editor("");

@@ -216,7 +216,7 @@ TEST_F(OptionsDialog, TextCaseRowsShowTheirWholeFocusFrame) {
     Script.Esc();
     RunOverMenu(new TCaseOptionsDialog());
     EXPECT_EQ(frames, (std::vector<std::string>{"92 whole", "106 whole", "120 whole", "92 whole",
-                                                 "106 whole"}));
+                                                "106 whole"}));
 }
 
 class TimingDialog : public MenuDialogFixture {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-
 #include <string>
 #include <vector>
 
@@ -174,7 +173,7 @@ TEST_F(EditFields, LongTextScrollsToKeepTheCaretVisible) {
     EXPECT_EQ(first, (std::vector<int>{0, 1, 18, 0}));
     EXPECT_EQ(caret, SchemeColor(clrSelection));
     EXPECT_EQ(beyond, SchemeColor(clrText)); // the dark face of the well
-    EXPECT_EQ(text, SchemeColor(clrLight)); // light on the dark well
+    EXPECT_EQ(text, SchemeColor(clrLight));  // light on the dark well
 }
 
 TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
