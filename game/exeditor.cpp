@@ -183,7 +183,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
     TGraphRect r;
     RelRect(r, 10, 10, -10, 20);
     TitleText = new TStaticText(r, title, ofCenterX | ofCenterY);
-    TitleText->SetColors(10, 9);
+    TitleText->SetColors(SchemeColor(clrHotKey), SchemeColor(clrHotKeyInactive));
     Insert(TitleText);
 
     ItemNo = 1;

@@ -114,10 +114,10 @@ TCaseOptionsDialog::TCaseOptionsDialog() : TDialog(DesignRect(20, 50, 290, 150),
 
 namespace {
 
-// A heading in the hot-key colours of the palette.
+// A heading in the hot-key colours.
 TStaticText* Heading(const TGraphRect& r, const ShortString& text) {
     auto* t = new TStaticText(r, UpperStr(text), ofCenterX | ofCenterY);
-    t->SetColors(10, 9);
+    t->SetColors(SchemeColor(clrHotKey), SchemeColor(clrHotKeyInactive));
     return t;
 }
 

@@ -195,7 +195,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
     if (print)
         out.EmptyLine();
     else
-        tags = "<C><K10>";
+        tags = "<C><K7>";
     out.Line(indent, tags, AppText(6) + ":");
     out.Line(indent, tags, typed(name));
 
@@ -218,7 +218,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
             out.Line(indent, tags, MenuText(100));
             break;
         case rkSessionStart: {
-            if (!print) tags += "<K255>";
+            if (!print) tags += "<K7>";
             out.EmptyLine();
             out.Line(indent, tags, MenuText(19 + PayloadByte(p, 10)));
             out.Line(indent, tags,
@@ -238,7 +238,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
         case rkNoAnswer:
         case rkNoShots: {
             if (firstResult) {
-                if (!print) tags += "<K10>";
+                if (!print) tags += "<K7>";
                 out.Line(indent, tags, PadRightStr(MenuText(104), 20, ' ') + MenuText(105));
                 if (!print) tags = "<S><K0>";
                 out.Line(indent, tags, ReplicateChar('-', 39));

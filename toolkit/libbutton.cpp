@@ -296,8 +296,13 @@ void TMenuButton::Draw() {
     }
     const int32_t y = (Bounds.Y1 + Bounds.Y2) / 2;
     if (Title.Empty()) return;
-    if (State & sfDisabled)
+    if (State & sfDisabled) {
         Screen->DrawTextAt(x, y, StripHotMarks(Title));
-    else
+    } else if ((State & sfFocused) && IsActiveEnabled()) {
+        // The hot-key colour is dark for the light face; on the dark bar the letter is light.
+        HotColor = SchemeColor(clrLight);
+        OutHotText(x, y, Title);
+    } else {
         DrawHotText(x, y, Title);
+    }
 }

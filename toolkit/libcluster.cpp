@@ -222,6 +222,15 @@ void TCheckCluster::Draw() {
     DrawHotText((Bounds.X1 + Bounds.X2) / 2, Bounds.Y1 + TitleOffset, Title);
 }
 
+void TCheckCluster::DrawView() {
+    TGroup::DrawView();
+    // Neighbouring rows share a line of their focus frames, and a row that is not focused clears
+    // its frame: once every row is drawn, the focused row's frame goes on top again.
+    if (DrawUnlocked() && (State & sfVisible) && Count > 1 && Current &&
+        (Current->State & sfFocused))
+        Current->DrawFocusFrame(Current->Bounds, Current->State);
+}
+
 void TCheckCluster::SetState(uint16_t bits, bool enable) {
     if (bits != sfFocused || !enable) {
         TGroup::SetState(bits, enable);

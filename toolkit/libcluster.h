@@ -56,6 +56,7 @@ public:
                   uint8_t* data, TItemRec* items);
 
     void Draw() override;
+    void DrawView() override;
     void SetState(uint16_t bits, bool enable) override;
     void HandleEvent(TEvent& e) override;
     // Makes the control for one item in R and inserts it.

@@ -166,11 +166,14 @@ void TEditField::DrawText() {
     }
     FirstPos = static_cast<uint16_t>(first);
 
+    // The focused text is light on the dark well; the character under the caret is drawn again
+    // in the selection's text colour, so that it stays readable on the caret's block.
     uint16_t color;
+    const bool caret = IsActiveEnabled() && (State & sfFocused);
     if (IsActiveEnabled()) {
         if (State & sfFocused) {
             DrawCursor(SchemeColor(clrSelection));
-            color = SchemeColor(clrSelectedText);
+            color = SchemeColor(clrLight);
         } else {
             color = SchemeColor(clrRowText);
         }
@@ -183,9 +186,10 @@ void TEditField::DrawText() {
     if (n > 0)
         Screen->DrawTextAt(Bounds.X1 + 8, (Bounds.Y1 + Bounds.Y2) / 2,
                            m.Copy(static_cast<size_t>(first) + 1, static_cast<size_t>(n)));
+    if (caret) DrawCaretText(m);
 }
 
-void TEditField::DrawCursor(uint16_t color) {
+TGraphRect TEditField::CaretRect() {
     Screen->SetFont(Font);
     const ShortString text = Data.Get();
     const int32_t x = Bounds.X1 + 8 +
@@ -195,10 +199,27 @@ void TEditField::DrawCursor(uint16_t color) {
     int32_t cw = Width(text.Copy(CurPos + 1u, 1));
     if (cw == 0) cw = Width(" ");
     if (cw == 0) cw = h / 2;
-    if (Options & ofOverwrite)
-        Screen->Bar(x, t, x + cw - 1, t + h - 1, color);
-    else
-        Screen->Bar(x, t + h / 2, x + cw - 1, t + h - 1, color);
+    if (Options & ofOverwrite) return TGraphRect{x, t, x + cw - 1, t + h - 1};
+    return TGraphRect{x, t + h / 2, x + cw - 1, t + h - 1};
+}
+
+void TEditField::DrawCursor(uint16_t color) {
+    const TGraphRect r = CaretRect();
+    Screen->Bar(r.X1, r.Y1, r.X2, r.Y2, color);
+}
+
+void TEditField::DrawCaretText(const ShortString& shown) {
+    if (CurPos < FirstPos || CurPos >= shown.Length()) return;
+    const TGraphRect r = CaretRect();
+    const TGraphRect old = Screen->Clip;
+    const TGraphRect inside{std::max(r.X1, old.X1), std::max(r.Y1, old.Y1), std::min(r.X2, old.X2),
+                            std::min(r.Y2, old.Y2)};
+    if (inside.X1 > inside.X2 || inside.Y1 > inside.Y2) return;
+    Screen->SetClip(inside);
+    Screen->SetColor(SchemeColor(clrSelectedText));
+    Screen->SetTextJustify(LeftText, CenterText);
+    Screen->DrawTextAt(r.X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
+    Screen->SetClip(old);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,10 @@ public:
     void HandleEvent(TEvent& e) override;
     virtual void DrawCursor(uint16_t color);
     virtual void DrawText();
+    // The caret's block: the whole character in overwrite mode, its lower half otherwise.
+    TGraphRect CaretRect();
+    // Draws the shown character under the caret again, inside the caret's block only.
+    void DrawCaretText(const ShortString& shown);
     // The text Key inserts; empty when it is not a character of this field.
     virtual ShortString FilterChar(uint16_t key);
     // The character as displayed.

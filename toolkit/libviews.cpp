@@ -7,8 +7,11 @@
 #include "platform/libsdl.h"
 #include "platform/libsound.h"
 
+// Every text stands out from what lies under it: the hot keys are in colour 7 (dark blue, a dark
+// slate grey in the games' palettes) on the light grey face, the text on the light red selection
+// bar is black.
 const TColorScheme DefaultColorScheme = {{0x00, 0x07, 0x00, 0x02, 0xFF, 0x01, 0x01, 0x02, 0x00,
-                                          0x0A, 0xFF, 0x02, 0x00, 0x06, 0x05, 0xFF, 0x02, 0x01}};
+                                          0x0A, 0x07, 0x02, 0x00, 0x06, 0x05, 0x00, 0x02, 0x01}};
 const TColorScheme* ColorScheme = &DefaultColorScheme;
 uint16_t DrawLock = 0;
 bool ScaleOn = false;

@@ -129,7 +129,7 @@ TEST_F(ExerciseEditor, ReadsEveryLineCutToFifteenAndDropsALastShortGroup) {
 TEST_F(ExerciseEditor, NewExerciseHasOneEmptyItemAndTheLayoutOfRowsAndNumberField) {
     auto* e = new TExerciseEditor("");
     EXPECT_EQ(e->TitleText->Text, ShortString("Nuovo esercizio"));
-    EXPECT_EQ(e->TitleText->ActiveColor, 10);
+    EXPECT_EQ(e->TitleText->ActiveColor, SchemeColor(clrHotKey));
     EXPECT_EQ(e->Items->Count, 1);
     EXPECT_TRUE(e->AllEmpty());
     EXPECT_EQ(e->Current, e->ItemField);

@@ -191,6 +191,34 @@ TEST_F(OptionsDialog, TextCaseClustersAreTitledAndBound) {
     EXPECT_EQ(Settings.AnswerCase, 2);
 }
 
+// Each row of both groups shows its whole focus frame when it has the focus, also the rows
+// above another row, whose frame shares a line with the next row's.
+TEST_F(OptionsDialog, TextCaseRowsShowTheirWholeFocusFrame) {
+    std::vector<std::string> frames;
+    const auto look = [&] {
+        auto* cluster = dynamic_cast<TGroup*>(Top()->Current);
+        ASSERT_NE(cluster, nullptr);
+        const TGraphRect r = cluster->Current->Bounds;
+        int missing = 0;
+        for (int32_t x = r.X1 - 1; x <= r.X2 + 1; ++x)
+            missing += (Pixel(x, r.Y1 - 1) != SchemeColor(clrFocus)) +
+                       (Pixel(x, r.Y2 + 1) != SchemeColor(clrFocus));
+        for (int32_t y = r.Y1; y <= r.Y2; ++y)
+            missing += (Pixel(r.X1 - 1, y) != SchemeColor(clrFocus)) +
+                       (Pixel(r.X2 + 1, y) != SchemeColor(clrFocus));
+        frames.push_back(std::to_string(r.Y1) + (missing ? " open" : " whole"));
+    };
+    Script.Tab().Hold(1).Call(look);
+    Script.Key(SDLK_DOWN).Hold(1).Call(look);
+    Script.Key(SDLK_DOWN).Hold(1).Call(look);
+    Script.Tab().Hold(1).Call(look);
+    Script.Key(SDLK_DOWN).Hold(1).Call(look);
+    Script.Esc();
+    RunOverMenu(new TCaseOptionsDialog());
+    EXPECT_EQ(frames, (std::vector<std::string>{"92 whole", "106 whole", "120 whole", "92 whole",
+                                                "106 whole"}));
+}
+
 class TimingDialog : public MenuDialogFixture {
 protected:
     static std::vector<TValueSlider*> Sliders(TDialog* d) {
@@ -273,8 +301,8 @@ TEST_F(TimingDialog, LayoutOpensOnTheFirstSliderAndItsLabelFocusesItAgain) {
     auto* heading = dynamic_cast<TStaticText*>(d->At(1));
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->Text, ShortString("PALLONCINI"));
-    EXPECT_EQ(heading->ActiveColor, 10);
-    EXPECT_EQ(heading->InactiveColor, 9);
+    EXPECT_EQ(heading->ActiveColor, SchemeColor(clrHotKey));
+    EXPECT_EQ(heading->InactiveColor, SchemeColor(clrHotKeyInactive));
 
     std::vector<TView*> seen;
     auto note = [&] { seen.push_back(d->Current); };

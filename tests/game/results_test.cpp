@@ -78,8 +78,8 @@ TEST_F(Report, SmallLogsGiveTheirLines) {
          {{1, GameStart("ABC", 2, 1, 2, 2025, 0, 0)}},
          ReportScreen,
          true,
-         "<C><K10>Risultati di:\n<C><K10>Anna\n\n<S><K255>Tiro a segno\n"
-         "<S><K255>Esercizio      : ABC\n<S><K255>Data 01/02/2025 - ore 00:00\n"},
+         "<C><K7>Risultati di:\n<C><K7>Anna\n\n<S><K7>Tiro a segno\n"
+         "<S><K7>Esercizio      : ABC\n<S><K7>Data 01/02/2025 - ore 00:00\n"},
         {"one game and one correct answer, printed",
          {{1, GameStart("ABC", 1, 31, 12, 999, 23, 59)}, {1, Result(2, "sole")}},
          ReportPrint,
@@ -91,16 +91,16 @@ TEST_F(Report, SmallLogsGiveTheirLines) {
          {{1, GameStart("A", 1, 1, 1, 2000, 1, 1)}, {1, Aborted()}, {1, Result(3, "no")}},
          ReportScreen,
          true,
-         "<C><K10>Risultati di:\n<C><K10>Anna\n\n<S><K255>Palloncini\n"
-         "<S><K255>Esercizio      : A\n<S><K255>Data 01/01/2000 - ore 01:01\n"
-         "<S><K0>Partita interrotta\n<S><K10>Giuste              Sbagliate\n<S><K0>" +
+         "<C><K7>Risultati di:\n<C><K7>Anna\n\n<S><K7>Palloncini\n"
+         "<S><K7>Esercizio      : A\n<S><K7>Data 01/01/2000 - ore 01:01\n"
+         "<S><K0>Partita interrotta\n<S><K7>Giuste              Sbagliate\n<S><K0>" +
              dashes + "\n<S><K0>                    no\n"},
         {"only other users' entries",
          {{2, Result(2, "x")}, {2, Aborted()}},
          ReportPrint,
          false,
          "\n     Risultati di:\n     Anna\n\n"},
-        {"an empty log", {}, ReportScreen, false, "<C><K10>Risultati di:\n<C><K10>Anna\n"},
+        {"an empty log", {}, ReportScreen, false, "<C><K7>Risultati di:\n<C><K7>Anna\n"},
     };
     for (const auto& c : cases) {
         WriteLog(c.log);
@@ -133,9 +133,9 @@ TEST_F(Report, TypedTextIsEscapedForTheViewerOnlyInTheScreenLayout) {
     WriteLog({{1, GameStart("p<q", 1, 1, 1, 2025, 0, 0)}, {1, Result(3, "x<y<<")}});
     EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "a<b"));
     const std::string dashes(39, '-');
-    EXPECT_EQ(Written(), "<C><K10>Risultati di:\n<C><K10>a<<b\n\n<S><K255>Palloncini\n"
-                         "<S><K255>Esercizio      : p<<q\n<S><K255>Data 01/01/2025 - ore 00:00\n"
-                         "<S><K10>Giuste              Sbagliate\n<S><K0>" +
+    EXPECT_EQ(Written(), "<C><K7>Risultati di:\n<C><K7>a<<b\n\n<S><K7>Palloncini\n"
+                         "<S><K7>Esercizio      : p<<q\n<S><K7>Data 01/01/2025 - ore 00:00\n"
+                         "<S><K7>Giuste              Sbagliate\n<S><K0>" +
                              dashes + "\n<S><K0>                    x<<y<<<<\n");
     EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "a<b"));
     EXPECT_EQ(Written(), "\n     Risultati di:\n     a<b\n\n     Palloncini\n"

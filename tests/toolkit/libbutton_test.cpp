@@ -284,7 +284,8 @@ TEST_F(Controls, MenuButtonsMoveAmongThemselvesAndRunAtOnce) {
     // Flat bars: the focused one dark with a face-coloured caption.
     EXPECT_EQ(Pixel(41, 41), SchemeColor(clrText));
     EXPECT_EQ(Pixel(41, 61), SchemeColor(clrFace));
-    EXPECT_EQ(Pixel(50, 45), SchemeColor(clrHotKey)); // P, 10 pixels in
+    // The hot key: light on the focused dark bar, in the hot-key colour on the face.
+    EXPECT_EQ(Pixel(50, 45), SchemeColor(clrLight)); // P, 10 pixels in
     EXPECT_EQ(Pixel(50, 65), SchemeColor(clrHotKey));
     EXPECT_EQ(Pixel(56, 65), SchemeColor(clrText));
     delete d;

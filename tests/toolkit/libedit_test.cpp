@@ -3,6 +3,7 @@
 // field's range, step, buttons and taking over of typed text.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,7 @@ TEST_F(EditFields, LongTextScrollsToKeepTheCaretVisible) {
     EXPECT_EQ(first, (std::vector<int>{0, 1, 18, 0}));
     EXPECT_EQ(caret, SchemeColor(clrSelection));
     EXPECT_EQ(beyond, SchemeColor(clrText)); // the dark face of the well
-    EXPECT_EQ(text, SchemeColor(clrSelectedText));
+    EXPECT_EQ(text, SchemeColor(clrLight));  // light on the dark well
 }
 
 TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
@@ -197,6 +198,35 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     D->SetCurrent(D->CloseBox);
     EXPECT_EQ(Pixel(62, 51), SchemeColor(clrText));
     EXPECT_EQ(Pixel(49, 46), SchemeColor(clrRowText));
+}
+
+// The character under the caret is drawn in the selection's text colour inside the caret's block
+// (the lower half in insert mode, the whole cell in overwrite mode) and light on the dark well
+// above it, so it can be read on either.
+TEST_F(EditFields, TheCharacterUnderTheCaretIsReadableOnTheBlock) {
+    Value = "WW";
+    struct Cell {
+        std::set<uint8_t> Upper, Lower;
+    };
+    Cell insert, overwrite;
+    const auto look = [this](Cell& c) {
+        // The rows of the glyph (vertically centred text) that the caret's cell holds.
+        const TGraphRect r = E->CaretRect();
+        const int32_t top = (E->Bounds.Y1 + E->Bounds.Y2) / 2 - (Screen->TextHeight() - 1) / 2;
+        for (int32_t y = top; y <= r.Y2; ++y)
+            for (int32_t x = r.X1; x <= r.X2; ++x)
+                (y < r.Y1 ? c.Upper : c.Lower).insert(Pixel(x, y));
+    };
+    Script.Key(SDLK_HOME).Hold(1).Call([&] { look(insert); });
+    Script.Key(SDLK_INSERT).Hold(1).Call([&] { look(overwrite); });
+    RunScript();
+    // The test font's glyphs fill their whole cell.
+    const std::set<uint8_t> onBlock{SchemeColor(clrSelectedText)};
+    const std::set<uint8_t> onWell{SchemeColor(clrLight)};
+    EXPECT_EQ(insert.Upper, onWell);
+    EXPECT_EQ(insert.Lower, onBlock);
+    EXPECT_TRUE(overwrite.Upper.empty());
+    EXPECT_EQ(overwrite.Lower, onBlock);
 }
 
 class NumberFields : public ToolkitFixture {

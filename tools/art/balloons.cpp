@@ -7,7 +7,7 @@ namespace art {
 
 BalloonColours MakeBalloonPalette(PaletteBuilder& pb) {
     BalloonColours c;
-    pb.Set(7, {34, 34, 36});  // grey of the highlighted label
+    pb.Set(7, {12, 12, 24});  // dark slate grey of the highlighted label, under white text
     pb.Set(254, {6, 10, 34}); // frame of the labels
     c.Sky = pb.Add(20, {20, 36, 60}, {33, 48, 63}, {50, 58, 63});
     c.Cloud = pb.Add(8, {40, 46, 58}, {55, 58, 63}, {63, 63, 63});

@@ -9,7 +9,7 @@ namespace {
 
 RangeColours MakeRangePalette(PaletteBuilder& pb) {
     RangeColours c;
-    pb.Set(7, {34, 34, 36});
+    pb.Set(7, {12, 12, 24}); // dark slate grey of the blinking word box, under white text
     pb.Set(22, {63, 34, 6}); // the flying disc
     pb.Set(240, {63, 4, 4}); // the sight
     pb.Set(254, {6, 10, 34});

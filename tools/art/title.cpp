@@ -89,7 +89,9 @@ void DrawTitleBalloons(Canvas& c, const BalloonColours& col) {
 // Logo: a target with a dart in the middle.
 TImageBuffer MakeLogo(const BalloonColours& col) {
     Canvas l(50, 48, TitleKey);
-    const double lx = 22, ly = 26, lr = 20.5;
+    // The target ends above row 46, so the help box over the title screen (down to picture row
+    // 190) covers all of it.
+    const double lx = 22, ly = 25, lr = 20.5;
     l.ForEachCovered([&](double x, double y) { return std::hypot(x - lx, y - ly) <= lr; },
                      [&](int x, int y) {
                          const double r = std::hypot(x + 0.5 - lx, y + 0.5 - ly) / lr;
