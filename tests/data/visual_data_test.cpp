@@ -146,7 +146,7 @@ TEST_P(VisualFonts, ParseAndCoverLatin1) {
 
 INSTANTIATE_TEST_SUITE_P(Data, VisualFonts,
                          ::testing::Values(FontCase{"rom8", 0, 12}, FontCase{"bold", 1, 9},
-                                           FontCase{"comic", 1, 9}),
+                                           FontCase{"comic", 1, 9}, FontCase{"narrow", 1, 9}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- The application font's letters, for children learning to read ---------------------------
@@ -189,16 +189,27 @@ std::string Shown(const std::vector<std::string>& g) {
     return s;
 }
 
-class LetterShapes : public ::testing::TestWithParam<const char*> {
+// Reads data/NAME.fon with the screen's own parser.
+bool ReadDataFont(const std::string& name, TBitmapFont& font) {
+    FILE* f = std::fopen((DataDir + name + ".fon").c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes(70000);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return ParseFontBytes(bytes.data(), bytes.size(), font) == 0;
+}
+
+struct LetterFace {
+    const char* Name;
+    int MinApart; // pixels in which letters that look alike differ at least
+};
+void PrintTo(const LetterFace& f, std::ostream* os) {
+    *os << f.Name;
+}
+
+class LetterShapes : public ::testing::TestWithParam<LetterFace> {
 protected:
-    void SetUp() override {
-        FILE* f = std::fopen((DataDir + GetParam() + ".fon").c_str(), "rb");
-        ASSERT_NE(f, nullptr) << GetParam();
-        std::vector<uint8_t> bytes(70000);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        std::fclose(f);
-        ASSERT_EQ(ParseFontBytes(bytes.data(), bytes.size(), Font), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(ReadDataFont(GetParam().Name, Font)) << GetParam().Name; }
     std::vector<std::string> Glyph(uint8_t ch) const { return GlyphPicture(Font, ch); }
     TBitmapFont Font;
 };
@@ -221,11 +232,15 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
         EXPECT_GT(InkRows(Glyph(ch)).second, baseLine) << ch;
 }
 
+// Strokes two pixels thick (the application font) double the difference that one-pixel strokes
+// (the narrow face) make.
 TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
-    EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), 4) << Shown(Glyph('a')) << Shown(Glyph('o'));
-    for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'}})
-        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4) << x << " and " << y << "\n"
-                                                      << Shown(Glyph(x)) << Shown(Glyph(y));
+    const int apart = GetParam().MinApart;
+    EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), apart) << Shown(Glyph('a')) << Shown(Glyph('o'));
+    for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'},
+                        {'u', 'v'}, {'U', 'V'}})
+        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), apart) << x << " and " << y << "\n"
+                                                          << Shown(Glyph(x)) << Shown(Glyph(y));
 }
 
 TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {
@@ -237,8 +252,10 @@ TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {
     EXPECT_LE(39 * dash, 245);
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, LetterShapes, ::testing::Values("bold", "comic"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Data, LetterShapes,
+                         ::testing::Values(LetterFace{"bold", 4}, LetterFace{"comic", 4},
+                                           LetterFace{"narrow", 2}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(VisualFonts, SystemFontIsEightByEight) {
     DataScreen data; // loads "ROM8" from the current folder
