@@ -237,8 +237,13 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
 TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
     const int apart = GetParam().MinApart;
     EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), apart) << Shown(Glyph('a')) << Shown(Glyph('o'));
-    for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'},
-                        {'u', 'v'}, {'U', 'V'}})
+    for (auto [x, y] : {std::pair{'I', 'l'},
+                        {'I', '1'},
+                        {'l', '1'},
+                        {'e', 'c'},
+                        {'n', 'h'},
+                        {'u', 'v'},
+                        {'U', 'V'}})
         EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), apart) << x << " and " << y << "\n"
                                                           << Shown(Glyph(x)) << Shown(Glyph(y));
 }
@@ -256,6 +261,25 @@ INSTANTIATE_TEST_SUITE_P(Data, LetterShapes,
                          ::testing::Values(LetterFace{"bold", 4}, LetterFace{"comic", 4},
                                            LetterFace{"narrow", 2}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The narrow face sets a word of twelve letters of Italian (accented ones included), four of
+// them as wide as m, w, M, W, whole on a balloon label (with its thin margins of two columns),
+// whatever the other eight letters are.
+TEST(NarrowFace, TwelveLettersFitABalloonLabel) {
+    TBitmapFont narrow;
+    ASSERT_TRUE(ReadDataFont("narrow", narrow));
+    std::string letters = "\xE0\xE8\xE9\xEC\xED\xEE\xF2\xF3\xF9\xFA"  // accented vowels
+                          "\xC0\xC8\xC9\xCC\xCD\xCE\xD2\xD3\xD9\xDA"; // and capitals
+    for (char c = 'a'; c <= 'z'; ++c)
+        letters += {c, static_cast<char>(c - 'a' + 'A')};
+    const std::string wide = "mwMW";
+    int widest = 0, widestOther = 0;
+    for (char c : letters) {
+        int& most = wide.find(c) != std::string::npos ? widest : widestOther;
+        most = std::max(most, narrow.GlyphWidth(static_cast<uint8_t>(c)));
+    }
+    EXPECT_LE(4 * widest + 8 * widestOther + 4, LabelMaxW);
+}
 
 TEST(VisualFonts, SystemFontIsEightByEight) {
     DataScreen data; // loads "ROM8" from the current folder
