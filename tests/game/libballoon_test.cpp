@@ -310,24 +310,30 @@ TEST_F(Balloon, TheStringHasNoGapsAndStaysInsideThePlayArea) {
     }
 }
 
+// In the application font and in the narrow face (a word too wide for the first; the test
+// fonts are 8 and 4 pixels wide).
 TEST_F(Balloon, HighlightRecoloursTheLabelAndUnhighlightPutsItBack) {
     TGame game;
     TBalloon& b = *Balloons[1];
-    b.MakeLabel("gatto");
-    const TImageBuffer before = *b.LabelImage;
-    EXPECT_EQ(b.LabelW, 48);
-    EXPECT_EQ(b.LabelH, 14);
-    EXPECT_EQ(before.At(0, 0), 254);
-    EXPECT_EQ(before.At(2, 2), 255);
-    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 0, &before), "gatto");
-    b.Highlight();
-    b.Highlight(); // a second call changes nothing
-    EXPECT_EQ(b.LabelImage->At(0, 0), 254);
-    EXPECT_EQ(b.LabelImage->At(2, 2), 7);
-    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 255, b.LabelImage.get()), "gatto");
-    b.Unhighlight();
-    EXPECT_EQ(b.LabelImage->Pixels, before.Pixels);
-    b.FreeLabel();
+    // Five letters of 8 pixels, ten of 4, and the margins.
+    for (const char* word : {"gatto", "elefantino"}) {
+        SCOPED_TRACE(word);
+        b.MakeLabel(word);
+        const TImageBuffer before = *b.LabelImage;
+        EXPECT_EQ(b.LabelW, 48);
+        EXPECT_EQ(b.LabelH, 14);
+        EXPECT_EQ(before.At(0, 0), 254);
+        EXPECT_EQ(before.At(2, 2), 255);
+        EXPECT_EQ(zefotest::ReadLabelText(before), word);
+        b.Highlight();
+        b.Highlight(); // a second call changes nothing
+        EXPECT_EQ(b.LabelImage->At(0, 0), 254);
+        EXPECT_EQ(b.LabelImage->At(2, 2), 7);
+        EXPECT_EQ(zefotest::ReadLabelText(*b.LabelImage, 255), word);
+        b.Unhighlight();
+        EXPECT_EQ(b.LabelImage->Pixels, before.Pixels);
+        b.FreeLabel();
+    }
 }
 
 TEST_F(Balloon, ASecondLabelWithoutFreeingTheFirstEndsTheProgram) {
