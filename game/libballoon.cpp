@@ -19,6 +19,35 @@
 
 namespace {
 constexpr double Pi = std::numbers::pi;
+
+// How a word is set on its label: the face, the text shown, and the blank columns between the
+// frame and the text on either side.
+struct TLabelSetting {
+    TBitmapFont* Font;
+    ShortString Text;
+    int32_t Margin;
+};
+
+int32_t WidthIn(TBitmapFont* font, const ShortString& text) {
+    Screen->SetFont(font);
+    return Screen->TextWidth(text);
+}
+
+// The first of the application font, the narrow face and the narrow face with thin margins in
+// which the word fits LabelMaxW, measured in the fonts as loaded; else the letters that fit in
+// the last of them followed by "..".
+TLabelSetting FitLabel(const ShortString& text) {
+    const TLabelSetting tries[] = {
+        {GameFont, text, 4}, {NarrowFont, text, 4}, {NarrowFont, text, 2}};
+    for (const TLabelSetting& t : tries)
+        if (WidthIn(t.Font, t.Text) + 2 * t.Margin <= LabelMaxW) return t;
+    const TLabelSetting& last = tries[2];
+    ShortString shown = text;
+    while (shown.Length() > 0 && WidthIn(last.Font, shown + "..") + 2 * last.Margin > LabelMaxW)
+        shown = shown.Copy(1, shown.Length() - 1);
+    return {last.Font, shown + "..", last.Margin};
+}
+
 } // namespace
 
 const int8_t BalloonPieceDX[5][20] = {
@@ -54,7 +83,7 @@ TBalloon::TBalloon(int32_t index)
 }
 
 void TBalloon::Reset() {
-    MoveTo(12 + 76 * (Index - 1), 155);
+    MoveTo(12 + BalloonColumnStep * (Index - 1), 155);
     HomeX = X;
     SwayOffset = Random(2) ? 5 : -5;
     SwayVel = Random(2) ? 5 : -5;
@@ -67,8 +96,9 @@ void TBalloon::Reset() {
 
 void TBalloon::MakeLabel(const ShortString& text) {
     if (LabelImage) FatalError(LabelMadeTwice);
-    Screen->SetFont(GameFont);
-    LabelW = static_cast<uint16_t>(Screen->TextWidth(text) + 8);
+    const TLabelSetting set = FitLabel(text);
+    Screen->SetFont(set.Font);
+    LabelW = static_cast<uint16_t>(Screen->TextWidth(set.Text) + 2 * set.Margin);
     LabelH = static_cast<uint16_t>(Screen->TextHeight() + 6);
     // The label is drawn in the screen's top-left corner and taken from there; what was there
     // goes back afterwards.
@@ -79,7 +109,7 @@ void TBalloon::MakeLabel(const ShortString& text) {
     Screen->SetColor(254);
     Screen->Rectangle(0, 0, LabelW, LabelH);
     Screen->SetColor(0);
-    Screen->DrawTextAt(5, 3, text);
+    Screen->DrawTextAt(1 + set.Margin, 3, set.Text);
     LabelImage = std::make_unique<TImageBuffer>();
     Screen->GetImage(0, 0, LabelW, LabelH, *LabelImage);
     Screen->PutImage(0, 0, scratch, 0);
@@ -107,12 +137,26 @@ void TBalloon::Unhighlight() {
     Highlighted = 0;
 }
 
+void TBalloon::SaveBackground() {
+    const int32_t x = X;
+    const uint16_t w = W;
+    if (LabelImage) {
+        const int32_t left = std::min(X, LabelX());
+        const int32_t right = std::max(X + W - 1, LabelX() + LabelW);
+        X = left;
+        W = static_cast<uint16_t>(right - left + 1);
+    }
+    TClipActor::SaveBackground();
+    X = x;
+    W = w;
+}
+
 void TBalloon::Draw() {
     if (State != bsBurst) {
         TClipActor::Draw();
         if (LabelImage)
-            Screen->PutImageClipped(X + W / 2 - LabelW / 2, Y + Image->Height / 2 - LabelH / 2 - 12,
-                                    *LabelImage, 0);
+            Screen->PutImageClipped(LabelX(), Y + Image->Height / 2 - LabelH / 2 - 12, *LabelImage,
+                                    0);
     }
     // The string: a wave whose amplitude grows from the knot down, with no gaps between rows.
     const int32_t cx = X + W / 2 - (Index == 1 ? 1 : 0);

@@ -16,6 +16,14 @@ constexpr uint16_t bsRising = 5;
 constexpr uint16_t bsWaiting = 6;
 constexpr uint16_t bsBurst = 7;
 
+// The balloons' columns are BalloonColumnStep pixels apart, and a balloon sways up to
+// BalloonMaxSway pixels either side of its column.
+constexpr int32_t BalloonColumnStep = 76;
+constexpr int32_t BalloonMaxSway = 2;
+// The widest label (LabelW): two neighbouring labels keep a column of sky between them even
+// when their balloons sway towards each other as far as they go.
+constexpr int32_t LabelMaxW = BalloonColumnStep - 2 * BalloonMaxSway - 2;
+
 // The string hangs from the balloon's box row BalloonStringTop (just below a 65-row picture) and
 // is drawn on BalloonStringRows rows (its knot row and 50 more).
 constexpr int32_t BalloonStringTop = 65;
@@ -28,7 +36,7 @@ extern const int8_t BalloonPieceDY[5][20];
 class TBalloon : public TClipActor {
 public:
     int32_t Index = 0;                        // 1..4: column, picture, key and piece table
-    uint16_t LabelW = 0;                      // text width + 8
+    uint16_t LabelW = 0;                      // text width + 8 (+ 4 with thin margins)
     uint16_t LabelH = 0;                      // text height + 6
     int32_t SwayOffset = 0;                   // sideways offset in tenths of a pixel
     int32_t HomeX = 0;                        // left edge when not swaying
@@ -46,10 +54,16 @@ public:
 
     // Puts the balloon at the bottom of its column for a new item.
     void Reset();
+    // The word label: in GameFont where the word fits the balloon's column, else in the narrow
+    // face, else in the narrow face with thinner margins; a word too long even for that shows
+    // the letters that fit followed by "..".
     void MakeLabel(const ShortString& text);
     void FreeLabel();
     void Highlight();
     void Unhighlight();
+    // Saves the box of everything the balloon draws: the picture, the string, and the label
+    // where it reaches beyond the picture's sides.
+    void SaveBackground() override;
     // The balloon (unless burst), its label and its wavy string.
     void Draw() override;
     // One frame of movement and timing.
@@ -58,6 +72,10 @@ public:
     void HandleKey(TEvent& e);
     // The dart hit this balloon, which carries the word to find.
     void Burst();
+
+private:
+    // The label's left edge on the screen: centred on the picture.
+    int32_t LabelX() const { return X + W / 2 - LabelW / 2; }
 };
 
 class TFragment : public TClipActor {

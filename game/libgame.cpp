@@ -18,6 +18,7 @@
 std::unique_ptr<TMsgSection> GameStrings;
 TBitmapFont* GameFont = nullptr;
 TBitmapFont* ComicFont = nullptr;
+TBitmapFont* NarrowFont = nullptr;
 std::unique_ptr<TExerciseList> Exercise;
 std::unique_ptr<TGuideBox> Guide;
 std::unique_ptr<TBalloon> Balloons[5];
@@ -249,6 +250,8 @@ TGame::TGame() {
     if (BalloonGame()) {
         GameLoadShapes(BalloonShapes, BalloonShapeFirst, BalloonShapeCount);
         GameSetPalette(BalloonShapes[0]);
+        const uint16_t narrowResult = Screen->LoadFont("NARROW", NarrowFont);
+        if (narrowResult != 0) FatalErrorMsg("NARROW.fon", narrowResult);
         for (int i = 1; i <= 4; ++i)
             Balloons[i] = std::make_unique<TBalloon>(i);
         Dart = std::make_unique<TDart>();
@@ -301,6 +304,7 @@ TGame::~TGame() {
     Exercise.reset();
     StopMusic();
     Screen->FreeFont(ComicFont);
+    Screen->FreeFont(NarrowFont);
     GameStrings.reset();
 }
 

@@ -69,6 +69,8 @@ extern std::unique_ptr<TUserFile> GameUserFile;     // the register the results 
 // and GameFreeShapes (gameext).
 extern TBitmapFont* GameFont;  // font of every game text (the application font)
 extern TBitmapFont* ComicFont; // loaded and freed with the game; nothing draws with it
+// The balloon labels' narrow face, for words too long for a balloon in GameFont (balloon game).
+extern TBitmapFont* NarrowFont;
 extern TImageBuffer* BalloonShapes[BalloonShapeCount];
 extern TImageBuffer* RangeShapes[RangeShapeCount];
 //

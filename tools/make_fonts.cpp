@@ -1,4 +1,4 @@
-// Builds the game's three bitmap fonts:
+// Builds the game's four bitmap fonts:
 //   rom8.fon   fixed width, 8 by 8 (the screen's system font), from an 8 by 8 console font (PSF
 //              version 1 or 2 with a Unicode table), such as Lat15-VGA8.psf.gz of Debian's
 //              console-setup-linux package
@@ -13,6 +13,9 @@
 //              on after the emboldening, and every glyph is trimmed to its inked columns plus
 //              one column of spacing; blanks 3 columns wide; digits all 7 wide
 //   comic.fon  the game's font, the same glyphs as bold.fon
+//   narrow.fon the balloon labels' narrow face for long words: bold.fon with its letters
+//              (accented ones included) replaced by the narrow letters of tools/fonts/narrow.cpp,
+//              one pixel thin and mostly three columns wide
 // Characters 32 to 255 are Latin-1. Codes 0x80 to 0x9F, control codes in Latin-1, carry the
 // letters of code page 850 at those codes (à at 0x85, è at 0x8A, ...), because typed text may
 // arrive in either encoding. The bitmap font's characters are looked up by code point, so it is
@@ -35,6 +38,7 @@
 
 #include "platform/fontwriter.h"
 #include "tools/fonts/letters.h"
+#include "tools/fonts/narrow.h"
 
 namespace {
 
@@ -530,6 +534,15 @@ bool ProportionalGlyphs(const std::string& source, std::vector<TFontGlyph>& prop
     return true;
 }
 
+// narrow.fon: the application font's glyphs with the narrow letters in place of its own.
+std::vector<TFontGlyph> NarrowGlyphs(const std::vector<TFontGlyph>& proportional) {
+    static_assert(narrow::Rows == letters::Rows, "the narrow face has the application font's rows");
+    std::vector<TFontGlyph> glyphs = proportional;
+    for (int code = FirstChar; code <= LastChar; ++code)
+        narrow::Letter(UnicodeOf(code), glyphs[code - FirstChar]);
+    return glyphs;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -546,8 +559,11 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> rom8 = BuildFixedFont(FirstChar, CellSize, CellSize, fixed);
     const std::vector<uint8_t> bold =
         BuildProportionalFont(FirstChar, static_cast<uint8_t>(height), proportional);
+    const std::vector<uint8_t> narrowFace =
+        BuildProportionalFont(FirstChar, static_cast<uint8_t>(height), NarrowGlyphs(proportional));
     for (const auto& [name, bytes] :
-         {std::pair{"rom8.fon", rom8}, std::pair{"bold.fon", bold}, std::pair{"comic.fon", bold}}) {
+         {std::pair{"rom8.fon", rom8}, std::pair{"bold.fon", bold}, std::pair{"comic.fon", bold},
+          std::pair{"narrow.fon", narrowFace}}) {
         const std::string path = outDir + "/" + name;
         if (int err = SaveFontFile(path, bytes); err != 0) {
             std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(err));

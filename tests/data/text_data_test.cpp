@@ -606,12 +606,19 @@ TEST_F(FontFitTest, EveryCharacterOfTheTextsIsInTheApplicationFont) {
         for (const std::string& line : lines)
             ExpectCovered(line, name);
     }
+    // Exercise words, also in the balloon labels' narrow face.
+    const std::unique_ptr<TBitmapFont> narrow = LoadFontFile(DataDir / "narrow.fon");
+    ASSERT_NE(narrow, nullptr) << "data/narrow.fon";
     for (const auto& entry : fs::directory_iterator(DataDir / "ESERCIZI"))
         for (const auto& item : Items(entry.path()))
-            for (const std::string& w : item) {
-                ExpectCovered(w, entry.path().filename().string());
-                ExpectCovered(ApplyCase(w, 2).Str(), entry.path().filename().string());
-            }
+            for (const std::string& w : item)
+                for (const std::string& shown : {w, ApplyCase(w, 2).Str(), ApplyCase(w, 3).Str()})
+                    for (const TBitmapFont* font : {Font.get(), narrow.get()})
+                        for (char c : shown)
+                            EXPECT_GT(font->GlyphWidth(static_cast<uint8_t>(c)), 0)
+                                << entry.path().filename() << ": character "
+                                << static_cast<int>(static_cast<uint8_t>(c)) << " of '" << shown
+                                << "' is not in " << (font == Font.get() ? "bold" : "narrow");
     for (const std::string& line : CrLfLines(DataDir / "SWITCHES.INI"))
         ExpectCovered(line.substr(0, line.find('=')), "SWITCHES.INI");
     // Typed names and the reset top-ten rows.

@@ -147,7 +147,7 @@ TEST_P(VisualFonts, ParseAndCoverLatin1) {
 
 INSTANTIATE_TEST_SUITE_P(Data, VisualFonts,
                          ::testing::Values(FontCase{"rom8", 0, 12}, FontCase{"bold", 1, 9},
-                                           FontCase{"comic", 1, 9}),
+                                           FontCase{"comic", 1, 9}, FontCase{"narrow", 1, 9}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- The application font's letters, for children learning to read ---------------------------
@@ -220,16 +220,28 @@ std::string Shown(const std::vector<std::string>& g) {
     return s;
 }
 
-class LetterShapes : public ::testing::TestWithParam<const char*> {
+// Reads data/NAME.fon with the screen's own parser.
+bool ReadDataFont(const std::string& name, TBitmapFont& font) {
+    FILE* f = std::fopen((DataDir + name + ".fon").c_str(), "rb");
+    if (!f) return false;
+    std::vector<uint8_t> bytes(70000);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return ParseFontBytes(bytes.data(), bytes.size(), font) == 0;
+}
+
+struct LetterFace {
+    const char* Name;
+    int MinApart; // pixels in which letters that look alike differ at least
+    int Stroke;   // width of the strokes: 2 in the application font, 1 in the narrow face
+};
+void PrintTo(const LetterFace& f, std::ostream* os) {
+    *os << f.Name;
+}
+
+class LetterShapes : public ::testing::TestWithParam<LetterFace> {
 protected:
-    void SetUp() override {
-        FILE* f = std::fopen((DataDir + GetParam() + ".fon").c_str(), "rb");
-        ASSERT_NE(f, nullptr) << GetParam();
-        std::vector<uint8_t> bytes(70000);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        std::fclose(f);
-        ASSERT_EQ(ParseFontBytes(bytes.data(), bytes.size(), Font), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(ReadDataFont(GetParam().Name, Font)) << GetParam().Name; }
     std::vector<std::string> Glyph(uint8_t ch) const { return GlyphPicture(Font, ch); }
     TBitmapFont Font;
 };
@@ -241,11 +253,16 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
         EXPECT_GE(bottom - top + 1, 5) << "x-height of " << ch << "\n" << Shown(Glyph(ch));
         EXPECT_EQ(bottom, baseLine) << ch;
     }
-    // Capitals are as tall as the ascenders (Q's tail may reach below the base line).
+    // Capitals are as tall as the ascenders in the application font, at least 6 rows in the
+    // narrow face (Q's tail may reach below the base line).
     const int ascender = InkRows(Glyph('l')).first;
     for (char ch = 'A'; ch <= 'Z'; ++ch) {
         const auto [top, bottom] = InkRows(Glyph(ch));
-        EXPECT_EQ(top, ascender) << "height of " << ch << "\n" << Shown(Glyph(ch));
+        if (GetParam().Stroke == 2) {
+            EXPECT_EQ(top, ascender) << "height of " << ch << "\n" << Shown(Glyph(ch));
+        } else {
+            EXPECT_GE(baseLine - top + 1, 6) << "height of " << ch << "\n" << Shown(Glyph(ch));
+        }
         EXPECT_GE(bottom, baseLine) << ch;
     }
     // Ascenders stand above the lower case, descenders go below the base line.
@@ -255,32 +272,46 @@ TEST_P(LetterShapes, LowerCaseAndCapitalsAreTallEnoughOnOneBaseLine) {
         EXPECT_GT(InkRows(Glyph(ch)).second, baseLine) << ch;
 }
 
+// Strokes two pixels thick (the application font) double the difference that one-pixel strokes
+// (the narrow face) make.
 TEST_P(LetterShapes, LettersThatLookAlikeAreApart) {
-    EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), 4) << Shown(Glyph('a')) << Shown(Glyph('o'));
-    for (auto [x, y] : {std::pair{'I', 'l'}, {'I', '1'}, {'l', '1'}, {'e', 'c'}, {'n', 'h'}})
-        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), 4) << x << " and " << y << "\n"
-                                                      << Shown(Glyph(x)) << Shown(Glyph(y));
-    EXPECT_LT(InkedColumns(Glyph('0'))[0].size(), InkedColumns(Glyph('O'))[0].size())
-        << "a zero narrower than O\n"
-        << Shown(Glyph('0')) << Shown(Glyph('O'));
+    const int apart = GetParam().MinApart;
+    EXPECT_GE(PixelsApart(Glyph('a'), Glyph('o')), apart) << Shown(Glyph('a')) << Shown(Glyph('o'));
+    for (auto [x, y] : {std::pair{'I', 'l'},
+                        {'I', '1'},
+                        {'l', '1'},
+                        {'e', 'c'},
+                        {'n', 'h'},
+                        {'u', 'v'},
+                        {'U', 'V'}})
+        EXPECT_GE(PixelsApart(Glyph(x), Glyph(y)), apart) << x << " and " << y << "\n"
+                                                          << Shown(Glyph(x)) << Shown(Glyph(y));
+    // The narrow face takes its digits from the application font.
+    if (GetParam().Stroke == 2) {
+        EXPECT_LT(InkedColumns(Glyph('0'))[0].size(), InkedColumns(Glyph('O'))[0].size())
+            << "a zero narrower than O\n"
+            << Shown(Glyph('0')) << Shown(Glyph('O'));
+    }
 }
 
-// Every two capitals or digits, and every two small letters or digits, differ in at least 4
-// pixels wherever the one stands against the other.
+// Every two capitals or digits, and every two small letters or digits, differ in as many pixels
+// as letters that look alike (4 in the application font) wherever the one stands against the other.
 TEST_P(LetterShapes, LettersAndDigitsDifferHoweverLinedUp) {
     for (const std::string set :
          {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"})
         for (size_t i = 0; i < set.size(); ++i)
             for (size_t j = i + 1; j < set.size(); ++j) {
                 const auto a = Glyph(set[i]), b = Glyph(set[j]);
-                EXPECT_GE(FewestPixelsApart(a, b), 4) << set[i] << " and " << set[j] << "\n"
-                                                      << Shown(a) << Shown(b);
+                EXPECT_GE(FewestPixelsApart(a, b), GetParam().MinApart)
+                    << set[i] << " and " << set[j] << "\n"
+                    << Shown(a) << Shown(b);
             }
 }
 
 // A grave or acute accent on a capital is a slanting stroke over the capital's rows 2 to 6: at
-// least 3 pixels over 3 columns on rows 0 and 1, its upper row to the left of its lower one for
-// the grave and to the right for the acute, so that it reads as an accent and not as a dot.
+// least one pixel more than the stroke's width over as many columns on rows 0 and 1, its upper row
+// to the left of its lower one for the grave and to the right for the acute, so that it reads as an
+// accent and not as a dot.
 TEST_P(LetterShapes, AccentsOnCapitalsAreSlantingStrokes) {
     const int baseLine = InkRows(Glyph('x')).second;
     for (const auto& [accented, grave] :
@@ -302,8 +333,8 @@ TEST_P(LetterShapes, AccentsOnCapitalsAreSlantingStrokes) {
                 ASSERT_GT(n, 0) << code << " row " << y << "\n" << Shown(g);
                 middle[y] /= n, pixels += n;
             }
-            EXPECT_GE(pixels, 3) << code << "\n" << Shown(g);
-            EXPECT_GE(right - left + 1, 3) << code << "\n" << Shown(g);
+            EXPECT_GE(pixels, GetParam().Stroke + 1) << code << "\n" << Shown(g);
+            EXPECT_GE(right - left + 1, GetParam().Stroke + 1) << code << "\n" << Shown(g);
             EXPECT_EQ(middle[0] < middle[1], grave) << code << "\n" << Shown(g);
         }
 }
@@ -317,8 +348,29 @@ TEST_P(LetterShapes, DashesFitTheTopTenAndTheReport) {
     EXPECT_LE(39 * dash, 245);
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, LetterShapes, ::testing::Values("bold", "comic"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Data, LetterShapes,
+                         ::testing::Values(LetterFace{"bold", 4, 2}, LetterFace{"comic", 4, 2},
+                                           LetterFace{"narrow", 2, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The narrow face sets a word of twelve letters of Italian (accented ones included), four of
+// them as wide as m, w, M, W, whole on a balloon label (with its thin margins of two columns),
+// whatever the other eight letters are.
+TEST(NarrowFace, TwelveLettersFitABalloonLabel) {
+    TBitmapFont narrow;
+    ASSERT_TRUE(ReadDataFont("narrow", narrow));
+    std::string letters = "\xE0\xE8\xE9\xEC\xED\xEE\xF2\xF3\xF9\xFA"  // accented vowels
+                          "\xC0\xC8\xC9\xCC\xCD\xCE\xD2\xD3\xD9\xDA"; // and capitals
+    for (char c = 'a'; c <= 'z'; ++c)
+        letters += {c, static_cast<char>(c - 'a' + 'A')};
+    const std::string wide = "mwMW";
+    int widest = 0, widestOther = 0;
+    for (char c : letters) {
+        int& most = wide.find(c) != std::string::npos ? widest : widestOther;
+        most = std::max(most, narrow.GlyphWidth(static_cast<uint8_t>(c)));
+    }
+    EXPECT_LE(4 * widest + 8 * widestOther + 4, LabelMaxW);
+}
 
 TEST(VisualFonts, SystemFontIsEightByEight) {
     DataScreen data; // loads "ROM8" from the current folder

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +40,17 @@ protected:
     }
     // Ends the game at once through the quit question.
     void Quit() { Script.Esc().Wait(3).Enter(); }
+    // The first pixels of the sky (rows 0 to 150) that differ from the background picture, as
+    // "x,y:colour".
+    static std::vector<std::string> SkyLeftovers() {
+        std::vector<std::string> left;
+        for (int y = 0; y <= 150; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (Screen->GetPixel(x, y) != zefotest::SkyAt(x, y) && left.size() < 10)
+                    left.push_back(std::to_string(x) + "," + std::to_string(y) + ":" +
+                                   std::to_string(Screen->GetPixel(x, y)));
+        return left;
+    }
     // Counts the effects of number N asked for so far.
     static int Effects(uint16_t n) {
         int k = 0;
@@ -297,24 +310,30 @@ TEST_F(Balloon, TheStringHasNoGapsAndStaysInsideThePlayArea) {
     }
 }
 
+// In the application font and in the narrow face (a word too wide for the first; the test
+// fonts are 8 and 4 pixels wide).
 TEST_F(Balloon, HighlightRecoloursTheLabelAndUnhighlightPutsItBack) {
     TGame game;
     TBalloon& b = *Balloons[1];
-    b.MakeLabel("gatto");
-    const TImageBuffer before = *b.LabelImage;
-    EXPECT_EQ(b.LabelW, 48);
-    EXPECT_EQ(b.LabelH, 14);
-    EXPECT_EQ(before.At(0, 0), 254);
-    EXPECT_EQ(before.At(2, 2), 255);
-    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 0, &before), "gatto");
-    b.Highlight();
-    b.Highlight(); // a second call changes nothing
-    EXPECT_EQ(b.LabelImage->At(0, 0), 254);
-    EXPECT_EQ(b.LabelImage->At(2, 2), 7);
-    EXPECT_EQ(zefotest::ReadCodedText(5, 3, 5, 255, b.LabelImage.get()), "gatto");
-    b.Unhighlight();
-    EXPECT_EQ(b.LabelImage->Pixels, before.Pixels);
-    b.FreeLabel();
+    // Five letters of 8 pixels, ten of 4, and the margins.
+    for (const char* word : {"gatto", "elefantino"}) {
+        SCOPED_TRACE(word);
+        b.MakeLabel(word);
+        const TImageBuffer before = *b.LabelImage;
+        EXPECT_EQ(b.LabelW, 48);
+        EXPECT_EQ(b.LabelH, 14);
+        EXPECT_EQ(before.At(0, 0), 254);
+        EXPECT_EQ(before.At(2, 2), 255);
+        EXPECT_EQ(zefotest::ReadLabelText(before), word);
+        b.Highlight();
+        b.Highlight(); // a second call changes nothing
+        EXPECT_EQ(b.LabelImage->At(0, 0), 254);
+        EXPECT_EQ(b.LabelImage->At(2, 2), 7);
+        EXPECT_EQ(zefotest::ReadLabelText(*b.LabelImage, 255), word);
+        b.Unhighlight();
+        EXPECT_EQ(b.LabelImage->Pixels, before.Pixels);
+        b.FreeLabel();
+    }
 }
 
 TEST_F(Balloon, ASecondLabelWithoutFreeingTheFirstEndsTheProgram) {
@@ -344,11 +363,7 @@ TEST_F(Balloon, NothingOfTheBalloonsOrTheirStringsStaysInTheSkyOnceTheyHaveLeft)
         Script.When([] { return RoundEndArmed == 1; });
         Script.When([] { return RoundEndArmed == 0; }).Call([&] {
             burst = Balloons[Exercise->CorrectSlot]->State == bsBurst;
-            for (int y = 0; y <= 150; ++y)
-                for (int x = 0; x < 320; ++x)
-                    if (Screen->GetPixel(x, y) != zefotest::SkyAt(x, y) && left.size() < 10)
-                        left.push_back(std::to_string(x) + "," + std::to_string(y) + ":" +
-                                       std::to_string(Screen->GetPixel(x, y)));
+            left = SkyLeftovers();
         });
         Quit();
         PlayGame();
@@ -357,3 +372,140 @@ TEST_F(Balloon, NothingOfTheBalloonsOrTheirStringsStaysInTheSkyOnceTheyHaveLeft)
         Script.Turns = 0;
     }
 }
+
+// ---- Long words: the labels in the installation's own fonts ----------------------------------
+
+namespace {
+
+// The balloon game with the installation's application font and narrow face.
+class LongWords : public Balloon {
+protected:
+    void WriteFiles() override {
+        Balloon::WriteFiles();
+        for (const char* name : {"bold.fon", "narrow.fon"}) {
+            std::ifstream in(std::string(ZEFO_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+            TempFolder::Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+};
+
+int WidthIn(const TBitmapFont& font, const std::string& text) {
+    int w = 0;
+    for (char c : text)
+        w += font.GlyphWidth(static_cast<uint8_t>(c));
+    return w;
+}
+
+// The label's picture is exactly the frame in colour 254 around the white field with Text in
+// Font in colour 0, from column 1 + Margin and row 3.
+bool LabelShows(const TImageBuffer& label, const TBitmapFont& font, const std::string& text,
+                int margin) {
+    if (label.Width != WidthIn(font, text) + 2 * margin + 1 || label.Height != font.Height() + 7)
+        return false;
+    TImageBuffer expected(label.Width, label.Height, 255);
+    for (int x = 0; x < label.Width; ++x)
+        expected.At(x, 0) = expected.At(x, label.Height - 1) = 254;
+    for (int y = 0; y < label.Height; ++y)
+        expected.At(0, y) = expected.At(label.Width - 1, y) = 254;
+    int pen = 1 + margin;
+    for (char c : text) {
+        int w = 0, bpr = 0;
+        const uint8_t* rows = font.GlyphRows(static_cast<uint8_t>(c), w, bpr);
+        for (int r = 0; r < font.Height(); ++r)
+            for (int k = 0; k < w; ++k)
+                if (rows[r * bpr + k / 8] & (0x80 >> (k % 8))) expected.At(pen + k, 3 + r) = 0;
+        pen += w;
+    }
+    return label.Pixels == expected.Pixels;
+}
+
+struct LongItem {
+    const char* Name;
+    const char* Words; // the item's four lines
+    uint16_t Case;     // the letter case of the answers
+    const char* Cut;   // the answer too long to show whole, or ""
+};
+void PrintTo(const LongItem& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class LongLabels : public LongWords, public ::testing::WithParamInterface<LongItem> {};
+
+// How a balloon's label shows Word: "whole" in the first of the application font, the narrow
+// face and the narrow face with thin margins where it fits, "cut" when it shows the most
+// letters that fit and "..", else what is wrong.
+std::string HowShown(const TBalloon& b, const std::string& word) {
+    const TImageBuffer& label = *b.LabelImage;
+    auto fits = [](const TBitmapFont* font, const std::string& text, int margin) {
+        return WidthIn(*font, text) + 2 * margin <= LabelMaxW;
+    };
+    if (LabelShows(label, *GameFont, word, 4)) return "whole";
+    if (LabelShows(label, *NarrowFont, word, 4))
+        return fits(GameFont, word, 4) ? "narrow, though it fits" : "whole";
+    if (LabelShows(label, *NarrowFont, word, 2))
+        return fits(NarrowFont, word, 4) ? "thin, though it fits" : "whole";
+    for (size_t n = word.size() - 1; n > 0; --n)
+        if (LabelShows(label, *NarrowFont, word.substr(0, n) + "..", 2))
+            return fits(NarrowFont, word.substr(0, n + 1) + "..", 2) ? "cut short" : "cut";
+    return "not shown";
+}
+
+} // namespace
+
+// A mend: labels wider than their balloons ran into each other, and their sides stayed in the
+// sky as stripes down to the grass (in capitals a stray "IS"), since a balloon restored only the
+// box of its picture. A whole item played to its time-out: each label shows its word, in the
+// narrow face where the application font is too wide for the balloon's column; neighbouring
+// labels keep sky between them even at the widest sway; once the balloons have left, the sky is
+// the background picture again.
+TEST_P(LongLabels, LabelsShowTheWordsApartAndLeaveNothingInTheSky) {
+    const LongItem& c = GetParam();
+    WriteExercise("PROVA.PAC", c.Words);
+    Settings.TargetCase = c.Case;
+    Settings.AnswerCase = c.Case;
+    Settings.BalloonSway = 1;
+    std::vector<std::string> shown, expected, left;
+    int32_t sway = 0;
+    Script.When(DartReady).Call([&] {
+        for (int i = 1; i <= 4; ++i) {
+            const std::string word = Exercise->AnswerText(i).Str();
+            shown.push_back(word + ": " + HowShown(*Balloons[i], word));
+            expected.push_back(word + (word == c.Cut ? ": cut" : ": whole"));
+        }
+    });
+    Script.When([&] {
+        for (int i = 1; i <= 4; ++i)
+            sway = std::max(sway, std::abs(Balloons[i]->X - Balloons[i]->HomeX));
+        return RoundEndArmed == 0;
+    });
+    Script.Call([&] { left = SkyLeftovers(); });
+    Script.Call([&] {
+        // Two neighbours leaning towards each other as far as they sway.
+        for (int i = 1; i <= 3; ++i) {
+            const TBalloon &a = *Balloons[i], &b = *Balloons[i + 1];
+            const int32_t aRight = a.HomeX + BalloonMaxSway + a.W / 2 - a.LabelW / 2 + a.LabelW;
+            const int32_t bLeft = b.HomeX - BalloonMaxSway + b.W / 2 - b.LabelW / 2;
+            EXPECT_GE(bLeft - aRight - 1, 1) << "sky between labels " << i << " and " << i + 1;
+        }
+    });
+    Quit();
+    PlayGame();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(sway, BalloonMaxSway);
+    EXPECT_EQ(left, std::vector<std::string>{}) << "pixels left in the sky (x,y:colour)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, LongLabels,
+    ::testing::Values(
+        LongItem{"IssueWords", "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ndinosauro\r\n", 1, ""},
+        LongItem{"IssueWordsInCapitals",
+                 "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ndinosauro\r\n", 2, ""},
+        LongItem{"TwelveLetters",
+                 "meravigliosa\r\nstraordinari\r\nelettricista\r\nmeravigliose\r\n", 1, ""},
+        LongItem{"TwelveLettersInCapitals",
+                 "meravigliosa\r\nstraordinari\r\nelettricista\r\nmeravigliose\r\n", 2, ""},
+        LongItem{"FifteenLettersInCapitals",
+                 "indimenticabile\r\ncaratteristica\r\namministrazione\r\nmmmmmmmmmmmmmmm\r\n", 2,
+                 "MMMMMMMMMMMMMMM"}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -42,12 +42,14 @@ TEST_P(GameStart, AFileTheGameNeedsEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GameStart,
-    ::testing::Values(MissingFile{"NoGameFont", "comic.fon", "", 2, "COMIC\\.fon, exit code 2"},
-                      MissingFile{"BadGameFont", "", "comic.fon", 1, "COMIC\\.fon, exit code 1"},
-                      MissingFile{"NoPictureFile", "zefo.shd", "", 2, "exit code 2"},
-                      MissingFile{"BadPictureFile", "", "zefo.shd", 1, "exit code 1"},
-                      MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2,
-                                  "PROVA\\.PAC, exit code 2"}),
+    ::testing::Values(
+        MissingFile{"NoGameFont", "comic.fon", "", 2, "COMIC\\.fon, exit code 2"},
+        MissingFile{"BadGameFont", "", "comic.fon", 1, "COMIC\\.fon, exit code 1"},
+        MissingFile{"NoNarrowFace", "narrow.fon", "", 2, "NARROW\\.fon, exit code 2"},
+        MissingFile{"BadNarrowFace", "", "narrow.fon", 1, "NARROW\\.fon, exit code 1"},
+        MissingFile{"NoPictureFile", "zefo.shd", "", 2, "exit code 2"},
+        MissingFile{"BadPictureFile", "", "zefo.shd", 1, "exit code 1"},
+        MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2, "PROVA\\.PAC, exit code 2"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The first balloon picture announcing 65535 by 65535 in its first four bytes (a version 1 block

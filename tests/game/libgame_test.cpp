@@ -196,8 +196,7 @@ TEST_P(AccentedCases, TheWordBoxAndTheLabelsShowTheWordInTheChosenCase) {
     std::string box, label;
     Script.When(DartReady).Call([&] {
         box = zefotest::ReadCentredText(160, 188, n, 0);
-        label = zefotest::ReadCodedText(5, 3, n, 0,
-                                        Balloons[Exercise->CorrectSlot]->LabelImage.get());
+        label = zefotest::ReadLabelText(*Balloons[Exercise->CorrectSlot]->LabelImage);
     });
     HitWhenReady();
     PlayGame();

@@ -89,6 +89,56 @@ inline std::string ReadCentredText(int cx, int cy, int n, uint8_t colour) {
     return ReadCodedText(cx - (8 * n - 1) / 2, cy - 3, n, colour);
 }
 
+// A fixed-width font 4 by 8, narrower than CodedFont, whose glyphs can be read back as well: row
+// 0 holds three pixels and a gap, rows 1 and 2 the high and the low four bits of the
+// character's code, the other rows are empty.
+inline std::vector<uint8_t> NarrowCodedFont() {
+    const uint8_t first = 32, height = 8;
+    const uint16_t count = 224;
+    std::vector<uint8_t> desc = {0, first, count & 0xFF, count >> 8, height, 4, 1};
+    std::vector<uint8_t> glyphs;
+    for (int c = 0; c < count; ++c) {
+        const int code = first + c;
+        for (int r = 0; r < height; ++r)
+            glyphs.push_back(r == 0   ? 0xE0
+                             : r == 1 ? static_cast<uint8_t>(code & 0xF0)
+                             : r == 2 ? static_cast<uint8_t>((code << 4) & 0xF0)
+                                      : 0);
+    }
+    std::vector<uint8_t> file = {0xB4,
+                                 0xF7,
+                                 static_cast<uint8_t>(desc.size()),
+                                 0,
+                                 static_cast<uint8_t>(glyphs.size() & 0xFF),
+                                 static_cast<uint8_t>(glyphs.size() >> 8)};
+    file.insert(file.end(), desc.begin(), desc.end());
+    file.insert(file.end(), glyphs.begin(), glyphs.end());
+    return file;
+}
+
+// Reads the text of a balloon label in Colour, set in CodedFont or in NarrowCodedFont: the text
+// starts at the label's first pixel of that colour on row 3; CodedFont's top row is solid
+// across a cell, NarrowCodedFont's leaves the cell's last column clear.
+inline std::string ReadLabelText(const TImageBuffer& label, uint8_t colour = 0) {
+    const int y = 3;
+    int x = 0;
+    while (x < label.Width && label.At(x, y) != colour)
+        ++x;
+    int run = 0;
+    while (x + run < label.Width && label.At(x + run, y) == colour)
+        ++run;
+    if (run != 3) return ReadCodedText(x, y, run / 8, colour, &label);
+    std::string s;
+    for (; x + 2 < label.Width && label.At(x, y) == colour; x += 4) {
+        int code = 0;
+        for (int row = 1; row <= 2; ++row)
+            for (int k = 0; k < 4; ++k)
+                code = (code << 1) | (label.At(x + k, y + row) == colour ? 1 : 0);
+        s += static_cast<char>(code);
+    }
+    return s;
+}
+
 // --- The picture file ZEFO.SHD: version 1, every entry stored unpacked. ---
 
 // Colours of the fixture's pictures.
@@ -359,6 +409,7 @@ protected:
         TempFolder::Write("rom8.fon", TinyFixedFont());
         TempFolder::Write("bold.fon", CodedFont());
         TempFolder::Write("comic.fon", TinyFixedFont(6, 8));
+        TempFolder::Write("narrow.fon", NarrowCodedFont());
         TempFolder::Write("zefo.str", GameMessages());
         TempFolder::Write("config.ini", "[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=1\r\nAUDIO=0\r\n");
         TempFolder::Write("zefo.shd", GamePictureFile());
