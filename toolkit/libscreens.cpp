@@ -34,8 +34,10 @@ TMsgSection* OpenSectionOf(const char* name) {
 void DispatchNotingFocus(TDialog& screen, TEvent& e, TView*& before) {
     TView* const had = screen.Current;
     screen.TDialog::HandleEvent(e);
-    if (screen.Current != screen.CloseBox) before = nullptr;
-    else if (had != screen.CloseBox) before = had;
+    if (screen.Current != screen.CloseBox)
+        before = nullptr;
+    else if (had != screen.CloseBox)
+        before = had;
 }
 
 bool IsChildOf(const TGroup& group, const TView* view) {

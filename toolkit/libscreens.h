@@ -51,7 +51,7 @@ constexpr uint16_t TitleKeyColour =
 class TTitleScreen : public TFullScreenDialog {
 public:
     TImageBuffer* Pictures[2] = {nullptr, nullptr}; // pictures 2 and 3 of the title picture file
-    TView* FocusBeforeClose = nullptr; // the control the close box took the focus from
+    TView* FocusBeforeClose = nullptr;              // the control the close box took the focus from
 
     TTitleScreen();
     ~TTitleScreen() override;

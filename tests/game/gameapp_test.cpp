@@ -72,8 +72,7 @@ TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
 // (cut short before its "APP" section, garbage, or without the entry), ends the start naming
 // that file, not the icon whose name it would have given.
 TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
-    const std::string installed =
-        TempFolder::Read(std::string(ZEFO_SOURCE_DIR) + "/data/zefo.str");
+    const std::string installed = TempFolder::Read(std::string(ZEFO_SOURCE_DIR) + "/data/zefo.str");
     ASSERT_NE(installed.find("[APP&]"), std::string::npos);
     std::string garbage(3000, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
@@ -98,7 +97,8 @@ TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
         std::filesystem::remove("zefo.str");
         const std::string what = c.What;
         if (what == "a folder") std::filesystem::create_directory("zefo.str");
-        else if (what != "missing") TempFolder::Write("zefo.str", c.Content);
+        else if (what != "missing")
+            TempFolder::Write("zefo.str", c.Content);
         StartAndRun(
             [] {
                 delete new TGameApp();

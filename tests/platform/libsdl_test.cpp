@@ -320,10 +320,14 @@ TEST(PlatformStart, WithoutADisplayEndsWithTheVideoModeCode) {
     };
     for (const auto& c : cases) {
         auto start = [&c] {
-            if (c.Display) setenv("DISPLAY", c.Display, 1);
-            else unsetenv("DISPLAY");
-            if (c.Driver) setenv("SDL_VIDEODRIVER", c.Driver, 1);
-            else unsetenv("SDL_VIDEODRIVER");
+            if (c.Display)
+                setenv("DISPLAY", c.Display, 1);
+            else
+                unsetenv("DISPLAY");
+            if (c.Driver)
+                setenv("SDL_VIDEODRIVER", c.Driver, 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
             PlatformInit();
             std::exit(PlatformStarted ? 0 : 5);
         };

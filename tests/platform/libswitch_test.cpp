@@ -103,7 +103,10 @@ TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
         std::vector<uint8_t> Now;     // Buf[0] of the same polls
     } cases[] = {
         {"a tap", false, {true, false}, {swFirst, 0, 0}, {swFirst, 0, 0}},
-        {"two taps", false, {true, false, true, false}, {swFirst, 0, swFirst, 0, 0},
+        {"two taps",
+         false,
+         {true, false, true, false},
+         {swFirst, 0, swFirst, 0, 0},
          {swFirst, 0, swFirst, 0, 0}},
         {"let go and pressed again", true, {false, true}, {0, swFirst, 0}, {0, swFirst, swFirst}},
         {"a press held on", false, {true}, {swFirst, 0}, {swFirst, swFirst}},

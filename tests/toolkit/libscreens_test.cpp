@@ -115,8 +115,10 @@ TEST_F(Screens, AfterTheQuitQuestionTheFocusGoesBackAndEnterDoesWhatTheScreenSay
             during = screen->Current;
             questions += dynamic_cast<TYesNoDialog*>(TopDialog(*screen)) != nullptr;
         });
-        if (std::string(c.Answer) == "n") Script.Char('n');
-        else Script.Esc();
+        if (std::string(c.Answer) == "n")
+            Script.Char('n');
+        else
+            Script.Esc();
         // Were the question asked again, Enter would leave it open and the script would run out.
         Script.Hold(3).Call([&] { after = screen->Current; }).Enter();
         const uint16_t end = screen->Run();
