@@ -124,11 +124,15 @@ TApp::TApp(const ShortString& strFile, uint8_t mode) {
     if (!strFile.Empty()) {
         AppStrings = MsgFile->OpenSection("APP");
         const ShortString icon = AppStrings->Entry(202);
-        // Without the icon's name the start cannot go on; when the message file itself could
-        // not be read, that file is the one named.
-        if (icon.Empty())
+        // Without the icon's name the start cannot go on, and the fault is the message file's:
+        // it could not be read, or it was read and holds no name (cut short, or not a message
+        // file at all).
+        if (icon.Empty()) {
             if (const int code = MessageFileError(strFile))
                 FatalErrorMsg(strFile, static_cast<uint16_t>(code));
+            FatalErrorMsg(strFile + " (no icon file name in section APP, entry 202)",
+                          BadFileFormat);
+        }
         SetCaptionAndIcon(AppStrings->Entry(200), AppStrings->Entry(201), icon);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -73,10 +74,24 @@ bool IniKeyOn(const char* key, const char* def) {
 
 void PlatformExitHandler() { PlatformDone(); }
 
+bool EnvironmentNames(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 } // namespace
 
 void PlatformInit() {
     if (PlatformStarted) return;
+    // Without a display SDL falls back to drawing the picture as text in the terminal, where
+    // nobody can play. A driver named in SDL_VIDEODRIVER is used as asked.
+    if (!EnvironmentNames("DISPLAY") && !EnvironmentNames("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "zefowin: no display found (DISPLAY is not set; SDL_VIDEODRIVER may name a "
+                     "video driver), exit code %u (%s)\n",
+                     static_cast<unsigned>(VideoModeFailed), ExitCodeMeaning(VideoModeFailed));
+        ExitProgram(VideoModeFailed);
+    }
     Uint32 flags = SDL_INIT_VIDEO;
     if (IniKeyOn("FULLSCREEN", "1")) VideoFlags |= SDL_FULLSCREEN;
     else VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);

@@ -2,6 +2,8 @@
 // switch bits the game polls once per frame.
 #include "platform/libswitch.h"
 
+#include <deque>
+
 #include "platform/libsdl.h"
 
 uint8_t SpaceHeld = 0;
@@ -11,12 +13,19 @@ namespace {
 // The event hook that was in place before the space-bar driver put its own in.
 TEventHook SavedEventHook = nullptr;
 
+// Space-bar changes the hook has seen and no poll has taken yet, oldest first. A press and its
+// release between two polls (a tap, as many switch interfaces send it) are both seen, one per
+// poll, as the mouse buttons' changes are.
+std::deque<uint8_t> SpaceChanges;
+
 } // namespace
 
 void SpaceKeyHook(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
     if (event.key.keysym.sym != SDLK_SPACE) return;
-    SpaceHeld = event.type == SDL_KEYDOWN ? 1 : 0;
+    const uint8_t held = event.type == SDL_KEYDOWN ? 1 : 0;
+    if (held != SpaceHeld) SpaceChanges.push_back(held);
+    SpaceHeld = held;
 }
 
 uint8_t JoystickSwitchBits(uint16_t joystickBits) {
@@ -43,6 +52,7 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
     if (name == ShortString("SKEY.DRV")) {
         Driver = sdSpaceBar;
         Mode = 1;
+        SpaceChanges.clear();
         SavedEventHook = SetEventHook(SpaceKeyHook);
     } else if (name == ShortString("SJOY.DRV")) {
         Driver = sdJoystick;
@@ -65,6 +75,7 @@ TSwitchDevice::~TSwitchDevice() {
     if (Driver == sdSpaceBar) {
         SetEventHook(SavedEventHook);
         SavedEventHook = nullptr;
+        SpaceChanges.clear();
     }
     Joystick.reset();
     SerialPort.reset();
@@ -74,9 +85,16 @@ void TSwitchDevice::Poll(uint8_t (&buf)[3]) {
     PrevState = State;
     State = 0;
     switch (Driver) {
-    case sdSpaceBar:
-        if (SpaceHeld == 1) State = swFirst;
+    case sdSpaceBar: {
+        // The oldest change not yet polled, else the space bar as it is.
+        uint8_t held = SpaceHeld;
+        if (!SpaceChanges.empty()) {
+            held = SpaceChanges.front();
+            SpaceChanges.pop_front();
+        }
+        if (held == 1) State = swFirst;
         break;
+    }
     case sdJoystick:
         State = JoystickSwitchBits(Joystick->Poll());
         break;

@@ -28,8 +28,10 @@ constexpr int32_t sdSerialPort = 3;
 // The space bar is held (1) or not (0), as the space-bar driver's event hook last saw it.
 extern uint8_t SpaceHeld;
 
-// The space-bar driver's event hook: space going down sets SpaceHeld, going up clears it. The
-// event goes on to the SDL layer as usual.
+// The space-bar driver's event hook: space going down sets SpaceHeld, going up clears it. Each
+// change also waits for the device's polls, one change per poll, so a press and release between
+// two polls still counts as pressed at the next poll and released at the one after. The event
+// goes on to the SDL layer as usual.
 void SpaceKeyHook(const SDL_Event& event);
 
 // The joystick bits of TJoystick::Poll as switch bits.

@@ -29,15 +29,37 @@ TMsgSection* OpenSectionOf(const char* name) {
     return MsgFile ? MsgFile->OpenSection(name) : nullptr;
 }
 
+// The dialog's three-phase dispatch of E, noting in Before the control that had the focus when
+// the close box took it (Esc operates the close box and so focuses it).
+void DispatchNotingFocus(TDialog& screen, TEvent& e, TView*& before) {
+    TView* const had = screen.Current;
+    screen.TDialog::HandleEvent(e);
+    if (screen.Current != screen.CloseBox)
+        before = nullptr;
+    else if (had != screen.CloseBox)
+        before = had;
+}
+
+bool IsChildOf(const TGroup& group, const TView* view) {
+    for (const TView* v = group.First; v; v = v->Next)
+        if (v == view) return true;
+    return false;
+}
+
 // Asks the quit question over Screen at (X, Y); on yes the command turns into cmOK and comes
-// back on the next turn of the modal loop, which then ends. The event is used up either way.
-void HandleQuitQuestion(TDialog& screen, TEvent& e, int32_t x, int32_t y) {
+// back on the next turn of the modal loop, which then ends. On no, or with the question closed,
+// the focus goes back to the control that had it before the close box, so that Enter does what
+// the screen says instead of asking again. The event is used up either way.
+void HandleQuitQuestion(TDialog& screen, TEvent& e, int32_t x, int32_t y, TView*& before) {
     if (AskQuit(x, y, &screen)) {
         TEvent ok = e;
         ok.Command = cmOK;
         screen.PutEvent(ok);
         QuitRequested = 1;
+    } else if (before && IsChildOf(screen, before)) {
+        screen.SetCurrent(before);
     }
+    before = nullptr;
     ClearEvent(e);
 }
 
@@ -103,12 +125,12 @@ TMenuScreen::~TMenuScreen() {
 }
 
 void TMenuScreen::HandleEvent(TEvent& e) {
-    TDialog::HandleEvent(e);
+    DispatchNotingFocus(*this, e, FocusBeforeClose);
     if (e.What != evCommand) return;
     TScaleGuard scaled;
     switch (e.Command) {
     case cmClose:
-        HandleQuitQuestion(*this, e, 160, 165);
+        HandleQuitQuestion(*this, e, 160, 165, FocusBeforeClose);
         break;
     case cmHelp:
         ShowHelpFile(*this, EntryOf(MenuStrings, 2));
@@ -212,12 +234,12 @@ void TTitleScreen::DrawEmbossedText(int32_t x, int32_t y, const ShortString& s) 
 }
 
 void TTitleScreen::HandleEvent(TEvent& e) {
-    TDialog::HandleEvent(e);
+    DispatchNotingFocus(*this, e, FocusBeforeClose);
     if (e.What != evCommand) return;
     TScaleGuard scaled;
     switch (e.Command) {
     case cmClose:
-        HandleQuitQuestion(*this, e, 65, 165);
+        HandleQuitQuestion(*this, e, 65, 165, FocusBeforeClose);
         break;
     case cmHelp:
         ShowHelpFile(*this, EntryOf(ProjectStrings, 8));

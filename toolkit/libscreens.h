@@ -36,6 +36,7 @@ public:
 class TMenuScreen : public TFullScreenDialog {
 public:
     TPushButton* StartButton = nullptr; // a child of the screen
+    TView* FocusBeforeClose = nullptr;  // the control the close box took the focus from
 
     TMenuScreen();
     // Releases the "MENU" section, then the dialog.
@@ -50,6 +51,7 @@ constexpr uint16_t TitleKeyColour =
 class TTitleScreen : public TFullScreenDialog {
 public:
     TImageBuffer* Pictures[2] = {nullptr, nullptr}; // pictures 2 and 3 of the title picture file
+    TView* FocusBeforeClose = nullptr;              // the control the close box took the focus from
 
     TTitleScreen();
     ~TTitleScreen() override;

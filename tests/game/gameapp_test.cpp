@@ -68,28 +68,43 @@ TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
     }
 }
 
-// A message file that cannot be read ends the start naming that file, not the icon whose name
-// it would have given.
-TEST(GameApp, UnreadableMessageFileEndsTheStartNamingIt) {
-    struct Case {
-        const char* what;
-        int code;
-    } cases[] = {{"missing", 2}, {"a folder", 21}, {"no entry for the icon", 2}};
+// A message file that cannot be read, or that is damaged so that it gives no name for the icon
+// (cut short before its "APP" section, garbage, or without the entry), ends the start naming
+// that file, not the icon whose name it would have given.
+TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
+    const std::string installed = TempFolder::Read(std::string(ZEFO_SOURCE_DIR) + "/data/zefo.str");
+    ASSERT_NE(installed.find("[APP&]"), std::string::npos);
+    std::string garbage(3000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* What;
+        std::string Content; // written as zefo.str, except for the first two cases
+        int Code;
+        const char* Line;
+    } cases[] = {
+        {"missing", "", 2, "in ZEFO\\.STR, exit code 2"},
+        {"a folder", "", 21, "in ZEFO\\.STR, exit code 21"},
+        {"cut short", installed.substr(0, installed.find("[APP&]") + 40), 1,
+         "in ZEFO\\.STR \\(no icon file name in section APP, entry 202\\), exit code 1"},
+        {"garbage", garbage, 1, "in ZEFO\\.STR .*, exit code 1"},
+        {"no entry for the icon", "[APP&]\r\n200:Zefo\r\n", 1, "in ZEFO\\.STR .*, exit code 1"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
         TempFolder tmp;
         WriteStartupFiles();
         std::filesystem::remove("zefo.str");
-        const std::string what = c.what;
+        const std::string what = c.What;
         if (what == "a folder") std::filesystem::create_directory("zefo.str");
-        if (what == "no entry for the icon")
-            TempFolder::Write("zefo.str", "[APP&]\r\n200:Zefo\r\n");
+        else if (what != "missing")
+            TempFolder::Write("zefo.str", c.Content);
         StartAndRun(
             [] {
                 delete new TGameApp();
                 std::exit(0);
             },
-            c.code,
-            what == "no entry for the icon" ? "in icon, exit code 2" : "in ZEFO\\.STR, exit code");
+            c.Code, c.Line);
     }
 }
 

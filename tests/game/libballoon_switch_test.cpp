@@ -111,6 +111,23 @@ TEST_F(BalloonSwitch, APressThrowsOneFrameLaterAtTheBalloonSelectedThen) {
     EXPECT_EQ(thrown - pressed, 1);
 }
 
+// Many switch interfaces send a short tap: the space bar going down and up again before the
+// frame polls the device still throws the dart, at the balloon selected then.
+TEST_F(BalloonSwitch, ATapWithinOneFrameThrowsTheDart) {
+    uint8_t selected = 0, target = 0;
+    bool thrown = false;
+    Script.When(DartReady).Wait(3).Call([&] { selected = Dart->Selection; });
+    Script.Key(SDLK_SPACE, 32);
+    Script.When([] { return Dart->State == dsThrown; }).Call([&] {
+        thrown = true;
+        target = Dart->Target;
+    });
+    PlayGame();
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(target, 1);
+}
+
 TEST_F(SwitchSelection, TwoSwitchesStepForwardAndWrapAround) {
     Settings.SwitchDriver = ShortString("SJOY.DRV");
     Settings.SwitchParams = ShortString("2");

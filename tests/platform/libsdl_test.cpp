@@ -302,6 +302,39 @@ TEST(PlatformStart, ConfigIniKeysAndDefaults) {
     Native320 = Stretch = 0;
 }
 
+// Without a display SDL would draw the picture as text in the terminal: the start says so in one
+// line and ends with the video-mode code, unless SDL_VIDEODRIVER names a driver to use.
+TEST(PlatformStart, WithoutADisplayEndsWithTheVideoModeCode) {
+    TempFolder tmp;
+    TempFolder::Write("config.ini", "[GLOBAL]\r\nFULLSCREEN=0\r\nAUDIO=0\r\n");
+    const struct {
+        const char* Display; // nullptr: not set
+        const char* Driver;  // SDL_VIDEODRIVER, nullptr: not set
+        int Code;
+        const char* Said;
+    } cases[] = {
+        {nullptr, nullptr, VideoModeFailed & 0xFF,
+         "^zefowin: no display found [^\n]*exit code 258 \\(video mode failed\\)\n$"},
+        {"", "", VideoModeFailed & 0xFF, "^zefowin: no display found [^\n]*\n$"},
+        {nullptr, "dummy", 0, "sound is off"},
+    };
+    for (const auto& c : cases) {
+        auto start = [&c] {
+            if (c.Display)
+                setenv("DISPLAY", c.Display, 1);
+            else
+                unsetenv("DISPLAY");
+            if (c.Driver)
+                setenv("SDL_VIDEODRIVER", c.Driver, 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
+            PlatformInit();
+            std::exit(PlatformStarted ? 0 : 5);
+        };
+        EXPECT_EXIT(start(), ::testing::ExitedWithCode(c.Code), c.Said);
+    }
+}
+
 // A silent game says once, on standard error, that sound is off and why.
 TEST(PlatformStart, SaysOnceWhySoundIsOff) {
     TempFolder tmp;

@@ -1,6 +1,7 @@
 // The space-bar switch driver, fed through the SDL layer's event pump with pushed key events.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/libsdl.h"
 #include "platform/libswitch.h"
@@ -89,6 +90,51 @@ TEST_F(SpaceBarSwitch, HeldOverThreePollsThenReleased) {
     EXPECT_EQ(p.Released, swFirst);
     p = PollOnce(dev);
     EXPECT_EQ(p.Released, 0);
+}
+
+// Presses and releases that arrive between two polls (a switch interface's short tap) are each
+// seen, one change per poll, in the order they came.
+TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
+    const struct {
+        const char* What;
+        bool HeldBefore;
+        std::vector<bool> Changes;    // pushed between two polls: true down, false up
+        std::vector<uint8_t> Pressed; // Buf[1] of the polls that follow
+        std::vector<uint8_t> Now;     // Buf[0] of the same polls
+    } cases[] = {
+        {"a tap", false, {true, false}, {swFirst, 0, 0}, {swFirst, 0, 0}},
+        {"two taps",
+         false,
+         {true, false, true, false},
+         {swFirst, 0, swFirst, 0, 0},
+         {swFirst, 0, swFirst, 0, 0}},
+        {"let go and pressed again", true, {false, true}, {0, swFirst, 0}, {0, swFirst, swFirst}},
+        {"a press held on", false, {true}, {swFirst, 0}, {swFirst, swFirst}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSwitchDevice dev("SKEY.DRV", "");
+        if (c.HeldBefore) {
+            PushKeyEvent(true, SDLK_SPACE, ' ');
+            PumpEvents();
+            ASSERT_EQ(PollOnce(dev).Pressed, swFirst);
+        } else {
+            ASSERT_EQ(PollOnce(dev).Now, 0);
+        }
+        for (bool down : c.Changes)
+            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
+        PumpEvents();
+        std::vector<uint8_t> pressed, now;
+        for (size_t i = 0; i < c.Pressed.size(); ++i) {
+            const Polled p = PollOnce(dev);
+            pressed.push_back(p.Pressed);
+            now.push_back(p.Now);
+        }
+        EXPECT_EQ(pressed, c.Pressed);
+        EXPECT_EQ(now, c.Now);
+        PushKeyEvent(false, SDLK_SPACE, 0);
+        PumpEvents();
+    }
 }
 
 TEST_F(SpaceBarSwitch, SpaceStillReachesTheKeyQueue) {

@@ -69,10 +69,10 @@ TEST_F(Screens, QuitQuestionOfTitleAndMenuScreens) {
         bool openAfterNo = false;
         if (!c.Quits) {
             Script.Hold(3).Call([&] { openAfterNo = TopDialog(*screen) == screen; });
-            // Still open. Esc left the focus on the close box, so Enter would ask again: the
-            // title screen is left with its continue command, the menu with F10.
+            // Still open: the title screen goes on with Enter (its continue button has the
+            // focus again), the menu screen, whose close box had it from the start, with F10.
             if (c.Title)
-                Script.PostCommand(cmOK);
+                Script.Enter();
             else
                 Script.Key(SDLK_F10);
         }
@@ -89,6 +89,49 @@ TEST_F(Screens, QuitQuestionOfTitleAndMenuScreens) {
         }
         delete screen;
         EXPECT_TRUE(Script.Finished());
+    }
+}
+
+// Esc operates the close box and so focuses it; once the quit question is answered no or closed,
+// the focus is back on the control that had it before Esc. Enter then does what the screen says
+// (the title screen's "Invio Avanti", the menu's focused start button) instead of asking again,
+// where a second Enter, on the question's "yes", would end the program.
+TEST_F(Screens, AfterTheQuitQuestionTheFocusGoesBackAndEnterDoesWhatTheScreenSays) {
+    const struct {
+        bool Title;
+        const char* Answer; // "n" answers no, "esc" closes the question
+    } cases[] = {{true, "n"}, {true, "esc"}, {false, "n"}, {false, "esc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Title ? "title " : "menu ") + c.Answer);
+        QuitRequested = 0;
+        TDialog* screen = c.Title ? static_cast<TDialog*>(new TTitleScreen())
+                                  : static_cast<TDialog*>(new TMenuScreen());
+        TView *before = nullptr, *during = nullptr, *after = nullptr;
+        int questions = 0;
+        // The menu screen opens on its close box: Tab takes the focus to the start button.
+        if (!c.Title) Script.Tab().Hold(2);
+        Script.Call([&] { before = screen->Current; });
+        Script.Esc().Hold(3).Call([&] {
+            during = screen->Current;
+            questions += dynamic_cast<TYesNoDialog*>(TopDialog(*screen)) != nullptr;
+        });
+        if (std::string(c.Answer) == "n")
+            Script.Char('n');
+        else
+            Script.Esc();
+        // Were the question asked again, Enter would leave it open and the script would run out.
+        Script.Hold(3).Call([&] { after = screen->Current; }).Enter();
+        const uint16_t end = screen->Run();
+        ASSERT_NE(before, nullptr);
+        EXPECT_NE(before, screen->CloseBox);
+        EXPECT_EQ(during, screen->CloseBox);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(end, c.Title ? cmOK : cmStart);
+        EXPECT_EQ(QuitRequested, 0);
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_FALSE(Script.TimedOut());
+        delete screen;
     }
 }
 

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The quit question in a real window, with real keys: Esc operates the close box, and once the
+# question is answered "No" (or closed with Esc) the focus is back on the control that had it
+# before, so Enter does what the screen says. On the title screen Esc, N, Enter, Enter goes on to
+# the main menu and opens its help (its focused button) instead of asking again and ending the
+# program on the question's "Sì"; the main menu does the same after "No" and after Esc.
+# Every step waits for the focus frame to stand where it should, never for a fixed time.
+# Usage: quit_question.sh ZEFOWIN DATA-FOLDER XCLOSE
+set -euo pipefail
+program=$1 data=$2
+E2E_XCLOSE=$3
+. "$(dirname "$0")/lib.sh"
+trap e2e_stop_x EXIT
+e2e_start_x
+e2e_install "$program" "$data"
+rm -f "$E2E_DIR/data/MENU.CFG"
+
+# The focus frame's colour, and the boxes (width x height + left + top, window pixels) it
+# covers around the focused control of each screen.
+FOCUS=252,252,84
+TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
+TITLE_YES=72x46+46+328        # "Sì" of the title screen's question
+MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
+MENU_YES=72x46+236+328        # "Sì" of the main menu's question
+HELP_VIEWER=566x306+38+58     # the text of the menu's help
+
+# The box the focus frame's colour covers in the window now (empty when none).
+focus_box() {
+    xwd -silent -id "$E2E_WID" 2>/dev/null |
+        convert xwd:- -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null || true
+}
+
+# wait_focus NAME BOX: waits until the focus frame covers BOX (up to E2E_WAIT seconds, 20 by
+# default) and keeps a screenshot NAME. Fails when the program ends or the time runs out.
+wait_focus() {
+    local name=$1 box=$2 got=
+    local deadline=$((SECONDS + ${E2E_WAIT:-20}))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        [ -f "$E2E_DIR/exit-code" ] &&
+            e2e_fail "$name: the program ended with exit code $(cat "$E2E_DIR/exit-code")"
+        got=$(focus_box)
+        if [ "$got" = "$box" ]; then
+            e2e_shot "$name"
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_shot "$name"
+    e2e_fail "$name: the focus frame covers ${got:-nothing}, expected $box"
+}
+
+# One key, sent once the screen is ready for it (the program keeps no type-ahead).
+key() {
+    xdotool key --window "$E2E_WID" "$1"
+}
+
+e2e_start_game
+e2e_find_window
+wait_focus 01-title "$TITLE_CONTINUE"
+
+# Title screen: Esc, N, Enter, Enter.
+key Escape
+wait_focus 02-title-question "$TITLE_YES"
+key n
+wait_focus 03-title-after-no "$TITLE_CONTINUE"
+key Return
+wait_focus 04-menu "$MENU_HELP"
+key Return
+wait_focus 05-menu-help "$HELP_VIEWER"
+key Escape
+wait_focus 06-menu "$MENU_HELP"
+
+# Main menu: the question answered "No", then closed with Esc; Enter opens the help each time.
+for answer in n Escape; do
+    key Escape
+    wait_focus "07-menu-question-$answer" "$MENU_YES"
+    key "$answer"
+    wait_focus "08-menu-after-$answer" "$MENU_HELP"
+    key Return
+    wait_focus "09-menu-help-$answer" "$HELP_VIEWER"
+    key Escape
+    wait_focus "10-menu-$answer" "$MENU_HELP"
+done
+
+# Still running: the window closes it with code 0.
+e2e_close_window
+e2e_wait_exit 0
+
+echo "e2e: quit question passed"
+# E2E_KEEP=1 keeps the screenshots to look at.
+if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
