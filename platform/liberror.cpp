@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/librandom.h"
 
@@ -14,6 +16,7 @@ TMsgSection* ErrorMsgs = nullptr;
 namespace {
 ExitProc CurrentExit = nullptr;
 ShortString ErrorText;
+std::vector<std::pair<ShortString, int>> FailedWrites; // name as the program wrote it, code
 } // namespace
 
 ExitProc SetExitProc(ExitProc p) {
@@ -42,8 +45,22 @@ void InitErrors(const ShortString& fileName) {
 
 const ShortString& LastErrorText() { return ErrorText; }
 
+void NoteWriteFailure(const ShortString& fileName, int code) {
+    for (const auto& failed : FailedWrites)
+        if (UpperStr(failed.first) == UpperStr(fileName)) return;
+    FailedWrites.emplace_back(fileName, code);
+}
+
+void ReportWriteFailures() {
+    for (const auto& [name, code] : FailedWrites)
+        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(),
+                     std::strerror(code));
+    FailedWrites.clear();
+}
+
 void ExitProgram(int code) {
     RunExitChain();
+    ReportWriteFailures();
     std::fflush(nullptr);
     _exit(code);
 }
