@@ -22,20 +22,20 @@ public:
     static constexpr const char* NotMounted =
         "skipped: a tmpfs cannot be mounted here (the test needs root)";
 
-    explicit SmallDisk(size_t bytes = 256 * 1024) {
+    // Enter: the disk becomes the current folder (else it is reached through Path).
+    explicit SmallDisk(size_t bytes = 256 * 1024, bool enter = true) {
         char pattern[] = "/tmp/zefo-disk-XXXXXX";
         Path = mkdtemp(pattern);
         const std::string options = "size=" + std::to_string(bytes);
         if (::mount("tmpfs", Path.c_str(), "tmpfs", 0, options.c_str()) != 0) return;
         IsMounted = true;
+        if (!enter) return;
         Old = std::filesystem::current_path();
         std::filesystem::current_path(Path);
     }
     ~SmallDisk() {
-        if (IsMounted) {
-            std::filesystem::current_path(Old);
-            ::umount2(Path.c_str(), MNT_DETACH);
-        }
+        if (!Old.empty()) std::filesystem::current_path(Old);
+        if (IsMounted) ::umount2(Path.c_str(), MNT_DETACH);
         ::rmdir(Path.c_str());
     }
     SmallDisk(const SmallDisk&) = delete;
