@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 #include "platform/librandom.h"
 
@@ -51,11 +49,14 @@ void NoteWriteFailure(const ShortString& fileName, int code) {
     FailedWrites.emplace_back(fileName, code);
 }
 
+std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
+    return std::exchange(FailedWrites, {});
+}
+
 void ReportWriteFailures() {
-    for (const auto& [name, code] : FailedWrites)
+    for (const auto& [name, code] : TakeWriteFailures())
         std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(),
                      std::strerror(code));
-    FailedWrites.clear();
 }
 
 void ExitProgram(int code) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -55,6 +57,8 @@ const char* ExitCodeMeaning(uint16_t code);
 // often its writes failed; ExitProgram and the game's normal end write the lines.
 void NoteWriteFailure(const ShortString& fileName, int code);
 void ReportWriteFailures();
+// The files noted so far with their codes, in the order noted; the list is emptied.
+std::vector<std::pair<ShortString, int>> TakeWriteFailures();
 
 // The last error text recorded by FatalErrorMsg.
 const ShortString& LastErrorText();

@@ -8,12 +8,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/exeditor.h"
 #include "game/zefodata.h"
+#include "platform/liberror.h"
 #include "support/menu_dialogs_fixture.h"
 #include "support/small_disk.h"
 #include "toolkit/libedit.h"
@@ -319,6 +321,10 @@ TEST_F(ExerciseEditor, ASaveTheDiskRefusesIsToldAndTheEditorStays) {
                                                "Salvo?"}));
     EXPECT_EQ(lines, (std::vector<std::string>{"cane", "gattino", "topo", "leone"}));
     EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+    const auto noted = TakeWriteFailures(); // named on stderr at the end
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.PAC"));
+    EXPECT_EQ(noted[0].second, EROFS);
     fs::remove("ESERCIZI");
 }
 

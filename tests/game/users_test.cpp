@@ -2,12 +2,14 @@
 // ones), saving the current name and settings, deleting users with their results.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/results.h"
 #include "game/users.h"
+#include "platform/liberror.h"
 #include "support/small_disk.h"
 #include "support/users_fixture.h"
 #include "toolkit/liblist.h"
@@ -190,6 +192,10 @@ TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
                                               "Cancellazione non riuscita|Disco pieno"}));
     EXPECT_EQ(TempFolder::Read(disk.Path + "/utenti.ana"), ana);
     EXPECT_EQ(RegisteredNames(), names);
+    const auto noted = TakeWriteFailures(); // named on stderr at the end, once
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].first, UserFileBase + ".ANA");
+    EXPECT_EQ(noted[0].second, ENOSPC);
 }
 
 TEST_F(UsersMenu, DeletedUserGoesWithResultsAndTheLastDeletionClosesTheList) {
