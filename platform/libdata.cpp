@@ -117,8 +117,7 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
     std::memcpy(head, AnaMagic, sizeof AnaMagic);
     PutU16(head + sizeof AnaMagic, DataSize);
     CreateError = ReplaceFileAtomically(AnaName(), head, sizeof head);
-    if (CreateError == 0)
-        CreateError = ReplaceFileAtomically(DatName(), DatMagic, sizeof DatMagic);
+    if (CreateError == 0) CreateError = ReplaceFileAtomically(DatName(), DatMagic, sizeof DatMagic);
 }
 
 bool TUserFile::FindByName(const ShortString& name) {

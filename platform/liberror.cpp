@@ -55,8 +55,7 @@ std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
 
 void ReportWriteFailures() {
     for (const auto& [name, code] : TakeWriteFailures())
-        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(),
-                     std::strerror(code));
+        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(), std::strerror(code));
 }
 
 void ExitProgram(int code) {

@@ -316,9 +316,8 @@ TEST_F(ExerciseEditor, ASaveTheDiskRefusesIsToldAndTheEditorStays) {
     Script.Hold(1).Call([&] { lines = LinesOf(*e); }).Esc();
     Note(shown).Char('n');
     EXPECT_EQ(RunOverMenu(e), cmClose);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Nome:|~N~ome",
-                                               "Esercizio non salvato|Errore di scrittura",
-                                               "Salvo?"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Nome:|~N~ome", "Esercizio non salvato|Errore di scrittura", "Salvo?"}));
     EXPECT_EQ(lines, (std::vector<std::string>{"cane", "gattino", "topo", "leone"}));
     EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
     const auto noted = TakeWriteFailures(); // named on stderr at the end

@@ -187,9 +187,9 @@ TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
     Type("r?E");      // save Giulia: the notice, OK
     Type("eE?s?EXX"); // delete Anna: the question, yes, the notice, OK; close the list, the menu
     RunMenu();
-    EXPECT_EQ(Seen, (std::vector<std::string>{"Utente non registrato|Disco pieno",
-                                              "Elimino l'utente?",
-                                              "Cancellazione non riuscita|Disco pieno"}));
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"Utente non registrato|Disco pieno", "Elimino l'utente?",
+                                        "Cancellazione non riuscita|Disco pieno"}));
     EXPECT_EQ(TempFolder::Read(disk.Path + "/utenti.ana"), ana);
     EXPECT_EQ(RegisteredNames(), names);
     const auto noted = TakeWriteFailures(); // named on stderr at the end, once

@@ -502,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{
             "BadDatSignature", AnaHeader(568), true, {'D', 'A', 'X', 0x1A}, 568, "UTENTI\\.DAT"},
         // An empty log is no damage (it counts as missing); one cut inside its signature is.
-        DamageCase{"DatShorterThanSignature", AnaHeader(568), true, {'D', 'A'}, 568,
-                   "UTENTI\\.DAT"}),
+        DamageCase{
+            "DatShorterThanSignature", AnaHeader(568), true, {'D', 'A'}, 568, "UTENTI\\.DAT"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
