@@ -226,14 +226,13 @@ void TExerciseEditor::LoadItems(const ShortString& path) {
     if (std::fclose(f) != 0 || failed) IoErrorExit(path, "read");
 }
 
-void TExerciseEditor::SaveItems(const ShortString& path) {
+int TExerciseEditor::SaveItems(const ShortString& path) {
     std::string text;
     for (int32_t i = 0; i < Items->Count; ++i)
         for (const auto& word : Items->At(i)->Words)
             text += word.Get().Str() + "\r\n";
     // A crash while writing leaves the old file whole.
-    const int r = ReplaceFileAtomically(path, text.data(), text.size());
-    if (r != 0) FatalErrorMsg(path, static_cast<uint16_t>(r));
+    return ReplaceFileAtomically(path, text.data(), text.size());
 }
 
 bool TExerciseEditor::AllFilled() const {
@@ -337,7 +336,8 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
 }
 
 // Stores the shown item and asks for the name; a confirmed name writes the file and leaves
-// cmClose in the event so the editor ends, anything else clears it and the editor stays.
+// cmClose in the event so the editor ends, anything else clears it and the editor stays. A file
+// that could not be written is told, and the editor stays with the player's words.
 void TExerciseEditor::Save(TEvent& e, bool warned) {
     if (!AllFilled()) {
         if (!warned) ShowMessage(MenuText(62), MenuText(57), this);
@@ -351,8 +351,14 @@ void TExerciseEditor::Save(TEvent& e, bool warned) {
         name = dot > 0 ? TitleText->Text.Copy(1, static_cast<size_t>(dot - 1)) : TitleText->Text;
     }
     if (ExecView(new TSaveAsDialog(name)) == cmYes && IsValidNewExerciseName(name)) {
-        SaveItems(ExercisePath(name));
-        ShowMessage(MenuText(58), MenuText(77), this);
+        const ShortString path = ExercisePath(name);
+        const int r = SaveItems(path);
+        if (r == 0) {
+            ShowMessage(MenuText(58), MenuText(77), this);
+        } else {
+            TellWriteFailure(MenuText(113), path, r, this);
+            ClearEvent(e);
+        }
     } else {
         ClearEvent(e);
     }

@@ -57,8 +57,9 @@ public:
     // last group of fewer than four lines is dropped. A file that cannot be opened ends the
     // program with its error code.
     void LoadItems(const ShortString& path);
-    // Writes every item, four lines each ending in CR LF, replacing the file whole.
-    void SaveItems(const ShortString& path);
+    // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
+    // or the errno value of the failure (the old file then stays as it was).
+    int SaveItems(const ShortString& path);
     bool AllFilled() const;
     bool AllEmpty() const;
 

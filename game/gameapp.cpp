@@ -12,10 +12,13 @@
 #include "platform/libsdl.h"
 #include "platform/libutils.h"
 #include "toolkit/libscreens.h"
+#include "toolkit/libstddlg.h"
 
 void SaveSettingsOnClose() {
     RestorePlayerSettings();
-    WriteCfg("MENU.CFG");
+    // The window is going: a failure is told on standard error only.
+    const int r = WriteCfg("MENU.CFG");
+    if (r != 0) NoteWriteFailure("MENU.CFG", r);
 }
 
 TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
@@ -37,8 +40,13 @@ TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
 
 TGameApp::~TGameApp() {
     SetQuitHook(nullptr);
-    WriteCfg("MENU.CFG");
+    // The screen is still up: settings that could not be saved are told there before it goes.
+    const int r = WriteCfg("MENU.CFG");
+    if (r != 0)
+        TellWriteFailure(AppStrings ? AppStrings->Entry(10) : ShortString(), "MENU.CFG", r,
+                         nullptr);
     Shutdown();
+    ReportWriteFailures();
 }
 
 int MainProgram() {

@@ -17,6 +17,10 @@ void GameShowMessage(const ShortString& line1, const ShortString& line2) {
     ShowMessage(line1, line2, nullptr);
 }
 
+void GameTellWriteFailure(const ShortString& line, const ShortString& fileName, int code) {
+    TellWriteFailure(line, fileName, code, nullptr);
+}
+
 void GameOfferTopTen(FixedString<20>& name, int32_t score) {
     auto* view = new TTopTenView(TopTenFileName);
     view->AddScore(TStringVar(name), score);

@@ -11,6 +11,9 @@
 bool GameAskQuit();
 // A two-line notice with no owner.
 void GameShowMessage(const ShortString& line1, const ShortString& line2);
+// Tells that FileName could not be written (Code, an errno value): Line over the reason, in a
+// notice with no owner; the file is named on standard error at the end of the program.
+void GameTellWriteFailure(const ShortString& line, const ShortString& fileName, int code);
 // Offers Score to the top-ten list; the player may edit Name there.
 void GameOfferTopTen(FixedString<20>& name, int32_t score);
 

@@ -72,6 +72,25 @@ void PostCommand(uint16_t command) {
 // ---------------------------------------------------------------------------------------------
 // Result records
 
+namespace {
+// The first write of this game's results that failed: its code (an errno value) and file.
+int LostResultsCode = 0;
+ShortString LostResultsFile;
+bool LostResultsTold = false;
+
+void NoteLostResults(int code, const ShortString& fileName) {
+    if (code == 0) return;
+    NoteWriteFailure(fileName, code); // every file that failed is named at the end
+    if (LostResultsCode != 0) return;
+    LostResultsCode = code;
+    LostResultsFile = fileName;
+}
+
+void AppendToLog(const void* rec, uint16_t len) {
+    NoteLostResults(GameUserFile->AppendResult(rec, len), UserFileBase + ".DAT");
+}
+} // namespace
+
 void LogGameStart() {
     uint8_t rec[SessionStartSize] = {};
     rec[0] = rkSessionStart;
@@ -89,7 +108,7 @@ void LogGameStart() {
     rec[14] = static_cast<uint8_t>(year >> 8);
     rec[15] = static_cast<uint8_t>(hour);
     rec[16] = static_cast<uint8_t>(minute);
-    GameUserFile->AppendResult(rec, SessionStartSize);
+    AppendToLog(rec, SessionStartSize);
 }
 
 void LogResult(uint8_t kind, const ShortString& text) {
@@ -98,7 +117,7 @@ void LogResult(uint8_t kind, const ShortString& text) {
     rec.push_back(kind);
     rec.push_back(static_cast<uint8_t>(text.Length()));
     rec.insert(rec.end(), text.Str().begin(), text.Str().end());
-    GameUserFile->AppendResult(rec.data(), static_cast<uint16_t>(rec.size()));
+    AppendToLog(rec.data(), static_cast<uint16_t>(rec.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,11 +290,14 @@ TGame::TGame() {
     if (Settings.InputMode == 2)
         SwitchDevice = std::make_unique<TSwitchDevice>(Settings.SwitchDriver.Get(),
                                                        Settings.SwitchParams.Get());
+    LostResultsCode = 0;
+    LostResultsTold = false;
     GameUserFile = std::make_unique<TUserFile>(UserFileBase, TUserSettings::ByteSize);
     GameUserFile->SetWritable(Settings.RecordResults != 0);
     if (!GameUserFile->FindByName(UserName.Get())) {
         const auto bytes = Settings.ToBytes();
-        GameUserFile->WriteUser(UserName.Get(), bytes.data());
+        NoteLostResults(GameUserFile->WriteUser(UserName.Get(), bytes.data()),
+                        UserFileBase + ".ANA");
     }
 }
 
@@ -312,6 +334,14 @@ namespace {
 
 ShortString GameText(int32_t n) {
     return GameStrings ? GameStrings->Entry(n) : ShortString();
+}
+
+// Tells, once a game, that its results could not be written: at the start of play, where the
+// register's first writes fail, or at the end for a write that failed later.
+void TellLostResults() {
+    if (LostResultsCode == 0 || LostResultsTold) return;
+    LostResultsTold = true;
+    GameTellWriteFailure(GameText(3), LostResultsFile, LostResultsCode);
 }
 
 // Everything of one item: its start, then its frames until the end-of-item command or the end
@@ -370,6 +400,7 @@ void TGame::Run() {
         GameShowMessage(GameText(1), GameText(2));
     } else {
         LogGameStart();
+        TellLostResults();
         do {
             PlayItem(e);
         } while (!Exercise->Finished() && !AbortGame);
@@ -385,9 +416,10 @@ void TGame::Run() {
             if (IsIdleEvent(e) && !EventsWaiting() && !AbortGame) WaitNextTick();
         } while (!TicksElapsed(t0, 100) && !AbortGame);
     }
-    if (!AbortGame && Settings.TopTenOn && !DemoMode) GameOfferTopTen(UserName, Score);
     if (AbortGame) {
         const uint8_t rec = rkAborted;
-        GameUserFile->AppendResult(&rec, 1);
+        AppendToLog(&rec, 1);
     }
+    TellLostResults();
+    if (!AbortGame && Settings.TopTenOn && !DemoMode) GameOfferTopTen(UserName, Score);
 }

@@ -99,10 +99,11 @@ ShortString PayloadText(const std::vector<uint8_t>& p, size_t at, size_t capacit
     return ShortString(reinterpret_cast<const char*>(p.data() + at + 1), n);
 }
 
-// The report's text file; any fault of it ends the program as an input/output error.
+// The report's text file, never written through a link standing at its name; any fault of it
+// ends the program as an input/output error.
 class TReportFile {
 public:
-    TReportFile() : File(OpenResolved(TempFileName, "wb")) {
+    TReportFile() : File(CreateOwnFile(TempFileName)) {
         if (!File) IoErrorExit(TempFileName, "create");
     }
     ~TReportFile() {

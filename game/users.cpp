@@ -84,13 +84,17 @@ void TUsersMenu::HandleEvent(TEvent& e) {
             if (TrimRightStr(name).Empty()) {
                 ShowMessage(MenuText(60), MenuText(70), this);
             } else {
+                int r;
                 {
                     TUserFile users(UserFileBase, TUserSettings::ByteSize);
                     users.FindByName(name);
                     const auto bytes = Settings.ToBytes();
-                    users.WriteUser(name, bytes.data());
+                    r = users.WriteUser(name, bytes.data());
                 }
-                ShowMessage(MenuText(69), name, this);
+                if (r == 0)
+                    ShowMessage(MenuText(69), name, this);
+                else
+                    TellWriteFailure(MenuText(111), UserFileBase + ".ANA", r, this);
             }
         }
         ClearEvent(e);
@@ -182,13 +186,19 @@ void TUserDeleteDialog::DoAction(TEvent& e) {
     }
     ExecView(new TYesNoDialog(240, 100, 0, text, answer));
     if (!answer || !CheckDataFolderWritable(this)) return;
+    // A deletion that could not be written is told, and the list keeps the user.
     if (Mode == 1) {
-        UserFile->DeleteUser(id);
+        const int r = UserFile->DeleteUser(id);
+        if (r != 0) {
+            TellWriteFailure(MenuText(112), UserFileBase + ".ANA", r, this);
+            return;
+        }
         Names->AtFree(Focused - 1);
         Ids->AtFree(Focused - 1);
         ListBox->ClampFocus();
         ListBox->DrawView();
     }
-    UserFile->DeleteResults(id);
+    const int r = UserFile->DeleteResults(id);
+    if (r != 0) TellWriteFailure(MenuText(112), UserFileBase + ".DAT", r, this);
     if (Names->Count == 0) ClearToCommand(e, cmClose);
 }

@@ -137,14 +137,14 @@ void ReadCfg(const ShortString& name) {
     if (got < MenuCfgSize) IoErrorExit(name, "read past the end of the file");
 }
 
-void WriteCfg(const ShortString& name) {
+int WriteCfg(const ShortString& name) {
     uint8_t buf[MenuCfgSize];
     UserName.Store(buf);
     auto bytes = Settings.ToBytes();
     std::memcpy(buf + 21, bytes.data(), bytes.size());
     // Written through a temporary file and a rename, so the old file stays whole until the new
-    // one is complete. A folder that cannot be written keeps the old file, as before.
-    ReplaceFileAtomically(name, buf, sizeof buf);
+    // one is complete. A folder that cannot be written keeps the old file.
+    return ReplaceFileAtomically(name, buf, sizeof buf);
 }
 
 void LoadMenuCfg() {

@@ -69,5 +69,6 @@ extern const ShortString ExerciseExt[3]; // indexed by game kind (gkBalloons, gk
 extern uint8_t DemoMode;
 
 void ReadCfg(const ShortString& name);
-void WriteCfg(const ShortString& name);
+// Writes UserName and Settings; 0 or the errno value of the failure (the old file then stays).
+int WriteCfg(const ShortString& name);
 void LoadMenuCfg();

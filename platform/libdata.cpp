@@ -2,8 +2,10 @@
 // entries in Base.DAT, read and written field by field.
 #include "platform/libdata.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/liberror.h"
@@ -26,32 +28,24 @@ void PutU16(uint8_t* p, uint16_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// The temporary file as the streams reach it (they lower-case every name).
-ShortString TempName() {
-    return LowerStr(TempFileName);
-}
-
-// Copies the Count bytes at the source stream's position to the destination stream.
-void CopyBytes(TDiskStream& src, TDiskStream& dst, int64_t count) {
+// Copies the Count bytes at the source stream's position to the end of Out.
+void CopyBytes(TDiskStream& src, std::vector<uint8_t>& out, int64_t count) {
     if (count <= 0) return;
     std::vector<uint8_t> buf(static_cast<size_t>(count));
     src.Read(buf.data(), static_cast<uint32_t>(count));
-    if (src.Status == stOk) dst.Write(buf.data(), static_cast<uint32_t>(count));
+    if (src.Status == stOk) out.insert(out.end(), buf.begin(), buf.end());
 }
 
-// Ends a rewrite through the temporary file: when every read and write succeeded and the data
-// reached the disk, the temporary file replaces Target in one rename (Target never goes
-// missing); otherwise the temporary file is removed and Target stays as it was. The streams
-// must be closed by the caller before the rename; Tmp is flushed here while still open.
-bool FlushTemp(TDiskStream& src, TDiskStream& tmp) {
-    return src.Status == stOk && tmp.Status == stOk && tmp.Handle != -1 && ::fsync(tmp.Handle) == 0;
+// The size of a file, -1 when there is none (or a folder stands there).
+int64_t FileSize(const ShortString& name) {
+    struct stat st;
+    if (::stat(ResolvePath(name.Str()).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return st.st_size;
 }
 
-bool ReplaceWithTemp(bool ok, const ShortString& target) {
-    std::string temp = ResolvePath(TempName().Str());
-    if (ok && std::rename(temp.c_str(), ResolvePath(target.Str()).c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+// The code to tell for a stream that failed: the system's, else a general input/output error.
+int StreamError(const TDiskStream& s) {
+    return s.SysError != 0 ? s.SysError : EIO;
 }
 
 } // namespace
@@ -82,7 +76,9 @@ uint16_t TUserFile::CountFromSize(int64_t size) const {
 
 TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
     : BaseName(baseName), DataSize(dataSize), Data(dataSize) {
-    if (FileExist(AnaName())) {
+    // Both files are created whole (written beside, then renamed), so none is ever left
+    // empty. A file of 0 bytes holds nothing to lose and counts as missing.
+    if (FileSize(AnaName()) > 0) {
         {
             TDiskStream ana(AnaName(), stOpenRead);
             Count = CountFromSize(ana.GetSize());
@@ -95,36 +91,33 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
             if (ana.Status != stOk || GetU16(head + sizeof AnaMagic) != DataSize)
                 FatalErrorMsg(BaseName + ".ANA", BadFileFormat);
         }
-        if (FileExist(DatName())) {
+        if (FileSize(DatName()) > 0) {
             TDiskStream dat(DatName(), stOpenRead);
             uint8_t head[DatHeaderSize] = {};
             dat.Read(head, sizeof head);
             if (std::memcmp(head, DatMagic, sizeof DatMagic) != 0)
                 FatalErrorMsg(BaseName + ".DAT", BadFileFormat);
         } else {
-            TDiskStream dat(DatName(), stCreate);
-            dat.Write(DatMagic, sizeof DatMagic);
+            CreateError = ReplaceFileAtomically(DatName(), DatMagic, sizeof DatMagic);
         }
         return;
     }
 
     // A new register. A log left from an earlier register holds ids that no longer name
-    // anybody, so it does not go on; it is kept under a backup name rather than dropped.
-    // (Never when something other than a file stands at Base.ANA: that register is not new.)
-    if (FileExist(DatName()) && !PathExists(AnaName())) {
+    // anybody, so it does not go on; when it holds entries it is kept under a backup name
+    // rather than dropped. (Never when something other than a file stands at Base.ANA: that
+    // register is not new.)
+    if (FileSize(DatName()) > static_cast<int64_t>(DatHeaderSize) &&
+        (!PathExists(AnaName()) || FileExist(AnaName()))) {
         ShortString backup = UserLogBackupName(BaseName);
         std::rename(ResolvePath(DatName().Str()).c_str(), ResolvePath(backup.Str()).c_str());
     }
-    {
-        TDiskStream ana(AnaName(), stCreate);
-        uint8_t head[AnaHeaderSize];
-        std::memcpy(head, AnaMagic, sizeof AnaMagic);
-        PutU16(head + sizeof AnaMagic, DataSize);
-        ana.Write(head, sizeof head);
-    }
     Count = 0;
-    TDiskStream dat(DatName(), stCreate);
-    dat.Write(DatMagic, sizeof DatMagic);
+    uint8_t head[AnaHeaderSize];
+    std::memcpy(head, AnaMagic, sizeof AnaMagic);
+    PutU16(head + sizeof AnaMagic, DataSize);
+    CreateError = ReplaceFileAtomically(AnaName(), head, sizeof head);
+    if (CreateError == 0) CreateError = ReplaceFileAtomically(DatName(), DatMagic, sizeof DatMagic);
 }
 
 bool TUserFile::FindByName(const ShortString& name) {
@@ -155,8 +148,17 @@ bool TUserFile::FindByName(const ShortString& name) {
     return false;
 }
 
-void TUserFile::WriteUser(const ShortString& name, const void* data) {
-    if (!Writable) return;
+int TUserFile::WriteFailed(const TDiskStream& s, int64_t oldSize) const {
+    // Bytes that went out before the failure are taken back, so the file keeps whole records
+    // and the next write starts where the last whole one ended.
+    if (s.Handle != -1) (void)!::ftruncate(s.Handle, oldSize);
+    // A file that could not even be created at the start fails for that reason.
+    if (s.Handle == -1 && CreateError != 0) return CreateError;
+    return StreamError(s);
+}
+
+int TUserFile::WriteUser(const ShortString& name, const void* data) {
+    if (!Writable) return 0;
     CurrentName = FixedString<20>(name);
     std::vector<uint8_t> rec(RecordSize());
     PutU16(rec.data(), CurrentId);
@@ -164,72 +166,74 @@ void TUserFile::WriteUser(const ShortString& name, const void* data) {
     std::memcpy(rec.data() + UserRecordFixedSize, data, DataSize);
 
     TDiskStream ana(AnaName(), stOpenWrite);
+    const int64_t oldSize = ana.GetSize();
     ana.Seek(RecordPos);
     ana.Write(rec.data(), static_cast<uint32_t>(rec.size()));
+    if (ana.Status != stOk) return WriteFailed(ana, oldSize);
     Count = CountFromSize(ana.GetSize());
+    return 0;
 }
 
-void TUserFile::AppendResult(const void* data, uint16_t len) {
-    if (!Writable) return;
+int TUserFile::AppendResult(const void* data, uint16_t len) {
+    if (!Writable) return 0;
     std::vector<uint8_t> entry(LogEntryHeaderSize + len);
     PutU16(entry.data(), CurrentId);
     PutU16(entry.data() + 2, len);
     if (len > 0) std::memcpy(entry.data() + LogEntryHeaderSize, data, len);
 
     TDiskStream dat(DatName(), stOpenWrite);
-    dat.Seek(dat.GetSize());
+    const int64_t oldSize = dat.GetSize();
+    dat.Seek(oldSize);
     dat.Write(entry.data(), static_cast<uint32_t>(entry.size()));
+    return dat.Status == stOk ? 0 : WriteFailed(dat, oldSize);
 }
 
-void TUserFile::DeleteUser(uint16_t id) {
-    bool ok;
-    int64_t newSize = 0;
+int TUserFile::DeleteUser(uint16_t id) {
+    std::vector<uint8_t> kept;
     {
         TDiskStream ana(AnaName(), stOpenRead);
-        if (ana.Status != stOk) return; // nothing to copy from: the file stays as it is
-        TDiskStream tmp(TempName(), stCreate);
+        if (ana.Status != stOk) return StreamError(ana);
         uint8_t head[AnaHeaderSize];
         std::memcpy(head, AnaMagic, sizeof AnaMagic);
         PutU16(head + sizeof AnaMagic, DataSize);
-        tmp.Write(head, sizeof head);
+        kept.assign(head, head + sizeof head);
 
         const int64_t size = ana.GetSize();
         const auto recSize = static_cast<int64_t>(RecordSize());
         std::vector<uint8_t> rec(RecordSize());
         int64_t pos = AnaHeaderSize;
         ana.Seek(pos);
-        while (pos < size && ana.Status == stOk && tmp.Status == stOk) {
+        while (pos < size && ana.Status == stOk) {
             if (size - pos < recSize) {
                 // Bytes too few for a record are no user; they are kept as they were.
-                CopyBytes(ana, tmp, size - pos);
+                CopyBytes(ana, kept, size - pos);
                 break;
             }
             ana.Read(rec.data(), static_cast<uint32_t>(rec.size()));
             if (ana.Status != stOk) break;
-            if (GetU16(rec.data()) != id) tmp.Write(rec.data(), static_cast<uint32_t>(rec.size()));
+            if (GetU16(rec.data()) != id) kept.insert(kept.end(), rec.begin(), rec.end());
             pos += recSize;
         }
-        ok = FlushTemp(ana, tmp);
-        newSize = tmp.GetSize();
+        if (ana.Status != stOk) return EIO; // the file stays as it is
     }
-    if (ReplaceWithTemp(ok, AnaName())) Count = CountFromSize(newSize);
+    // The new file replaces the old one whole, or not at all.
+    const int r = ReplaceFileAtomically(AnaName(), kept.data(), kept.size());
+    if (r == 0) Count = CountFromSize(static_cast<int64_t>(kept.size()));
+    return r;
 }
 
-void TUserFile::DeleteResults(uint16_t id) {
-    bool ok;
+int TUserFile::DeleteResults(uint16_t id) {
+    std::vector<uint8_t> kept(DatMagic, DatMagic + sizeof DatMagic);
     {
         TDiskStream dat(DatName(), stOpenRead);
-        if (dat.Status != stOk) return;
-        TDiskStream tmp(TempName(), stCreate);
-        tmp.Write(DatMagic, sizeof DatMagic);
-
+        if (dat.Status != stOk) return StreamError(dat);
         const int64_t size = dat.GetSize();
         std::vector<uint8_t> payload;
         int64_t pos = DatHeaderSize;
         dat.Seek(pos);
-        while (pos < size && dat.Status == stOk && tmp.Status == stOk) {
+        while (pos < size && dat.Status == stOk) {
             if (size - pos < static_cast<int64_t>(LogEntryHeaderSize)) {
-                CopyBytes(dat, tmp, size - pos);
+                CopyBytes(dat, kept, size - pos);
                 break;
             }
             uint8_t head[LogEntryHeaderSize];
@@ -242,8 +246,8 @@ void TUserFile::DeleteResults(uint16_t id) {
                 // An entry cut short by the end of the file: kept as it was unless it is one
                 // of the entries being removed.
                 if (keep) {
-                    tmp.Write(head, sizeof head);
-                    CopyBytes(dat, tmp, left);
+                    kept.insert(kept.end(), head, head + sizeof head);
+                    CopyBytes(dat, kept, left);
                 }
                 break;
             }
@@ -251,14 +255,14 @@ void TUserFile::DeleteResults(uint16_t id) {
             if (len > 0) dat.Read(payload.data(), static_cast<uint32_t>(len));
             if (dat.Status != stOk) break;
             if (keep) {
-                tmp.Write(head, sizeof head);
-                if (len > 0) tmp.Write(payload.data(), static_cast<uint32_t>(len));
+                kept.insert(kept.end(), head, head + sizeof head);
+                kept.insert(kept.end(), payload.begin(), payload.end());
             }
             pos += static_cast<int64_t>(LogEntryHeaderSize) + len;
         }
-        ok = FlushTemp(dat, tmp);
+        if (dat.Status != stOk) return EIO;
     }
-    ReplaceWithTemp(ok, DatName());
+    return ReplaceFileAtomically(DatName(), kept.data(), kept.size());
 }
 
 void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {

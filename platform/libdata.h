@@ -21,8 +21,8 @@
 extern const uint8_t AnaMagic[4];
 extern const uint8_t DatMagic[4];
 
-// The temporary file that the deletions write before it replaces the register's file. It
-// starts as "TEMP.$$$"; the application puts its data folder in front.
+// The temporary file of the results report. It starts as "TEMP.$$$"; the application puts its
+// data folder in front.
 extern ShortString TempFileName;
 
 // Sizes of the file layouts.
@@ -53,9 +53,10 @@ public:
     std::vector<uint8_t> Data; // data block of the last user record read
     int32_t RecordPos = 0;     // the current user's record, or the end of the records
     uint8_t Writable = 1;      // while 0, WriteUser and AppendResult write nothing
+    int CreateError = 0;       // errno of a file that could not be created at the start
 
-    // Checks both files, or creates them when Base.ANA is missing. A bad signature or a data
-    // size other than DataSize ends the program with exit code 1.
+    // Checks both files, or creates them when Base.ANA is missing (or empty). A bad signature
+    // or a data size other than DataSize ends the program with exit code 1.
     TUserFile(const ShortString& baseName, uint16_t dataSize);
     virtual ~TUserFile() = default;
     TUserFile(const TUserFile&) = delete;
@@ -68,14 +69,17 @@ public:
     // Searches the users in file order (trailing blanks and ASCII letter case ignored) and
     // makes the found one current. When none matches, CurrentId is the id for a new user.
     bool FindByName(const ShortString& name);
+    // The writes return 0 or the errno value of their failure; a failed write leaves the
+    // file as it was before it.
+    //
     // Writes the current record: in place after a successful search, appended after a failed
     // one. The name is cut to 20 characters; DataSize bytes are taken from Data.
-    void WriteUser(const ShortString& name, const void* data);
+    int WriteUser(const ShortString& name, const void* data);
     // Appends a log entry of the current user.
-    void AppendResult(const void* data, uint16_t len);
-    // Remove every record or log entry with that id, through the temporary file.
-    void DeleteUser(uint16_t id);
-    void DeleteResults(uint16_t id);
+    int AppendResult(const void* data, uint16_t len);
+    // Remove every record or log entry with that id: the file is replaced whole.
+    int DeleteUser(uint16_t id);
+    int DeleteResults(uint16_t id);
     // Appends every user's stored name (nil for an empty one) and id, in file order.
     void ListUsers(TShortStrList& names, TObjCollection& ids);
 
@@ -85,6 +89,8 @@ public:
 
 private:
     size_t RecordSize() const { return UserRecordFixedSize + DataSize; }
+    // Takes back what a failed write added after OldSize; returns the code to tell.
+    int WriteFailed(const TDiskStream& s, int64_t oldSize) const;
     uint16_t CountFromSize(int64_t size) const;
 };
 

@@ -14,6 +14,7 @@ TMsgSection* ErrorMsgs = nullptr;
 namespace {
 ExitProc CurrentExit = nullptr;
 ShortString ErrorText;
+std::vector<std::pair<ShortString, int>> FailedWrites; // name as the program wrote it, code
 } // namespace
 
 ExitProc SetExitProc(ExitProc p) {
@@ -42,8 +43,24 @@ void InitErrors(const ShortString& fileName) {
 
 const ShortString& LastErrorText() { return ErrorText; }
 
+void NoteWriteFailure(const ShortString& fileName, int code) {
+    for (const auto& failed : FailedWrites)
+        if (UpperStr(failed.first) == UpperStr(fileName)) return;
+    FailedWrites.emplace_back(fileName, code);
+}
+
+std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
+    return std::exchange(FailedWrites, {});
+}
+
+void ReportWriteFailures() {
+    for (const auto& [name, code] : TakeWriteFailures())
+        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(), std::strerror(code));
+}
+
 void ExitProgram(int code) {
     RunExitChain();
+    ReportWriteFailures();
     std::fflush(nullptr);
     _exit(code);
 }

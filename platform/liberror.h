@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -49,6 +51,14 @@ const char* ExitCodeMeaning(uint16_t code);
 [[noreturn]] void IoErrorExit(const ShortString& fileName, const char* what);
 // The normal end of the program (exit code 0), running the exit chain.
 [[noreturn]] void ExitProgram(int code);
+
+// Player's files that could not be written. Each file is noted with the code (an errno value)
+// of its first failure and told in one line on standard error when the program ends, however
+// often its writes failed; ExitProgram and the game's normal end write the lines.
+void NoteWriteFailure(const ShortString& fileName, int code);
+void ReportWriteFailures();
+// The files noted so far with their codes, in the order noted; the list is emptied.
+std::vector<std::pair<ShortString, int>> TakeWriteFailures();
 
 // The last error text recorded by FatalErrorMsg.
 const ShortString& LastErrorText();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,33 +159,67 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
     return names;
 }
 
+namespace {
+
+// Creates a new file beside Target under a name that nothing else holds (Target followed by a
+// dot and six random letters): created exclusively, so neither an existing file nor a link is
+// ever opened. The descriptor, or -1 with errno set; Temp receives the name.
+int CreateTempBeside(const std::string& target, std::string& temp) {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char noise[6] = {};
+        if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
+            noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
+        temp = target + ".";
+        for (unsigned char n : noise)
+            temp += Letters[n % (sizeof Letters - 1)];
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
-    std::string target = ResolvePath(name.Str());
-    std::string temp = target + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string target = ResolvePath(name.Str());
+    std::string temp;
+    int fd = CreateTempBeside(target, temp);
     if (fd < 0) return Failed(errno);
+    // On any failure the temporary file goes and the old file stays as it was.
+    const auto fail = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return Failed(err);
+    };
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return Failed(err);
-        }
+        if (n <= 0) return fail(n < 0 ? errno : EIO);
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return Failed(err);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return Failed(err);
-    }
+    if (::fsync(fd) != 0) return fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
     return 0;
+}
+
+FILE* CreateOwnFile(const ShortString& name) {
+    const std::string path = ResolvePath(name.Str());
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    struct stat st;
+    if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        ::unlink(path.c_str()) == 0)
+        fd = ::open(path.c_str(), flags | O_EXCL, 0644);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !f) ::close(fd);
+    LastError = f ? 0 : errno;
+    SetDosError(LastError);
+    return f;
 }

@@ -30,4 +30,10 @@ bool MatchMask(const std::string& name, const std::string& mask);
 
 // Writes Data to Name through a temporary file in the same folder, flushed and renamed over the
 // old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value.
+// The temporary file takes a fresh name that nothing else holds, made new and never through a
+// symbolic link, so a link planted in the folder cannot lead the write to a file elsewhere.
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
+// Creates (or empties) one of the program's own files for writing, never through a symbolic
+// link: a link standing at the name is removed (its target is left alone) and the file made
+// anew. nullptr and errno set on failure, as OpenResolved.
+FILE* CreateOwnFile(const ShortString& name);

@@ -44,6 +44,7 @@ TDiskStream::TDiskStream(const ShortString& name, uint16_t mode) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     int32_t detail = 0;
     if (fd < 0) {
+        SysError = errno;
         detail = 103;
     } else {
         off_t end = ::lseek(fd, 0, SEEK_END);
@@ -114,7 +115,10 @@ void TDiskStream::Write(const void* buf, uint32_t count) {
     auto* p = static_cast<const uint8_t*>(buf);
     while (done < count) {
         ssize_t n = ::write(Handle, p + done, count - done);
-        if (n <= 0) break;
+        if (n <= 0) {
+            SysError = n < 0 ? errno : EIO;
+            break;
+        }
         done += static_cast<size_t>(n);
     }
     if (done < count) {

@@ -52,6 +52,7 @@ public:
 class TDiskStream : public TStream {
 public:
     int Handle = -1;
+    int SysError = 0; // errno of the last failed open or write, so callers can tell why
 
     TDiskStream(const ShortString& name, uint16_t mode);
     ~TDiskStream() override;

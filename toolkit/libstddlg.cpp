@@ -190,8 +190,8 @@ void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* ow
 bool CheckDataFolderWritable(TDialog* owner) {
     for (;;) {
         const ShortString name = DataFolder + "TMP.$$$";
-        // The probe is created as named, without lower-casing.
-        FILE* f = OpenResolved(name, "wb");
+        // The probe is created as named, without lower-casing, and never through a link.
+        FILE* f = CreateOwnFile(name);
         const int r = f ? 0 : LastFileError();
         if (r == 0) {
             if (std::fclose(f) != 0) IoErrorExit(name, "close");
@@ -205,4 +205,11 @@ bool CheckDataFolderWritable(TDialog* owner) {
                   owner);
         if (!retry) return false;
     }
+}
+
+void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
+                      TDialog* owner) {
+    NoteWriteFailure(fileName, code);
+    const ShortString reason = ErrorMsgs ? ErrorMsgs->Entry(code) : ShortString();
+    ShowMessage(line, reason.Empty() ? AppText(9) : reason, owner);
 }

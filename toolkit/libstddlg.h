@@ -47,5 +47,11 @@ public:
 bool AskQuit(int32_t x, int32_t y, TDialog* owner);
 void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner);
 // True when a file can be created in DataFolder; while it cannot, shows the error's text
-// with a retry question. An error without a text ends the program with its code.
+// with a retry question. An error without a text ends the program with its code. The probe
+// file is never opened through a symbolic link.
 bool CheckDataFolderWritable(TDialog* owner);
+// Tells the player that FileName could not be written (Code, an errno value): a notice of Line
+// over the "ERRORS" text of the code ("APP" entry 9 when there is none), and the file is noted
+// for the line on standard error at the end of the program.
+void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
+                      TDialog* owner);

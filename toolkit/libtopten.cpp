@@ -85,7 +85,7 @@ void TTopTenView::Reset() {
         e.Name = ReplicateChar('-', 20);
         e.Score = 0;
     }
-    Save();
+    Save(); // an empty table that cannot be written loses nothing: not told
 }
 
 void TTopTenView::Load() {
@@ -99,15 +99,15 @@ void TTopTenView::Load() {
     ScrambleNames();
 }
 
-void TTopTenView::Save() {
+int TTopTenView::Save() {
     ScrambleNames();
     std::vector<uint8_t> bytes(TopTenFileSize);
     for (size_t i = 0; i < Entries.size(); ++i)
         Entries[i].Store(bytes.data() + i * TTopTenEntry::ByteSize);
     ScrambleNames();
-    // Replaced whole through a temporary file; a failure leaves the old file and is not
-    // reported (the table in memory is unaffected).
-    ReplaceFileAtomically(LowerStr(FileName), bytes.data(), bytes.size());
+    // Replaced whole through a temporary file; a failure leaves the old file (the table in
+    // memory is unaffected).
+    return ReplaceFileAtomically(LowerStr(FileName), bytes.data(), bytes.size());
 }
 
 void TTopTenView::FindPlace(int32_t score) {
@@ -134,7 +134,10 @@ void TTopTenView::AddScore(TStringVar name, int32_t score) {
     if (Marked < 1 || Marked > 10) return;
     ExecView(new TNameDialog(Text(4), name));
     InsertScore(name.Get(), score);
-    if (CheckDataFolderWritable(this)) Save();
+    if (CheckDataFolderWritable(this)) {
+        const int r = Save();
+        if (r != 0) TellWriteFailure(Text(5), FileName, r, this);
+    }
     Run();
 }
 

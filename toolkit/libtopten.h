@@ -32,7 +32,7 @@ extern uint16_t BlinkColor; // a colour role
 
 class TTopTenView : public TDialog {
 public:
-    std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt
+    std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt, notice
     std::array<TTopTenEntry, 10> Entries; // rows 1 to 10, best first, names in plain text
     TGraphRect TableRect;
     ShortString FileName;
@@ -49,12 +49,14 @@ public:
     virtual void ScrambleNames();
     virtual void Reset();
     virtual void Load();
-    virtual void Save();
+    // Writes the table; 0 or the errno value of the failure (the old file then stays).
+    virtual int Save();
     virtual void FindPlace(int32_t score);
     // Inserts at row Marked, which must be 1..10; row 10 is lost.
     virtual void InsertScore(const ShortString& name, int32_t score);
     // Offers a score: when it places, asks for the name on the caller's variable, stores and
-    // saves the table and runs the view; the caller disposes the view afterwards.
+    // saves the table and runs the view; the caller disposes the view afterwards. A table
+    // that could not be saved is told with a notice.
     virtual void AddScore(TStringVar name, int32_t score);
 
 private:

@@ -116,15 +116,15 @@ protected:
 
 // Every entry the program reads, by section.
 const std::map<std::string, std::vector<int>> AuthoredEntries = {
-    {"APP", {1, 2, 3, 4, 5, 6, 7, 8, 200, 201, 202}},
-    {"MENU", {1,  2,  3,  7,  8,  9,  10,  11,  12,  13,  17,  18,  19,  20,  21, 22, 23, 24, 25,
-              26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44, 46, 47, 48, 49,
-              50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64, 65, 66, 67, 68,
-              69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83, 84, 90, 91, 92,
-              93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110}},
+    {"APP", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200, 201, 202}},
+    {"MENU", {1,  2,  3,  7,  8,  9,  10,  11,  12,  13,  17,  18,  19,  20,  21,  22,  23,  24, 25,
+              26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48, 49,
+              50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67, 68,
+              69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91, 92,
+              93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-    {"TOPTEN", {1, 2, 3, 4}},
-    {"GAME", {1, 2}},
+    {"TOPTEN", {1, 2, 3, 4, 5}},
+    {"GAME", {1, 2, 3}},
 };
 
 // Error codes the file layer can report when the data folder cannot be written (errno values
@@ -672,8 +672,12 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
             << r.Section << " " << r.Entry << " '" << text << "'";
     }
     // Notices and questions centred on the screen.
-    for (int n : {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110})
+    for (int n : {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113})
         EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
+    // Notices of a write that failed: the line over the reason.
+    for (const auto& [section, n] : std::vector<std::pair<const char*, int>>{
+             {"APP", 9}, {"APP", 10}, {"GAME", 3}, {"TOPTEN", 5}})
+        EXPECT_LE(Width(*Font, Entry(section, n)), 278) << section << " " << n;
     for (int code : WriteErrorCodes)
         EXPECT_LE(Width(*Font, Entry("ERRORS", code)), 278) << code;
     const std::set<int> small = {7, 8, 9, 11, 15};

@@ -8,13 +8,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/exeditor.h"
 #include "game/zefodata.h"
+#include "platform/liberror.h"
 #include "support/menu_dialogs_fixture.h"
+#include "support/small_disk.h"
 #include "toolkit/libedit.h"
 
 using zefotest::MenuDialogFixture;
@@ -292,6 +295,36 @@ TEST_F(ExerciseEditor, SavesUnderTheSameNameReplacingTheFileWhole) {
     EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"),
               "cane\r\ngattino\r\ntopo\r\nleone\r\nsole\r\nuna parola molt\r\nmare\r\nluna\r\n");
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"}));
+}
+
+// A save that the disk refuses (read-only; the reason has no text of its own here) is told,
+// the old file stays, and the editor stays open with the player's words.
+TEST_F(ExerciseEditor, ASaveTheDiskRefusesIsToldAndTheEditorStays) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    fs::remove_all("ESERCIZI");
+    fs::create_directory_symlink(disk.Path, "ESERCIZI");
+    TempFolder::Write("ESERCIZI/prova.pac", Sample);
+    disk.SetReadOnly(true);
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> shown;
+    std::vector<std::string> lines;
+    Retype(2, 5, "gattino");
+    SaveButton();
+    Note(shown).Enter();
+    Note(shown).Enter();
+    Script.Hold(1).Call([&] { lines = LinesOf(*e); }).Esc();
+    Note(shown).Char('n');
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Nome:|~N~ome", "Esercizio non salvato|Errore di scrittura", "Salvo?"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"cane", "gattino", "topo", "leone"}));
+    EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+    const auto noted = TakeWriteFailures(); // named on stderr at the end
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.PAC"));
+    EXPECT_EQ(noted[0].second, EROFS);
+    fs::remove("ESERCIZI");
 }
 
 TEST_F(ExerciseEditor, CloseBoxAsksWhetherToSave) {

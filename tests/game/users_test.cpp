@@ -2,12 +2,15 @@
 // ones), saving the current name and settings, deleting users with their results.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/results.h"
 #include "game/users.h"
+#include "platform/liberror.h"
+#include "support/small_disk.h"
 #include "support/users_fixture.h"
 #include "toolkit/liblist.h"
 
@@ -164,6 +167,35 @@ TEST_F(UsersMenu, SaveIntoAFolderThatCannotBeWrittenCanBeCancelled) {
     ASSERT_EQ(Seen.size(), 1u);
     EXPECT_EQ(Seen[0], "File mancante");
     EXPECT_EQ(RegisteredNames().size(), 3u);
+}
+
+// On a full disk saving and deleting a user cannot be written: each says so with the reason,
+// and the register keeps every user as before.
+TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    UserFileBase = disk.Path + "/UTENTI";
+    DataFolder = disk.Path + "/";
+    // Six users: the register's 4096-byte page has room for only part of a seventh.
+    const std::vector<std::string> names = {"Anna", "Bea", "Carlo", "Dario", "Ezio", "Flavia"};
+    for (const std::string& name : names)
+        AddUser(name, AnnaSettings);
+    const std::string ana = TempFolder::Read(disk.Path + "/utenti.ana");
+    ASSERT_EQ(ana.size(), 6 + 6 * 591u);
+    UserName = ShortString("Giulia");
+    disk.Fill();
+    Type("r?E");      // save Giulia: the notice, OK
+    Type("eE?s?EXX"); // delete Anna: the question, yes, the notice, OK; close the list, the menu
+    RunMenu();
+    EXPECT_EQ(Seen,
+              (std::vector<std::string>{"Utente non registrato|Disco pieno", "Elimino l'utente?",
+                                        "Cancellazione non riuscita|Disco pieno"}));
+    EXPECT_EQ(TempFolder::Read(disk.Path + "/utenti.ana"), ana);
+    EXPECT_EQ(RegisteredNames(), names);
+    const auto noted = TakeWriteFailures(); // named on stderr at the end, once
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].first, UserFileBase + ".ANA");
+    EXPECT_EQ(noted[0].second, ENOSPC);
 }
 
 TEST_F(UsersMenu, DeletedUserGoesWithResultsAndTheLastDeletionClosesTheList) {

@@ -2,6 +2,8 @@
 // file, and an unwritable folder that keeps the old file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdint>
 
 #include "game/zefodata.h"
@@ -142,7 +144,7 @@ TEST_F(MenuCfg, UnwritableFolderKeepsTheOldFile) {
     UserName = ShortString("Old");
     WriteCfg("MENU.CFG");
     UserName = ShortString("New");
-    WriteCfg("missing-folder/MENU.CFG"); // nothing written, nothing reported
+    EXPECT_EQ(WriteCfg("missing-folder/MENU.CFG"), ENOENT); // nothing written, the code told
     ReadCfg("MENU.CFG");
     EXPECT_EQ(UserName.Get(), ShortString("Old"));
 }

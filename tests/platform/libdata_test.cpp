@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/small_disk.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -247,16 +249,117 @@ TEST_F(UserFileTest, DeleteUserReplacesTheFileThroughTheTemporaryFile) {
     EXPECT_EQ(ReadAll("utenti.ANA"), kept);
 }
 
-TEST_F(UserFileTest, AFailedDeletionLeavesTheFileAsItWas) {
+// A link planted at the old temporary name, pointing outside: the deletions never write through
+// it, and they still replace their file.
+TEST_F(UserFileTest, DeletionsNeverWriteThroughALinkPlantedInTheFolder) {
     MakeAnnaAndLuca();
+    WriteAll("utenti.dat", Cat({DatHeader, LogEntry(1, {1}), LogEntry(2, {2})}));
+    fs::create_directories("outside");
+    WriteAll("outside/kept", {'k'});
+    fs::create_symlink("outside/kept", "TEMP.$$$");
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_EQ(users.DeleteUser(1), 0);
+    EXPECT_EQ(users.DeleteResults(1), 0);
+    EXPECT_EQ(ReadAll("outside/kept"), Bytes{'k'});
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(2, "Luca", 0xB2, GameDataSize)}));
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, LogEntry(2, {2})}));
+    EXPECT_EQ(FolderEntries(),
+              (std::vector<std::string>{"TEMP.$$$", "outside", "utenti.ana", "utenti.dat"}));
+}
+
+// Files of 0 bytes hold nothing to lose: they count as missing and are made whole again. A log
+// with entries beside an empty register is kept under the backup name.
+TEST_F(UserFileTest, EmptyRegisterFilesCountAsMissing) {
+    const Bytes log = Cat({DatHeader, LogEntry(1, {1, 2})});
+    const Bytes register1 =
+        Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)});
+    struct Case {
+        const char* What;
+        Bytes Ana, Dat;
+        uint16_t Count;
+        Bytes AnaAfter, DatAfter, Backup;
+    } cases[] = {
+        {"both empty", {}, {}, 0, AnaHeader(GameDataSize), DatHeader, {}},
+        {"empty register, a log", {}, log, 0, AnaHeader(GameDataSize), DatHeader, log},
+        {"empty register, an empty log", {}, DatHeader, 0, AnaHeader(GameDataSize), DatHeader, {}},
+        {"a register, empty log", register1, {}, 1, register1, DatHeader, {}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove(e.path());
+        WriteAll("utenti.ana", c.Ana);
+        WriteAll("utenti.dat", c.Dat);
+        TUserFile users("UTENTI", GameDataSize);
+        EXPECT_EQ(users.GetCount(), c.Count) << c.What;
+        EXPECT_EQ(users.CreateError, 0) << c.What;
+        EXPECT_EQ(ReadAll("utenti.ana"), c.AnaAfter) << c.What;
+        EXPECT_EQ(ReadAll("utenti.dat"), c.DatAfter) << c.What;
+        EXPECT_EQ(ReadAll("utenti.bak"), c.Backup) << c.What; // empty: none was made
+    }
+}
+
+// A full disk: a new register cannot be made, and no empty file is left to block the next
+// game; every write says why it failed. With the space back, the register starts as new.
+TEST(UserFileOnDisk, AFullDiskLeavesNoEmptyFileAndTheNextStartWorks) {
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    disk.Fill();
+    {
+        TUserFile users("UTENTI", GameDataSize);
+        EXPECT_EQ(users.CreateError, ENOSPC);
+        EXPECT_FALSE(fs::exists("utenti.ana"));
+        EXPECT_FALSE(fs::exists("utenti.dat"));
+        EXPECT_FALSE(users.FindByName("Anna"));
+        const Bytes data(GameDataSize, 0xA1);
+        EXPECT_EQ(users.WriteUser("Anna", data.data()), ENOSPC);
+        EXPECT_EQ(users.AppendResult(data.data(), 3), ENOSPC);
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{".filler"});
+    disk.Free();
+    TUserFile users("UTENTI", GameDataSize);
+    EXPECT_FALSE(users.FindByName("Anna"));
+    const Bytes data(GameDataSize, 0xA1);
+    EXPECT_EQ(users.WriteUser("Anna", data.data()), 0);
+    EXPECT_EQ(users.AppendResult(data.data(), 1), 0);
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, LogEntry(1, {0xA1})}));
+}
+
+// A write cut short by a full disk takes back the bytes it wrote, so the log keeps whole
+// entries and the next write follows the last whole one. A read-only disk keeps both files
+// through every write and deletion.
+TEST(UserFileOnDisk, AFailedWriteLeavesTheFilesAsTheyWere) {
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    // A log that ends 6 bytes before the end of its 4096-byte page: an entry of 7 bytes
+    // begins there and cannot end.
+    const Bytes log = Cat({DatHeader, LogEntry(1, Bytes(4096 - 6 - 4 - 4, 0x11))});
+    WriteAll("utenti.ana",
+             Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+    WriteAll("utenti.dat", log);
     const Bytes ana = ReadAll("utenti.ana");
     TUserFile users("UTENTI", GameDataSize);
-    TempFileName = "missing-folder/TEMP.$$$";
-    users.DeleteUser(1);
-    users.DeleteResults(1);
-    EXPECT_EQ(users.GetCount(), 2);
+    ASSERT_TRUE(users.FindByName("Anna"));
+    disk.Fill();
+    EXPECT_EQ(users.AppendResult("abc", 3), ENOSPC);
+    EXPECT_EQ(ReadAll("utenti.dat"), log);
+    disk.Free();
+    EXPECT_EQ(users.AppendResult("abc", 3), 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({log, LogEntry(1, {'a', 'b', 'c'})}));
+
+    const Bytes dat = ReadAll("utenti.dat");
+    disk.SetReadOnly(true);
+    EXPECT_FALSE(users.FindByName("Luca"));
+    const Bytes data(GameDataSize, 0xB2);
+    EXPECT_EQ(users.WriteUser("Luca", data.data()), EROFS);
+    EXPECT_EQ(users.AppendResult("x", 1), EROFS);
+    EXPECT_EQ(users.DeleteUser(1), EROFS);
+    EXPECT_EQ(users.DeleteResults(1), EROFS);
+    EXPECT_EQ(users.GetCount(), 1);
     EXPECT_EQ(ReadAll("utenti.ana"), ana);
-    EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+    EXPECT_EQ(ReadAll("utenti.dat"), dat);
 }
 
 TEST_F(UserFileTest, AnIdFreedFromTheLastRecordIsGivenAgain) {
@@ -398,7 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"OtherDataSize", AnaHeader(568), true, DatHeader, 500, "UTENTI\\.ANA"},
         DamageCase{
             "BadDatSignature", AnaHeader(568), true, {'D', 'A', 'X', 0x1A}, 568, "UTENTI\\.DAT"},
-        DamageCase{"EmptyDat", AnaHeader(568), true, {}, 568, "UTENTI\\.DAT"}),
+        // An empty log is no damage (it counts as missing); one cut inside its signature is.
+        DamageCase{
+            "DatShorterThanSignature", AnaHeader(568), true, {'D', 'A'}, 568, "UTENTI\\.DAT"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

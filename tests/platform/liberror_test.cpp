@@ -2,6 +2,7 @@
 // chain that runs before the process ends.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -62,4 +63,27 @@ TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
         EXPECT_EXIT(FatalErrorMsg("ROM8.fon", c.Code), ::testing::ExitedWithCode(c.Code & 0xFF),
                     "^zefowin: fatal error in ROM8\\.fon, " + line + "$");
     }
+}
+
+// Files that could not be written are named once each when the program ends, after the
+// fatal error's own line, however often their writes failed.
+TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
+    auto end = [](auto how) {
+        NoteWriteFailure("UTENTI.ANA", ENOSPC);
+        NoteWriteFailure("MENU.CFG", EROFS);
+        NoteWriteFailure("utenti.ana", EIO); // the same file: its first failure counts
+        how();
+    };
+    const char* lines = "zefowin: UTENTI.ANA was not saved \\(No space left on device\\)\n"
+                        "zefowin: MENU.CFG was not saved \\(Read-only file system\\)\n$";
+    EXPECT_EXIT(end([] { ExitProgram(0); }), ::testing::ExitedWithCode(0),
+                std::string("^") + lines);
+    EXPECT_EXIT(end([] { FatalErrorMsg("ZEFO.SHD", 1); }), ::testing::ExitedWithCode(1),
+                std::string("^zefowin: fatal error in ZEFO.SHD[^\n]*\n") + lines);
+    // Told once: the list is empty after it was written.
+    EXPECT_EXIT(end([] {
+                    ReportWriteFailures();
+                    ExitProgram(0);
+                }),
+                ::testing::ExitedWithCode(0), std::string("^") + lines);
 }

@@ -10,6 +10,7 @@
 #include "platform/libfile.h"
 #include "platform/libtimer.h"
 #include "platform/libutils.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "support/virtual_clock.h"
 
@@ -55,6 +56,51 @@ TEST(FileLayer, ReplacingAFileLeavesNoTemporaryBehind) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
     // A folder that cannot be written reports the error and keeps nothing half-written.
     EXPECT_NE(ReplaceFileAtomically("nofolder/x.cfg", "a", 1), 0);
+}
+
+// Links planted in the data folder, pointing at a file outside it, at the names the program
+// writes before a rename (the temporary file of a replacement) or writes and erases (the probe):
+// the file outside stays as it was, and the writes still succeed.
+TEST(FileLayer, WritesNeverFollowALinkPlantedInTheFolder) {
+    TempFolder tmp;
+    namespace fs = std::filesystem;
+    fs::create_directories("data");
+    fs::create_directories("outside");
+    TempFolder::Write("outside/kept", "keep me");
+    fs::create_symlink("../outside/kept", "data/MENU.CFG.tmp");
+    fs::create_symlink("../outside/kept", "data/TMP.$$$");
+
+    EXPECT_EQ(ReplaceFileAtomically("data/MENU.CFG", "new!", 4), 0);
+    EXPECT_EQ(ReplaceFileAtomically("data/MENU.CFG", "newer", 5), 0);
+    EXPECT_EQ(TempFolder::Read("outside/kept"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("data/MENU.CFG")));
+    EXPECT_EQ(TempFolder::Read("data/MENU.CFG"), "newer");
+    EXPECT_EQ(std::distance(fs::directory_iterator("data"), {}), 3); // no temporary file left
+
+    FILE* f = CreateOwnFile("data/TMP.$$$");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fputs("probe", f), 1);
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(TempFolder::Read("outside/kept"), "keep me");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("data/TMP.$$$")));
+    EXPECT_EQ(TempFolder::Read("data/TMP.$$$"), "probe");
+}
+
+// A full disk and a read-only one: the replacement reports the system's code, the old file
+// stays whole and no temporary file is left behind.
+TEST(FileLayer, AFailedReplacementKeepsTheOldFile) {
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    TempFolder::Write("MENU.CFG", "old");
+    const std::string big(8192, 'n');
+    disk.Fill();
+    EXPECT_EQ(ReplaceFileAtomically("MENU.CFG", big.data(), big.size()), ENOSPC);
+    EXPECT_EQ(TempFolder::Read("MENU.CFG"), "old");
+    disk.Free();
+    disk.SetReadOnly(true);
+    EXPECT_EQ(ReplaceFileAtomically("MENU.CFG", "new", 3), EROFS);
+    EXPECT_EQ(TempFolder::Read("MENU.CFG"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 // Each open of the file layer leaves its outcome as the pending code that DosResult reads and

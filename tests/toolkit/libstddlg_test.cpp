@@ -176,6 +176,19 @@ TEST_F(StdDialogs, WritableFolderLeavesNoProbeAndShowsNothing) {
     EXPECT_TRUE(std::filesystem::is_empty("dati"));
 }
 
+// A link planted at the probe's name, pointing outside the folder: the probe never writes
+// through it, and the folder still counts as writable.
+TEST_F(StdDialogs, TheProbeNeverWritesThroughALink) {
+    std::filesystem::create_directory("outside");
+    TempFolder::Write("outside/kept", "keep me");
+    std::filesystem::create_symlink("outside/kept", "TMP.$$$");
+    const long turns = Script.Turns;
+    EXPECT_TRUE(CheckDataFolderWritable(nullptr));
+    EXPECT_EQ(Script.Turns, turns);
+    EXPECT_EQ(TempFolder::Read("outside/kept"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("TMP.$$$")));
+}
+
 // Tests run as root, where a read-only mode does not stop writes; a data folder below a plain
 // file can never be written (ENOTDIR, code 20).
 TEST_F(StdDialogs, UnwritableFolderAsksAgainOnEveryRetryUntilCancelled) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/libtimer.h"
+#include "support/small_disk.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libstddlg.h"
 #include "toolkit/libtopten.h"
@@ -191,6 +192,34 @@ TEST_F(TopTen, UnwritableDataFolderKeepsTheFileButShowsTheNewRow) {
     EXPECT_EQ(File(), before);
     EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Eva"));
     EXPECT_EQ(v.Entries[0].Score, 10);
+    EXPECT_TRUE(Script.Finished());
+}
+
+// A table that a full disk refuses: the notice says so over the list, the old file stays.
+TEST_F(TopTen, ATableTheDiskRefusesIsToldAndTheOldFileStays) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    TTopTenView v(disk.Path + "/ZEFO.HIT"); // a reset table, written while there is room
+    const std::string before = TempFolder::Read(disk.Path + "/zefo.hit");
+    ASSERT_EQ(before.size(), 250u);
+    DataFolder = disk.Path + "/";
+    disk.Fill();
+    ShortString name = "Eva";
+    std::string notice;
+    Script.Enter().Hold(2); // the name as it is
+    Script.Hold(1).Call([&] {
+        if (auto* d = dynamic_cast<TDialog*>(v.Last))
+            d->ForEach([&](TView* t) {
+                if (auto* text = dynamic_cast<TStaticText*>(t))
+                    notice += (notice.empty() ? "" : "|") + text->Text.Str();
+            });
+    });
+    Script.Enter();       // the notice's button
+    Script.Hold(1).Esc(); // close the list
+    v.AddScore(name, 10);
+    EXPECT_EQ(notice, "Classifica non salvata|Disco pieno");
+    EXPECT_EQ(TempFolder::Read(disk.Path + "/zefo.hit"), before);
+    EXPECT_EQ(v.Entries[0].Score, 10); // shown, not stored
     EXPECT_TRUE(Script.Finished());
 }
 

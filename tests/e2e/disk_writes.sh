@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The player's files on a disk that fails, in a real window: the data folder is a small tmpfs of
+# its own (mounting needs root; without it the test is skipped with exit code 77).
+#   1. A full disk: the game's register cannot be written. The game says so with a notice and
+#      plays on; quitting says that the settings were not saved; MENU.CFG keeps what it held, no
+#      register file is left empty, and stderr names each file once. Exit code 0.
+#   2. The space given back, with links planted at the probe's name and at the old temporary
+#      name of MENU.CFG pointing at files outside: the next game starts (no "fatal error in
+#      UTENTI.ANA"), its results are recorded, MENU.CFG is saved, the files outside stay as
+#      they were.
+#   3. A read-only disk: the session's settings cannot be saved, and quitting says so.
+# Usage: disk_writes.sh ZEFOWIN DATA-FOLDER XCLOSE
+set -euo pipefail
+program=$1 data=$2
+E2E_XCLOSE=$3
+. "$(dirname "$0")/lib.sh"
+
+E2E_DISK=""
+cleanup() {
+    e2e_stop_x
+    if [ -n "$E2E_DISK" ]; then
+        cd /
+        umount -l "$E2E_DISK" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+e2e_install "$program" "$data"
+E2E_DISK="$E2E_DIR/data"
+mv "$E2E_DISK" "$E2E_DIR/bundled"
+mkdir "$E2E_DISK"
+if ! mount -t tmpfs -o size=4m tmpfs "$E2E_DISK" 2>/dev/null; then
+    E2E_DISK=""
+    echo "e2e: skipped: a tmpfs cannot be mounted here (the test needs root)"
+    rm -rf "$E2E_DIR"
+    exit 77
+fi
+cp -r "$E2E_DIR/bundled/." "$E2E_DISK/"
+rm -f "$E2E_DISK/MENU.CFG"
+e2e_start_x
+
+DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40
+
+# pixels_match SHOT X Y R,G,B [...]: 0 when every pixel has its colour (within 24 on each part).
+pixels_match() {
+    local shot=$1
+    shift
+    while [ $# -ge 3 ]; do
+        local got r g b er eg eb
+        got=$(convert "$E2E_DIR/$shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:)
+        IFS=, read -r r g b <<<"$got"
+        IFS=, read -r er eg eb <<<"$3"
+        for d in $((r - er)) $((g - eg)) $((b - eb)); do
+            [ "${d#-}" -le 24 ] || return 1
+        done
+        shift 3
+    done
+}
+
+# wait_screen SHOT X Y R,G,B [...]: takes screenshots until the pixels show, for up to 15 s.
+wait_screen() {
+    local shot=$1
+    shift
+    for _ in $(seq 1 150); do
+        if [ -f "$E2E_DIR/exit-code" ]; then
+            cat "$E2E_DIR/stderr" >&2
+            e2e_fail "$shot: the program ended with code $(cat "$E2E_DIR/exit-code")"
+        fi
+        e2e_shot "$shot"
+        pixels_match "$shot" "$@" && return 0
+        sleep 0.1
+    done
+    e2e_fail "$shot: the screen did not show"
+}
+
+# key K: one key press to the window.
+key() {
+    xdotool key --window "$E2E_WID" "$1"
+}
+
+# A game: the title, the main menu, F10 with the name and exercise of MENU.CFG.
+start_to_menu() {
+    rm -f "$E2E_DIR/exit-code"
+    e2e_start_game
+    e2e_find_window
+    wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
+    key Return
+    wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
+}
+
+# MENU.CFG for Anna, the balloon game on ANIMALI, results recorded, everything else as by default.
+menu_cfg() {
+    printf '\004Anna%016d' 0 | tr 0 '\000'
+    printf '\007ANIMALI\000\000\000\000\000\000\000\000\000\000'
+    printf '\001\000\001\000\001\000\001\000\002\000' # game kind, cases, keys, shots
+    printf '\001\001\001\000\000\001\001\001'         # results on, top ten, sway, ..., voice
+    printf '\001\000\001\000'                         # input mode, switch line
+    head -c 512 /dev/zero                             # switch driver and parameters
+    printf '\005\000\000\000\062\000\000\000\002\000\000\000\012\000\000\000'
+}
+menu_cfg >"$E2E_DISK/MENU.CFG"
+[ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
+cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
+
+# 1. The full disk.
+head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
+start_to_menu 1
+key F10
+# The notice as the game starts, before its first picture.
+wait_screen 1-game-notice 150 250 $FACE 320 200 $FACE 5 5 136,136,144
+key Return
+wait_screen 1-game 5 5 $SKY 5 395 $GRASS
+key Escape
+wait_screen 1-game-quit 230 165 $FACE
+key s
+wait_screen 1-menu-again 300 120 $FACE
+key Escape
+wait_screen 1-menu-quit 300 120 $DIMMED 230 300 $FACE
+key s
+# Quitting: the notice that the settings were not saved, over the last picture.
+wait_screen 1-settings-notice 120 250 $FACE 320 200 $FACE
+key Return
+e2e_wait_exit 0
+cmp -s "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before" || e2e_fail "MENU.CFG was changed"
+for f in UTENTI.ANA UTENTI.DAT utenti.ana utenti.dat; do
+    [ -e "$E2E_DISK/$f" ] && [ ! -s "$E2E_DISK/$f" ] && e2e_fail "$f was left empty"
+done
+for f in UTENTI.ANA UTENTI.DAT MENU.CFG; do
+    [ "$(grep -c "^zefowin: $f was not saved (No space left on device)$" "$E2E_DIR/stderr")" = 1 ] ||
+        { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name $f once"; }
+done
+
+# 2. The space given back; links planted in the data folder.
+rm "$E2E_DISK/.filler"
+mkdir -p "$E2E_DIR/outside"
+for f in probe cfg; do echo "keep me" >"$E2E_DIR/outside/$f"; done
+ln -s "$E2E_DIR/outside/probe" "$E2E_DISK/TMP.\$\$\$"
+ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/MENU.CFG.tmp"
+start_to_menu 2
+key F10
+wait_screen 2-game 5 5 $SKY 5 395 $GRASS
+key Escape
+wait_screen 2-game-quit 230 165 $FACE
+key s
+wait_screen 2-menu-again 300 120 $FACE
+key Escape
+wait_screen 2-menu-quit 300 120 $DIMMED 230 300 $FACE
+key s
+e2e_wait_exit 0
+for f in probe cfg; do
+    [ "$(cat "$E2E_DIR/outside/$f")" = "keep me" ] || e2e_fail "the file outside ($f) was written"
+done
+[ -f "$E2E_DISK/MENU.CFG" ] && [ ! -L "$E2E_DISK/MENU.CFG" ] || e2e_fail "MENU.CFG is not a file"
+[ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "MENU.CFG not saved"
+ana=$(ls "$E2E_DISK" | grep -ix utenti.ana)
+[ "$(stat -c %s "$E2E_DISK/$ana")" = $((6 + 591)) ] || e2e_fail "Anna is not in the register"
+dat=$(ls "$E2E_DISK" | grep -ix utenti.dat)
+[ "$(stat -c %s "$E2E_DISK/$dat")" -gt 4 ] || e2e_fail "the results were not recorded"
+grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || true
+[ -s "$E2E_DIR/stderr.rest" ] && { cat "$E2E_DIR/stderr.rest" >&2; e2e_fail "the program wrote to stderr"; }
+
+# 3. The read-only disk: a name typed in this session cannot be kept.
+mount -o remount,ro "$E2E_DISK"
+start_to_menu 3
+xdotool key --window "$E2E_WID" alt+n L u c a
+key Escape
+wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
+key s
+wait_screen 3-settings-notice 120 250 $FACE 320 200 $FACE
+key Return
+e2e_wait_exit 0
+grep -qx "zefowin: MENU.CFG was not saved (Read-only file system)" "$E2E_DIR/stderr" ||
+    { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name MENU.CFG"; }
+
+echo "e2e: disk writes passed"
+cd /
+umount -l "$E2E_DISK"
+E2E_DISK=""
+if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
+
