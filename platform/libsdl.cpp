@@ -202,14 +202,6 @@ uint16_t TranslateKey(const SDL_keysym& keysym) {
 }
 
 void PumpEvents() {
-    if (RepeatKey != 0) {
-        if (RepeatFirst && TicksElapsed(RepeatTime, 25)) {
-            PushKey(RepeatKey);
-            RepeatFirst = 0;
-        } else if (!RepeatFirst && TicksElapsed(RepeatTime, 5)) {
-            PushKey(RepeatKey);
-        }
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (EventHook) EventHook(event);
@@ -251,6 +243,16 @@ void PumpEvents() {
             ExitProgram(0);
         }
         default: break;
+        }
+    }
+    // The typematic step comes after the pending events: a key that went up while the
+    // program was busy does not repeat.
+    if (RepeatKey != 0) {
+        if (RepeatFirst && TicksElapsed(RepeatTime, 25)) {
+            PushKey(RepeatKey);
+            RepeatFirst = 0;
+        } else if (!RepeatFirst && TicksElapsed(RepeatTime, 5)) {
+            PushKey(RepeatKey);
         }
     }
 }

@@ -6,42 +6,93 @@
 #   - files the game writes (MENU.CFG, users, results, top ten, new exercises) are never touched;
 #   - a bundled file (voices, texts, pictures, exercises, config.ini) that the player has not
 #     changed takes the bundled version, so what a pull brings reaches the player;
-#   - a bundled file the player changed or deleted stays as the player left it.
+#   - a bundled file the player changed or deleted stays as the player left it, also when the
+#     bundle changes it later (a teacher who removed an exercise keeps it removed); copied back
+#     from data/, it is kept up to date again;
+#   - a folder where a bundled file belongs is left alone, with one line on stderr.
+# Starts that meet take turns over the folder. A start with nothing to bring runs two programs
+# however many files there are (the lock, and one hashing of both sides) and writes nothing.
 # `run.sh --sync-only` brings the folder up to date without starting the game.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+shopt -s globstar dotglob nullglob
+here=${BASH_SOURCE[0]}
+[[ $here = */* ]] || here=./$here
 player=${ZEFO_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zefowin}
+[[ $player = /* ]] || player=$PWD/$player
 manifest="$player/.bundled" # the hash of every bundled file as it was last installed
+cd "${here%/*}/.."
+root=$PWD
 
-mkdir -p "$player"
-declare -A installed=()
+[ -d "$player" ] || mkdir -p "$player"
+exec 9<"$player"
+flock 9 # held until the game starts or the script ends
+
+# Files being written carry this start's own number and go once the script ends.
+pending=""
+trap '[ -z "$pending" ] || rm -f "$pending"' EXIT
+
+declare -A installed=() bundled=() current=()
 if [ -f "$manifest" ]; then
     while read -r hash name; do installed["$name"]=$hash; done <"$manifest"
 fi
 
-next=$(mktemp "$player/.bundled.XXXXXX")
+# Both sides hashed by one program: the bundled files, and the player's copies of them.
 cd "$root/data"
+names=()
+for name in **; do
+    if [ -f "$name" ]; then names+=("$name"); fi
+done
+paths=("${names[@]}")
+for name in "${names[@]}"; do
+    if [ -f "$player/$name" ]; then paths+=("$player/$name"); fi
+done
 while read -r hash name; do
-    name=${name#./}
+    if [[ $name = "$player"/* ]]; then current["${name#"$player"/}"]=$hash; else bundled["$name"]=$hash; fi
+done < <(sha1sum -- "${paths[@]}")
+
+# Copies data/NAME over the player's file in one step.
+install_bundled() {
+    local target="$player/$1"
+    [ -d "${target%/*}" ] || mkdir -p "${target%/*}"
+    pending="$target.new.$$"
+    cp "$1" "$pending"
+    mv "$pending" "$target"
+    pending=""
+}
+
+entries="" changed=0 count=0
+for name in "${names[@]}"; do
+    hash=${bundled["$name"]}
     target="$player/$name"
     last=${installed["$name"]:-}
-    if [ -e "$target" ]; then
-        current=$(sha1sum <"$target" | cut -d' ' -f1)
-        if [ "$current" = "$last" ] && [ "$current" != "$hash" ]; then
-            cp "$name" "$target.new" && mv "$target.new" "$target" # unchanged by the player
+    if [ -d "$target" ]; then
+        echo "zefowin: $target is a folder, not the bundled file; left as it is" >&2
+    elif [ -e "$target" ]; then
+        now=${current["$name"]:-}
+        if [ "$now" = "$hash" ]; then
             last=$hash
-        elif [ "$current" = "$hash" ]; then
+        elif [ -n "$last" ] && [ "$now" = "$last" ]; then
+            install_bundled "$name" # unchanged by the player
             last=$hash
         fi
-    elif [ -z "$last" ] || [ "$last" != "$hash" ]; then
-        mkdir -p "$(dirname "$target")"
-        cp "$name" "$target.new" && mv "$target.new" "$target" # new, or changed since deleted
+    elif [ -z "$last" ]; then
+        install_bundled "$name" # new in the bundle
         last=$hash
     fi
-    echo "$last $name" >>"$next"
-done < <(find . -type f -print0 | xargs -0 sha1sum)
-mv "$next" "$manifest"
+    # An empty hash: never installed here, nothing to remember.
+    [ -n "$last" ] || continue
+    [ "$last" = "${installed["$name"]:-}" ] || changed=1
+    entries+="$last $name"$'\n'
+    count=$((count + 1))
+done
+if [ $changed = 1 ] || [ $count != ${#installed[@]} ]; then
+    pending="$manifest.new.$$"
+    printf %s "$entries" >"$pending"
+    mv "$pending" "$manifest"
+    pending=""
+fi
 
 [ "${1:-}" = --sync-only ] && exit 0
+exec 9<&-
 cd "$player"
 exec "$root/build/game/zefowin"

@@ -18,6 +18,4 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
-# The real-window tests: the program's exit takes longer with its leak check.
-export E2E_EXIT_WAIT=60
 cd build-asan && ctest --output-on-failure -j"$jobs" "$@"

@@ -16,55 +16,64 @@ for name in "prova 1" "a.b"; do
     printf 'uno\r\ndue\r\ntre\r\nquattro\r\n' >"$E2E_DIR/data/ESERCIZI/$name.PAC"
 done
 
-FACE=168,168,168 SKY=84,148,240 GRASS=68,160,40 WELL=0,0,0
+DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40 WELL=0,0,0
+MENU="5 5 $DESKTOP 300 120 $FACE"
 
 e2e_start_game
 e2e_find_window
-sleep 1.5
+e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 224,236,252
 e2e_keys Return
-sleep 0.8
 # Nothing is offered: the list's well is empty where its first row would be.
-e2e_shot 01-menu
-e2e_expect 01-menu 90 248 $WELL
+e2e_wait_screen 01-menu $MENU 90 248 $WELL
 
 # A new exercise of four words, saved first as "prova 1" (refused), then as "prova_1".
 e2e_keys alt+n A n n a
 e2e_click 290 303
-sleep 0.5
+# The exercise menu, its first row chosen, over the dimmed main menu.
+e2e_wait_screen 01-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
 e2e_keys n
-sleep 0.5
+# The editor, its first word's field at the top.
+e2e_wait_screen 01-editor 200 130 $FACE 140 300 $FACE 385 108 0,0,0
 e2e_click 385 108; e2e_keys c a n e
 e2e_click 385 160; e2e_keys g a t t o
 e2e_click 385 212; e2e_keys t o p o
 e2e_click 385 264; e2e_keys l e o n e
 e2e_click 420 330
-sleep 0.5
+# The save-as dialog over the dimmed editor.
+SAVE_AS="300 120 $FACE 140 300 $DIMMED"
+e2e_wait_screen 02-save-as $SAVE_AS
 e2e_keys p r o v a space 1 Return
-sleep 0.5
-e2e_shot 02-refused
 # The notice spans the window's width, over the save-as dialog.
-e2e_expect 02-refused 30 200 $FACE 610 200 $FACE
+e2e_wait_screen 02-refused 30 200 $FACE 610 200 $FACE
 e2e_keys Return
-sleep 0.3
+e2e_wait_screen 02-save-as-again $SAVE_AS
 e2e_keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 e2e_keys p r o v a underscore 1 Return
-sleep 0.5
+# The notice that the exercise was saved, over the dimmed editor.
+e2e_wait_screen 02-saved 150 200 $FACE 300 340 $DIMMED
 e2e_keys Return
-sleep 0.5
+e2e_wait_screen 02-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
 e2e_keys Escape
-sleep 0.5
-[ -f "$E2E_DIR/data/ESERCIZI/prova_1.PAC" ] || e2e_fail "prova_1.PAC not saved"
+e2e_wait_screen 02-menu $MENU 300 340 $FACE
+e2e_wait_file "$E2E_DIR/data/ESERCIZI/prova_1.PAC"
 [ "$(ls "$E2E_DIR/data/ESERCIZI" | grep -c PAC)" = 3 ] || e2e_fail "a refused name was saved"
 
 # Chosen, the list rebuilt, the game started with it.
 e2e_click 90 248
-e2e_keys 2 1 F10
-sleep 3
-e2e_shot 03-game
-e2e_expect 03-game 5 5 $SKY 5 395 $GRASS
-e2e_keys Escape s
-sleep 1
-e2e_keys Escape s
+e2e_wait_screen 03-chosen 36 248 252,84,84
+e2e_keys 2
+e2e_wait_screen 03-kind-2 62 158 $FACE 62 188 0,0,0
+e2e_keys 1
+e2e_wait_screen 03-kind-1 62 158 0,0,0 62 188 $FACE
+e2e_keys F10
+e2e_wait_screen 03-game 5 5 $SKY 5 395 $GRASS
+e2e_keys Escape
+e2e_wait_screen 03-quit-question 225 200 $FACE 410 200 $FACE 237 220 252,252,84
+e2e_keys s
+e2e_wait_screen 04-menu $MENU
+e2e_keys Escape
+e2e_wait_screen 04-quit-question 420 320 $FACE 320 365 $FACE 237 350 252,252,84
+e2e_keys s
 e2e_wait_exit 0
 # Nothing on stderr but the line that says the sound is off (config.ini switches it off here).
 grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || true

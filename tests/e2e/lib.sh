@@ -1,24 +1,48 @@
 # Helpers for driving the real program in a real X window under Xvfb.
 # Needs: Xvfb, xdotool, xwd, ImageMagick's convert, and the xclose helper.
+#
+# Keys and clicks go at a person's pace (e2e_keys, e2e_click). Beyond that a test never sleeps
+# to let the program catch up: after each step it waits for what the next step needs with the
+# e2e_wait_* helpers (e2e_wait_screen for a picture, e2e_wait_file for a file, e2e_wait_exit
+# for the end; e2e_find_window for the window). Each wait gives up only after E2E_TIMEOUT
+# seconds (60 by default), so a slow or loaded machine takes longer but passes.
 
 E2E_DISPLAY_NUM=${E2E_DISPLAY_NUM:-$((90 + RANDOM % 50))}
 export DISPLAY=":$E2E_DISPLAY_NUM"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 
 e2e_fail() {
     echo "e2e: FAIL: $*" >&2
     exit 1
 }
 
+# e2e_wait_for WHAT COMMAND [ARG...]: runs the command every tenth of a second until it
+# succeeds. The test fails when the program ends first, or after E2E_TIMEOUT seconds, naming
+# WHAT and, when the command left one in E2E_WHY, the reason of its last failure.
+e2e_wait_for() {
+    local what=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+    shift
+    E2E_WHY=""
+    until "$@"; do
+        if [ -f "${E2E_DIR:-}/exit-code" ]; then
+            cat "$E2E_DIR/stderr" >&2
+            e2e_fail "the program ended (code $(cat "$E2E_DIR/exit-code")) before $what"
+        fi
+        [ "$SECONDS" -lt "$deadline" ] ||
+            e2e_fail "waited $E2E_TIMEOUT s for $what${E2E_WHY:+: $E2E_WHY}"
+        sleep 0.1
+    done
+}
+
 # Starts a virtual X server and waits until it answers.
 e2e_start_x() {
     Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
-    for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    e2e_fail "Xvfb did not start on $DISPLAY"
+    e2e_wait_for "Xvfb on $DISPLAY" e2e_x_answers
+}
+e2e_x_answers() {
+    xdpyinfo >/dev/null 2>&1
 }
 
 # Ends the program if it still runs, then the X server.
@@ -55,12 +79,11 @@ e2e_start_game() {
 
 # Waits for the program's window and remembers its id.
 e2e_find_window() {
-    for _ in $(seq 1 200); do
-        E2E_WID=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1 || true)
-        [ -n "$E2E_WID" ] && return 0
-        sleep 0.05
-    done
-    e2e_fail "the program's window did not appear"
+    e2e_wait_for "the program's window" e2e_window_shown
+}
+e2e_window_shown() {
+    E2E_WID=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1 || true)
+    [ -n "$E2E_WID" ]
 }
 
 # Saves a screenshot of the window as $E2E_DIR/NAME.png.
@@ -68,15 +91,24 @@ e2e_shot() {
     xwd -silent -id "$E2E_WID" | convert xwd:- "$E2E_DIR/$1.png"
 }
 
-# Waits for the program to end (up to E2E_EXIT_WAIT seconds, 10 by default; a sanitizer build
-# takes longer over its leak check) and checks its exit code.
+# e2e_wait_screen SHOT X Y R,G,B [...more X Y R,G,B]: takes screenshots of the window as
+# $E2E_DIR/SHOT.png until its pixels have these colours (within 24 on each component).
+e2e_wait_screen() {
+    e2e_wait_for "the screen $1" e2e_screen_shows "$@"
+}
+e2e_screen_shows() {
+    e2e_shot "$1" 2>/dev/null && e2e_pixels_are "$@"
+}
+
+# Waits for a file to exist.
+e2e_wait_file() {
+    e2e_wait_for "the file $1" test -e "$1"
+}
+
+# Waits for the program to end and checks its exit code.
 e2e_wait_exit() {
     local expected=$1
-    for _ in $(seq 1 $((${E2E_EXIT_WAIT:-10} * 20))); do
-        [ -f "$E2E_DIR/exit-code" ] && break
-        sleep 0.05
-    done
-    [ -f "$E2E_DIR/exit-code" ] || e2e_fail "the program did not end"
+    e2e_wait_for "the program's end" test -f "$E2E_DIR/exit-code"
     local code
     code=$(cat "$E2E_DIR/exit-code")
     [ "$code" = "$expected" ] || { cat "$E2E_DIR/stderr" >&2; e2e_fail "exit code $code, expected $expected"; }
@@ -97,20 +129,33 @@ e2e_click() {
     sleep 0.4
 }
 
-# e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot's pixels have these colours
-# (within 24 on each component), or the test fails naming the screen.
+# e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot already taken has these
+# colours (within 24 on each component), or the test fails naming the screen.
 e2e_expect() {
-    local shot=$1
+    e2e_pixels_are "$@" || e2e_fail "$1: $E2E_WHY"
+}
+
+# e2e_pixels_are SHOT X Y R,G,B [...]: true when the screenshot's pixels have these colours;
+# otherwise E2E_WHY names the first one that differs.
+e2e_pixels_are() {
+    local shot=$1 format="" out colour r g b er eg eb d
     shift
+    local points=("$@") got
     while [ $# -ge 3 ]; do
-        local got
-        got=$(convert "$E2E_DIR/$shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:)
-        local IFS=,
-        read -r r g b <<<"$got"
-        read -r er eg eb <<<"$3"
-        unset IFS
+        format+="%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)] "
+        shift 3
+    done
+    out=$(convert "$E2E_DIR/$shot.png" -format "$format" info:) || return 1
+    read -ra got <<<"$out"
+    set -- "${points[@]}"
+    for colour in "${got[@]}"; do
+        IFS=, read -r r g b <<<"$colour"
+        IFS=, read -r er eg eb <<<"$3"
         for d in $((r - er)) $((g - eg)) $((b - eb)); do
-            [ "${d#-}" -le 24 ] || e2e_fail "$shot: pixel ($1,$2) is $got, expected $3"
+            if [ "${d#-}" -gt 24 ]; then
+                E2E_WHY="pixel ($1,$2) is $colour, expected $3"
+                return 1
+            fi
         done
         shift 3
     done

@@ -11,66 +11,70 @@ e2e_start_x
 e2e_install "$program" "$data"
 rm -f "$E2E_DIR/data/MENU.CFG"
 
-DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=224,236,252
+DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=224,236,252 SELECTED=252,84,84
+MENU="5 5 $DESKTOP 300 120 $FACE"
+# The quit question's face on both sides and the yellow frame of its focused "yes" button, in a
+# game and over the menu.
+QUIT="225 200 $FACE 410 200 $FACE 237 220 252,252,84"
+MENU_QUIT="420 320 $FACE 320 365 $FACE 237 350 252,252,84"
+# The chosen game kind: the dot of its radio button.
+KIND1="62 158 0,0,0 62 188 $FACE" KIND2="62 158 $FACE 62 188 0,0,0"
+# The first row of the exercise list, chosen.
+FIRST_ROW="36 248 $SELECTED 150 248 $SELECTED"
 
 # Title screen: the framed picture's sky inside the blue desktop.
 e2e_start_game
 e2e_find_window
-sleep 1.5
-e2e_shot 01-title
-e2e_expect 01-title 5 5 $DESKTOP 300 120 $SKY
+e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 $SKY
 
 # Main menu.
 e2e_keys Return
-sleep 0.8
-e2e_shot 02-menu
-e2e_expect 02-menu 5 5 $DESKTOP 300 120 $FACE
+e2e_wait_screen 02-menu $MENU $KIND1
 
 # A start without a name is refused with a notice over the dimmed menu.
 e2e_keys F10
-sleep 0.8
-e2e_shot 03-no-name
-e2e_expect 03-no-name 300 120 $DIMMED 320 180 $FACE
+e2e_wait_screen 03-no-name 300 120 $DIMMED 320 180 $FACE
 e2e_keys Return
+e2e_wait_screen 03-menu $MENU
 
 # A name (Alt+N goes to the name field), the first exercise of the balloon game, then play.
 e2e_keys alt+n A n n a
 e2e_click 90 248
+e2e_wait_screen 03-chosen $FIRST_ROW
 e2e_keys F10
-sleep 3
-e2e_shot 04-balloons
-e2e_expect 04-balloons 5 5 84,148,240 5 395 68,160,40
+e2e_wait_screen 04-balloons 5 5 84,148,240 5 395 68,160,40
 # Esc asks the quit question; "s" (yes) ends the game and the menu comes back.
 e2e_keys Escape
-sleep 0.5
-e2e_shot 05-quit-question
+e2e_wait_screen 05-quit-question $QUIT
 e2e_keys s
-sleep 1
-e2e_shot 06-menu
-e2e_expect 06-menu 300 120 $FACE
+e2e_wait_screen 06-menu $MENU
 
 # The shooting range: game kind 2, its first exercise.
 e2e_keys 2
+e2e_wait_screen 07-kind $KIND2
 e2e_click 90 248
+e2e_wait_screen 07-chosen $FIRST_ROW
 e2e_keys F10
-sleep 3
-e2e_shot 07-range
-e2e_expect 07-range 20 340 204,40,56
-e2e_keys Escape s
-sleep 1
+e2e_wait_screen 07-range 20 340 204,40,56
+e2e_keys Escape
+e2e_wait_screen 07-quit-question $QUIT
+e2e_keys s
+e2e_wait_screen 07-menu $MENU
 
 # The demonstration of the balloon game.
-e2e_keys 1 d
-sleep 3
-e2e_shot 08-demonstration
-e2e_expect 08-demonstration 5 395 68,160,40
-e2e_keys Escape s
-sleep 1
-e2e_shot 09-menu
-e2e_expect 09-menu 300 120 $FACE
+e2e_keys 1
+e2e_wait_screen 08-kind $KIND1
+e2e_keys d
+e2e_wait_screen 08-demonstration 5 395 68,160,40
+e2e_keys Escape
+e2e_wait_screen 08-quit-question $QUIT
+e2e_keys s
+e2e_wait_screen 09-menu $MENU
 
 # Quit from the menu: exit code 0 and MENU.CFG written with the choices made.
-e2e_keys Escape s
+e2e_keys Escape
+e2e_wait_screen 09-quit-question $MENU_QUIT
+e2e_keys s
 e2e_wait_exit 0
 cfg="$E2E_DIR/data/MENU.CFG"
 [ "$(stat -c %s "$cfg")" = 589 ] || e2e_fail "MENU.CFG not written"
@@ -84,10 +88,15 @@ for stage in title menu game; do
     rm -f "$E2E_DIR/exit-code"
     e2e_start_game
     e2e_find_window
-    sleep 1.5
-    [ $stage = title ] || e2e_keys Return
-    [ $stage = game ] && { e2e_keys F10; sleep 2; }
-    e2e_shot "10-close-$stage"
+    e2e_wait_screen "10-close-$stage" 5 5 $DESKTOP 300 120 $SKY
+    if [ $stage != title ]; then
+        e2e_keys Return
+        e2e_wait_screen "10-close-$stage" $MENU
+    fi
+    if [ $stage = game ]; then
+        e2e_keys F10
+        e2e_wait_screen "10-close-$stage" 5 5 84,148,240 5 395 68,160,40
+    fi
     e2e_close_window
     e2e_wait_exit 0
     [ "$(md5sum <"$cfg")" = "$before" ] || e2e_fail "MENU.CFG changed when the window closed ($stage)"
@@ -98,10 +107,11 @@ done
 rm -f "$E2E_DIR/exit-code"
 e2e_start_game
 e2e_find_window
-sleep 1.5
-e2e_keys Return alt+n End BackSpace BackSpace BackSpace BackSpace x B r u n o Home Delete alt+2
-sleep 0.5
-e2e_shot 11-name-and-kind
+e2e_wait_screen 11-title 5 5 $DESKTOP 300 120 $SKY
+e2e_keys Return
+e2e_wait_screen 11-menu $MENU
+e2e_keys alt+n End BackSpace BackSpace BackSpace BackSpace x B r u n o Home Delete alt+2
+e2e_wait_screen 11-name-and-kind $KIND2
 e2e_close_window
 e2e_wait_exit 0
 [ "$(head -c 6 "$cfg" | od -An -c | tr -d ' ')" = '005Bruno' ] || e2e_fail "MENU.CFG: name typed before the close not kept"
@@ -112,12 +122,11 @@ e2e_wait_exit 0
 rm -f "$E2E_DIR/exit-code"
 e2e_start_game
 e2e_find_window
-sleep 1.5
+e2e_wait_screen 12-title 5 5 $DESKTOP 300 120 $SKY
 e2e_keys Return
-sleep 0.5
+e2e_wait_screen 12-menu $MENU $KIND2
 xdotool mousemove --window "$E2E_WID" 120 158 click 1
-sleep 0.5
-e2e_shot 12-quick-click
+e2e_wait_screen 12-quick-click $KIND1
 e2e_close_window
 e2e_wait_exit 0
 [ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 1 ] || e2e_fail "a click with no delay was lost"

@@ -208,6 +208,16 @@ TEST_F(SdlLayer, TypematicRepeatAndStop) {
     EXPECT_EQ(ReadKey(), 0);
 }
 
+TEST_F(SdlLayer, AKeyReleasedWhileTheProgramWasBusyDoesNotRepeat) {
+    // Return pressed and released at once, the release still waiting when the program next
+    // reads the keys, after building a screen that took longer than the repeat delay.
+    PushSdlKey(true, SDLK_RETURN, '\r');
+    EXPECT_EQ(ReadKey(), '\r');
+    PushSdlKey(false, SDLK_RETURN, '\r');
+    SetTicks(GetTicks() + 40);
+    EXPECT_EQ(ReadKey(), 0);
+}
+
 TEST_F(SdlLayer, MouseButtonsAndClampingWindow) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The player's data folder made by tools/run.sh: a first start copies the bundled data; later
-# starts bring bundled updates the player has not touched, and never lose the player's files.
+# starts bring bundled updates the player has not touched, and never lose the player's files,
+# nor bring back the ones the player deleted; a folder in a file's place and starts that meet
+# do not stop the game from starting.
 set -euo pipefail
 run_sh=$1
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
@@ -42,9 +44,45 @@ sync
 [ "$(cat "$work/player/utenti.dat")" = results ] || fail "the results were touched"
 [ "$(cat "$work/player/ESERCIZI/MIO.PAC")" = mine ] || fail "the player's exercise was touched"
 [ "$(cat "$work/player/ESERCIZI/ANIMALI.PAC")" = edited ] || fail "the player's edit was lost"
-# A deleted bundled exercise comes back only when the bundle brings a new version of it.
-[ "$(cat "$work/player/ESERCIZI/CIBO.PAC")" = words1b ] || fail "an updated exercise did not return"
-rm "$work/player/ESERCIZI/CIBO.PAC"
+# A deleted bundled exercise stays deleted, also when the bundle brings a new version of it;
+# copied back from data/, it is kept up to date again.
+[ ! -e "$work/player/ESERCIZI/CIBO.PAC" ] || fail "a deleted exercise came back with an update"
 sync
-[ ! -e "$work/player/ESERCIZI/CIBO.PAC" ] || fail "a deleted exercise came back unchanged"
+[ ! -e "$work/player/ESERCIZI/CIBO.PAC" ] || fail "a deleted exercise came back"
+cp "$work/src/data/ESERCIZI/CIBO.PAC" "$work/player/ESERCIZI/"
+sync
+echo words1c >"$work/src/data/ESERCIZI/CIBO.PAC"
+sync
+[ "$(cat "$work/player/ESERCIZI/CIBO.PAC")" = words1c ] || fail "an exercise copied back was not kept up to date"
+
+# A folder where a bundled file belongs is left alone with one line on stderr, and the game
+# starts (a stand-in program that notes where it ran); the other files are still brought.
+mkdir -p "$work/src/build/game"
+printf '#!/bin/sh\npwd >"%s"\n' "$work/started" >"$work/src/build/game/zefowin"
+chmod +x "$work/src/build/game/zefowin"
+rm "$work/player/ESERCIZI/ANIMALI.PAC"
+mkdir -p "$work/player/ESERCIZI/ANIMALI.PAC/inside"
+echo voice3 >"$work/src/data/voice/MSG001.wav"
+bash "$work/src/tools/run.sh" 2>"$work/stderr" || fail "a start with a folder in place of a file failed"
+[ "$(cat "$work/started")" = "$work/player" ] || fail "the game did not start in the player's folder"
+{ [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "ESERCIZI/ANIMALI.PAC is a folder" "$work/stderr"; } ||
+    { cat "$work/stderr" >&2; fail "a folder in place of a file was not named in one line"; }
+[ -d "$work/player/ESERCIZI/ANIMALI.PAC/inside" ] || fail "the folder in place of a file was touched"
+[ "$(cat "$work/player/voice/MSG001.wav")" = voice3 ] || fail "an update beside the folder did not arrive"
+
+# Starts that meet: several first starts at once all succeed, leave no file of their own
+# behind, and leave the folder as one start alone would.
+for _ in 1 2 3; do
+    rm -rf "$work/player"
+    pids=()
+    for _ in 1 2 3 4; do
+        sync 2>>"$work/race-stderr" &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || { cat "$work/race-stderr" >&2; fail "a start that met another failed"; }; done
+    [ ! -s "$work/race-stderr" ] || { cat "$work/race-stderr" >&2; fail "starts that met wrote to stderr"; }
+    diff -r -x .bundled "$work/src/data" "$work/player" >&2 || fail "starts that met left the folder unlike the bundle"
+    [ "$(wc -l <"$work/player/.bundled")" = "$(find "$work/src/data" -type f | wc -l)" ] ||
+        fail "starts that met left the record of bundled files incomplete"
+done
 echo "player data: ok"
