@@ -107,6 +107,7 @@ const TImageBuffer LargeArrow = MakeArrow(2);
 void InitEvents() {
     MouseAvail = MouseInstalled() ? 1 : 0;
     PendingEvents.clear();
+    WakeTick.reset();
     if (!MouseAvail) return;
     SetMouseWindow(0, 0, MaxX, MaxY);
     UpdateMouse();
@@ -194,7 +195,10 @@ void WakeBy(int32_t t) {
 void WaitForEvent() {
     std::optional<int32_t> due = WakeTick;
     WakeTick.reset();
-    if (EventsWaiting() || (Screen && Screen->IsDirty())) return;
+    if (EventsWaiting()) return;
+    // What the turn drew after its presentation (a view's Idle may draw) is shown before a long
+    // sleep; a sleep of one tick leaves it to the next turn.
+    if (InputDescriptor >= 0 && Screen && Screen->IsDirty()) UpdateScreen();
     NoteButtonRepeat(due, PrevLeft, LeftRepeatArmed, LeftPressTime, LeftRepeatTime);
     NoteButtonRepeat(due, PrevRight, RightRepeatArmed, RightPressTime, RightRepeatTime);
     WaitForInput(due);

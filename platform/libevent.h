@@ -80,10 +80,11 @@ bool EventsWaiting();
 // Asks the next idle wait to end by tick T at the latest: a view whose picture or state changes
 // with time (a blink, a time-out) asks on each idle turn, in its Idle.
 void WakeBy(int32_t t);
-// The idle turn of a loop that reads events: sleeps until input arrives or the next timer is
-// due (a held key's or button's next repeat, the earliest tick asked for with WakeBy since the
-// last wait), and not at all while posted events wait or the picture holds changes not yet
-// presented. Where the window's input has no descriptor, to the next tick (libsdl).
+// The idle turn of a loop that reads events: presents what the turn drew since its
+// presentation, then sleeps until input arrives or the next timer is due (a held key's or
+// button's next repeat, the earliest tick asked for with WakeBy since the last wait); not at all
+// while posted events wait. Where the window's input has no descriptor, it sleeps to the next
+// tick (libsdl), and the next turn presents.
 void WaitForEvent();
 void ShowMouse();
 void HideMouse();

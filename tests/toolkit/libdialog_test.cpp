@@ -45,11 +45,13 @@ public:
 };
 
 // Notes the tick of each step of held input (a key and its repeats, a button's press and its
-// repeat steps); Enter ends it.
+// repeat steps); Enter ends it. Like some controls, it draws itself again on every mouse event,
+// held still too, though nothing changes.
 class InputTimes : public TDialog {
 public:
     InputTimes() : TDialog(TGraphRect{100, 50, 200, 150}, ofNoCloseBox) {}
     void HandleEvent(TEvent& e) override {
+        if (e.What == evMouse) DrawView();
         TDialog::HandleEvent(e);
         if (e.What == evKeyDown && e.KeyCode == kbEnter) {
             Entered = GetTicks();
