@@ -1,5 +1,5 @@
 // The SDL layer: start and stop, the event pump with keyboard emulation in PC-BIOS key codes,
-// typematic repeat, shift state and the raw mouse.
+// typematic repeat, shift state and the raw mouse, and the idle wait on the X connection.
 #pragma once
 
 #include <SDL.h>
