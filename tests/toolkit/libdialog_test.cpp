@@ -56,7 +56,8 @@ public:
         if (e.What == evKeyDown && e.KeyCode == kbEnter) {
             Entered = GetTicks();
             EndState = cmOK;
-        } else if (e.What == evKeyDown || (e.What == evMouse && (e.Buttons & (mbLeftPress | mbLeftRepeat)))) {
+        } else if (e.What == evKeyDown ||
+                   (e.What == evMouse && (e.Buttons & (mbLeftPress | mbLeftRepeat)))) {
             Steps.push_back(GetTicks());
         }
     }
@@ -230,7 +231,8 @@ TEST_F(DialogsOnTheConnection, HeldKeysAndButtonsRepeatOnTimeWithOneSleepAStep) 
         });
         EXPECT_EQ(d.Run(), cmOK);
         // The first repeat after more than 25 ticks, then one after more than 5 each.
-        EXPECT_EQ(d.Steps, (std::vector<int32_t>{down, down + 26, down + 32, down + 38, down + 44}));
+        EXPECT_EQ(d.Steps,
+                  (std::vector<int32_t>{down, down + 26, down + 32, down + 38, down + 44}));
         EXPECT_EQ(d.Entered, down + 47);
         EXPECT_EQ(SleptSince(mark), (std::vector<uint32_t>{500, 260, 60, 60, 60, 30}));
     }
