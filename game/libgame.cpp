@@ -412,8 +412,11 @@ void TGame::Run() {
             NextEvent(e);
             EscCheck(e);
             Screen->Update();
-            // A turn with nothing new sleeps until the next tick instead of spinning.
-            if (IsIdleEvent(e) && !EventsWaiting() && !AbortGame) WaitNextTick();
+            // A turn with nothing new sleeps until input comes or the tail ends.
+            if (IsIdleEvent(e) && !AbortGame) {
+                WakeBy(t0 + 101);
+                WaitForEvent();
+            }
         } while (!TicksElapsed(t0, 100) && !AbortGame);
     }
     if (AbortGame) {

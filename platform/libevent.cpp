@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "platform/libapp.h"
 #include "platform/libsdl.h"
@@ -23,6 +24,20 @@ namespace {
 
 // Posted events, oldest first.
 std::deque<TEvent> PendingEvents;
+
+// The earliest tick asked for with WakeBy since the last idle wait.
+std::optional<int32_t> WakeTick;
+
+int32_t Earlier(int32_t a, int32_t b) { return a - b < 0 ? a : b; }
+int32_t Later(int32_t a, int32_t b) { return a - b > 0 ? a : b; }
+
+// The tick of a held button's next repeat step (PollButton's test), when it repeats.
+void NoteButtonRepeat(std::optional<int32_t>& due, uint8_t held, uint8_t armed, int32_t pressTime,
+                      int32_t repeatTime) {
+    if (!held || !armed) return;
+    const int32_t next = Later(pressTime + RepeatDelay + 1, repeatTime + RepeatRate + 1);
+    due = due ? Earlier(*due, next) : next;
+}
 
 // The pointer's box as last presented (its window pixels still show the pointer), which the next
 // presentation that moves or hides the pointer must put back; PointerTrailSet when there is one.
@@ -92,6 +107,7 @@ const TImageBuffer LargeArrow = MakeArrow(2);
 void InitEvents() {
     MouseAvail = MouseInstalled() ? 1 : 0;
     PendingEvents.clear();
+    WakeTick.reset();
     if (!MouseAvail) return;
     SetMouseWindow(0, 0, MaxX, MaxY);
     UpdateMouse();
@@ -170,6 +186,22 @@ bool IsIdleEvent(const TEvent& e) {
 
 bool EventsWaiting() {
     return !PendingEvents.empty();
+}
+
+void WakeBy(int32_t t) {
+    WakeTick = WakeTick ? Earlier(*WakeTick, t) : t;
+}
+
+void WaitForEvent() {
+    std::optional<int32_t> due = WakeTick;
+    WakeTick.reset();
+    if (EventsWaiting()) return;
+    // What the turn drew after its presentation (a view's Idle may draw) is shown before a long
+    // sleep; a sleep of one tick leaves it to the next turn.
+    if (InputDescriptor >= 0 && Screen && Screen->IsDirty()) UpdateScreen();
+    NoteButtonRepeat(due, PrevLeft, LeftRepeatArmed, LeftPressTime, LeftRepeatTime);
+    NoteButtonRepeat(due, PrevRight, RightRepeatArmed, RightPressTime, RightRepeatTime);
+    WaitForInput(due);
 }
 
 void ShowMouse() {

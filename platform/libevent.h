@@ -77,6 +77,15 @@ void PostEvent(const TEvent& e);
 // in ticks.
 bool IsIdleEvent(const TEvent& e);
 bool EventsWaiting();
+// Asks the next idle wait to end by tick T at the latest: a view whose picture or state changes
+// with time (a blink, a time-out) asks on each idle turn, in its Idle.
+void WakeBy(int32_t t);
+// The idle turn of a loop that reads events: presents what the turn drew since its
+// presentation, then sleeps until input arrives or the next timer is due (a held key's or
+// button's next repeat, the earliest tick asked for with WakeBy since the last wait); not at all
+// while posted events wait. Where the window's input has no descriptor, it sleeps to the next
+// tick (libsdl), and the next turn presents.
+void WaitForEvent();
 void ShowMouse();
 void HideMouse();
 // The pointer image (not owned; it must outlive its use) and its hot spot.

@@ -108,6 +108,7 @@ void PlatformInit() {
         KeyQueue.clear();
         ButtonChanges.clear();
         PlatformStarted = 1;
+        FindInputDescriptor();
     }
     SDL_EnableUNICODE(1);
     SDL_ShowCursor(0);
@@ -135,6 +136,7 @@ void PlatformDone() {
     FreeKeyQueue();
     ButtonChanges.clear();
     SDL_Quit();
+    InputDescriptor = -1;
     PlatformStarted = 0;
 }
 
@@ -146,6 +148,8 @@ void PushKey(uint16_t code) {
 }
 
 size_t KeyQueueLength() { return KeyQueue.size(); }
+
+bool InputWaiting() { return !KeyQueue.empty() || !ButtonChanges.empty(); }
 
 bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down) {
     if (sym < 300 || sym > 313) {

@@ -1,9 +1,10 @@
 // The SDL layer: start and stop, the event pump with keyboard emulation in PC-BIOS key codes,
-// typematic repeat, shift state and the raw mouse.
+// typematic repeat, shift state and the raw mouse, and the idle wait on the X connection.
 #pragma once
 
 #include <SDL.h>
 #include <cstdint>
+#include <optional>
 
 #include "platform/libstr.h"
 
@@ -49,6 +50,20 @@ bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down);
 void PushKey(uint16_t code);
 // Number of codes waiting in the key queue.
 size_t KeyQueueLength();
+// True when input the pump has taken in waits to be read: a key code, or a button change.
+bool InputWaiting();
+
+// The idle wait (libwait.cpp). InputDescriptor is the descriptor on which the window's input
+// arrives, the X server's connection, found when SDL starts; -1 where there is none (SDL's
+// dummy video driver). Tests point it at one of their own.
+extern int InputDescriptor;
+void FindInputDescriptor();
+// The idle turn of a loop that reads input, in one sleep: until input arrives, a held key is
+// due to repeat, or tick Due when one is given, and a second at most (SDL keeps the screen saver
+// away from its event pump, which must run now and then). It never sleeps while input waits to
+// be read, in SDL's queue too. Without a descriptor it sleeps to the next tick, as often as the
+// loop turns.
+void WaitForInput(std::optional<int32_t> due);
 
 // Window caption, icon title and icon bitmap (a palettised BMP, width a multiple of 8).
 void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,

@@ -2,6 +2,7 @@
 #include "platform/libtimer.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 uint32_t TimerBase = 0;
 
@@ -11,6 +12,10 @@ class TSdlClock : public TClock {
 public:
     uint32_t NowMs() override { return SDL_GetTicks(); }
     void SleepMs(uint32_t ms) override { SDL_Delay(ms); }
+    void WaitInputMs(int fd, uint32_t ms) override {
+        pollfd input{fd, POLLIN, 0};
+        poll(&input, 1, static_cast<int>(ms));
+    }
 };
 
 TSdlClock SdlClock;
@@ -70,6 +75,12 @@ void WaitSince(int32_t t0, int32_t n) {
 
 void WaitNextTick() {
     SleepUntilTick(GetTicks() + 1);
+}
+
+void WaitInputUntil(int fd, int32_t due) {
+    const uint32_t now = Clock->NowMs();
+    const int32_t left = due - TickAt(now);
+    if (left > 0) Clock->WaitInputMs(fd, static_cast<uint32_t>(left) * 10 - now % 10);
 }
 
 bool TicksElapsed(int32_t t0, int32_t n) {

@@ -89,9 +89,9 @@ uint16_t TDialog::Execute() {
         }
         Idle();
         // A turn with nothing new (no input, or a button still held where it was) sleeps until
-        // the next tick instead of spinning; time-outs and repeats are counted in ticks, so
-        // each keeps its pace.
-        if (idle && EndState == 0 && !EventsWaiting()) WaitNextTick();
+        // input comes or a timer is due (a repeat, or the time a view asked for in its Idle)
+        // instead of spinning.
+        if (idle && EndState == 0) WaitForEvent();
     } while (EndState == 0);
     return EndState;
 }

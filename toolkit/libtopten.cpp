@@ -175,8 +175,10 @@ void TTopTenView::Idle() {
     TDialog::Idle();
     if (!(State & sfActive) || Marked < 1 || Marked > 10) return;
     if (BlinkTime == 0) BlinkTime = GetTicks();
-    if (!TicksElapsed(BlinkTime, 25)) return;
-    DrawRow(Marked, SchemeColor(BlinkColor));
-    BlinkColor = BlinkColor == clrRowTextInactive ? clrFocus : clrRowTextInactive;
-    BlinkTime = GetTicks();
+    if (TicksElapsed(BlinkTime, 25)) {
+        DrawRow(Marked, SchemeColor(BlinkColor));
+        BlinkColor = BlinkColor == clrRowTextInactive ? clrFocus : clrRowTextInactive;
+        BlinkTime = GetTicks();
+    }
+    WakeBy(BlinkTime + 26); // the next step
 }

@@ -2,10 +2,13 @@
 // Shift+Tab, the close box and Esc, a dialog over a dialog, the saved background.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/libapp.h"
+#include "support/screen_fixture.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
@@ -40,6 +43,32 @@ public:
     }
     std::vector<uint16_t> Commands;
 };
+
+// Notes the tick of each step of held input (a key and its repeats, a button's press and its
+// repeat steps); Enter ends it. Like some controls, it draws itself again on every mouse event,
+// held still too, though nothing changes.
+class InputTimes : public TDialog {
+public:
+    InputTimes() : TDialog(TGraphRect{100, 50, 200, 150}, ofNoCloseBox) {}
+    void HandleEvent(TEvent& e) override {
+        if (e.What == evMouse) DrawView();
+        TDialog::HandleEvent(e);
+        if (e.What == evKeyDown && e.KeyCode == kbEnter) {
+            Entered = GetTicks();
+            EndState = cmOK;
+        } else if (e.What == evKeyDown ||
+                   (e.What == evMouse && (e.Buttons & (mbLeftPress | mbLeftRepeat)))) {
+            Steps.push_back(GetTicks());
+        }
+    }
+    std::vector<int32_t> Steps;
+    int32_t Entered = -1;
+};
+
+// The tick that millisecond Ms of the clock falls in.
+int32_t TickOf(uint32_t ms) {
+    return static_cast<int32_t>(ms / 10 - TimerBase);
+}
 
 } // namespace
 
@@ -135,6 +164,97 @@ TEST_F(Dialogs, IdleOrHeldStillTheLoopSleepsFromTickToTickAndPresentsNothing) {
     // The moved pointer is presented: its old and its new place.
     EXPECT_GT(m[4].Presented, m[3].Presented);
     delete d;
+}
+
+// On the window's connection the idle loop sleeps until input comes or a timer is due.
+class DialogsOnTheConnection : public ToolkitFixture {
+protected:
+    // Made once the platform has started (which finds no descriptor under the dummy driver).
+    std::optional<zefotest::StandInConnection> Connection;
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        Connection.emplace();
+    }
+    void TearDown() override {
+        Connection.reset();
+        ToolkitFixture::TearDown();
+    }
+    // The sleeps since the mark.
+    std::vector<uint32_t> SleptSince(size_t mark) const {
+        return {Time.Clock.Sleeps.begin() + static_cast<std::ptrdiff_t>(mark),
+                Time.Clock.Sleeps.end()};
+    }
+    // Moves the clock on to the start of a tick.
+    void StartOfTick() { Time.Clock.Ms += (10 - Time.Clock.Ms % 10) % 10; }
+};
+
+TEST_F(DialogsOnTheConnection, IdleTheLoopSleepsUntilAKeyComesAndAnswersItInThatTick) {
+    InputTimes d;
+    const size_t mark = Time.Clock.Sleeps.size();
+    const uint32_t start = Time.Clock.Ms;
+    Time.Clock.InputAt(start + 2345, [] { zefotest::PushKeyPress(SDLK_RETURN); });
+    EXPECT_EQ(d.Run(), cmOK);
+    // Nothing is due: a second at a time (to the start of a tick), until the key comes.
+    const uint32_t first = 1000 - start % 10;
+    EXPECT_EQ(SleptSince(mark), (std::vector<uint32_t>{first, 1000, 2345 - first - 1000}));
+    EXPECT_EQ(d.Entered, TickOf(start + 2345));
+}
+
+TEST_F(DialogsOnTheConnection, HeldKeysAndButtonsRepeatOnTimeWithOneSleepAStep) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Press, Release;
+    };
+    const Case cases[] = {
+        {"key", [] { zefotest::PushKeyDown(SDLK_x, 'x'); },
+         [] { zefotest::PushKeyUp(SDLK_x); }},
+        {"button",
+         [] {
+             zefotest::PushMouseMotion(150, 100);
+             zefotest::PushMouseButton(SDL_BUTTON_LEFT, true, 150, 100);
+         },
+         [] { zefotest::PushMouseButton(SDL_BUTTON_LEFT, false, 150, 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        InputTimes d;
+        StartOfTick();
+        const size_t mark = Time.Clock.Sleeps.size();
+        const int32_t down = TickOf(Time.Clock.Ms + 500);
+        // Held for 47 ticks, then let go and Enter.
+        Time.Clock.InputAt(Time.Clock.Ms + 500, [&] {
+            c.Press();
+            Time.Clock.InputAt(Time.Clock.Ms + 470, [&] {
+                c.Release();
+                zefotest::PushKeyPress(SDLK_RETURN);
+            });
+        });
+        EXPECT_EQ(d.Run(), cmOK);
+        // The first repeat after more than 25 ticks, then one after more than 5 each.
+        EXPECT_EQ(d.Steps,
+                  (std::vector<int32_t>{down, down + 26, down + 32, down + 38, down + 44}));
+        EXPECT_EQ(d.Entered, down + 47);
+        EXPECT_EQ(SleptSince(mark), (std::vector<uint32_t>{500, 260, 60, 60, 60, 30}));
+    }
+}
+
+TEST_F(DialogsOnTheConnection, InputAlreadyTakenOffTheConnectionIsNotSleptOver) {
+    // A key that reaches SDL's queue after the turn's read (as Xlib takes events off the
+    // connection while a picture is presented) no longer shows on the descriptor.
+    struct LateKey : InputTimes {
+        void Idle() override {
+            InputTimes::Idle();
+            if (Pushed) return;
+            Pushed = true;
+            zefotest::PushKeyPress(SDLK_RETURN);
+        }
+        bool Pushed = false;
+    } d;
+    const size_t mark = Time.Clock.Sleeps.size();
+    const int32_t start = GetTicks();
+    EXPECT_EQ(d.Run(), cmOK);
+    EXPECT_EQ(d.Entered, start);
+    EXPECT_EQ(SleptSince(mark), std::vector<uint32_t>{});
 }
 
 TEST_F(Dialogs, EscOperatesTheCloseBoxWhichShowsPressedFirst) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/libtimer.h"
+#include "support/screen_fixture.h"
 #include "support/small_disk.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libstddlg.h"
@@ -274,4 +275,30 @@ TEST_F(TopTen, MarkedRowBlinksBetweenTwoColoursWhileActive) {
     next.Marked = 11;
     next.Idle();
     EXPECT_EQ(Pixel(71, 78), SchemeColor(clrRowText));
+}
+
+TEST_F(TopTen, OnTheWindowsConnectionEachBlinkIsPresentedAtOnceAndTheLoopSleepsToTheNext) {
+    TTopTenView v("ZEFO.HIT");
+    v.Marked = 3;
+    zefotest::StandInConnection connection; // once the platform has started
+    auto* screen = static_cast<zefotest::ScriptedScreen*>(Screen);
+    // The tick of each turn of the loop and the rectangles presented before it.
+    std::vector<std::pair<int32_t, long>> turns;
+    for (int i = 0; i < 6; ++i)
+        Script.Call([&] { turns.emplace_back(GetTicks(), screen->Presented); });
+    Time.Clock.Advance(5); // the blink's clock counts from a tick other than 0
+    Time.Clock.Ms += (10 - Time.Clock.Ms % 10) % 10;
+    const int32_t start = GetTicks();
+    const size_t mark = Time.Clock.Sleeps.size();
+    Time.Clock.InputAt(Time.Clock.Ms + 600, [] { zefotest::PushKeyPress(SDLK_ESCAPE); });
+    EXPECT_EQ(v.Run(), cmClose);
+    // Presented: the table as the loop starts, then each blink step in the tick it is drawn.
+    std::vector<int32_t> presentedAt;
+    for (size_t i = 0; i + 1 < turns.size(); ++i)
+        if (turns[i + 1].second > turns[i].second) presentedAt.push_back(turns[i].first);
+    EXPECT_EQ(presentedAt, (std::vector<int32_t>{start, start + 26, start + 52}));
+    // A sleep from step to step, until Esc, whose close box shows pressed for 20 ticks.
+    const std::vector<uint32_t> slept(Time.Clock.Sleeps.begin() + static_cast<std::ptrdiff_t>(mark),
+                                      Time.Clock.Sleeps.end());
+    EXPECT_EQ(slept, (std::vector<uint32_t>{260, 260, 80, 200}));
 }
