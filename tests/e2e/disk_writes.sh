@@ -40,38 +40,7 @@ rm -f "$E2E_DISK/MENU.CFG"
 e2e_start_x
 
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40
-
-# pixels_match SHOT X Y R,G,B [...]: 0 when every pixel has its colour (within 24 on each part).
-pixels_match() {
-    local shot=$1
-    shift
-    while [ $# -ge 3 ]; do
-        local got r g b er eg eb
-        got=$(convert "$E2E_DIR/$shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:)
-        IFS=, read -r r g b <<<"$got"
-        IFS=, read -r er eg eb <<<"$3"
-        for d in $((r - er)) $((g - eg)) $((b - eb)); do
-            [ "${d#-}" -le 24 ] || return 1
-        done
-        shift 3
-    done
-}
-
-# wait_screen SHOT X Y R,G,B [...]: takes screenshots until the pixels show, for up to 15 s.
-wait_screen() {
-    local shot=$1
-    shift
-    for _ in $(seq 1 150); do
-        if [ -f "$E2E_DIR/exit-code" ]; then
-            cat "$E2E_DIR/stderr" >&2
-            e2e_fail "$shot: the program ended with code $(cat "$E2E_DIR/exit-code")"
-        fi
-        e2e_shot "$shot"
-        pixels_match "$shot" "$@" && return 0
-        sleep 0.1
-    done
-    e2e_fail "$shot: the screen did not show"
-}
+GAME_BACK=48,48,96 # the game palette's entry 7, behind a notice before the first picture
 
 # key K: one key press to the window.
 key() {
@@ -83,9 +52,9 @@ start_to_menu() {
     rm -f "$E2E_DIR/exit-code"
     e2e_start_game
     e2e_find_window
-    wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
+    e2e_wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
     key Return
-    wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
+    e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
 }
 
 # MENU.CFG for Anna, the balloon game on ANIMALI, results recorded, everything else as by default.
@@ -107,18 +76,18 @@ head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
 start_to_menu 1
 key F10
 # The notice as the game starts, before its first picture.
-wait_screen 1-game-notice 150 250 $FACE 320 200 $FACE 5 5 136,136,144
+e2e_wait_screen 1-game-notice 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
 key Return
-wait_screen 1-game 5 5 $SKY 5 395 $GRASS
+e2e_wait_screen 1-game 5 5 $SKY 5 395 $GRASS
 key Escape
-wait_screen 1-game-quit 230 165 $FACE
+e2e_wait_screen 1-game-quit 230 165 $FACE
 key s
-wait_screen 1-menu-again 300 120 $FACE
+e2e_wait_screen 1-menu-again 300 120 $FACE
 key Escape
-wait_screen 1-menu-quit 300 120 $DIMMED 230 300 $FACE
+e2e_wait_screen 1-menu-quit 300 120 $DIMMED 230 300 $FACE
 key s
 # Quitting: the notice that the settings were not saved, over the last picture.
-wait_screen 1-settings-notice 120 250 $FACE 320 200 $FACE
+e2e_wait_screen 1-settings-notice 120 250 $FACE 320 200 $FACE
 key Return
 e2e_wait_exit 0
 cmp -s "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before" || e2e_fail "MENU.CFG was changed"
@@ -138,13 +107,13 @@ ln -s "$E2E_DIR/outside/probe" "$E2E_DISK/TMP.\$\$\$"
 ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/MENU.CFG.tmp"
 start_to_menu 2
 key F10
-wait_screen 2-game 5 5 $SKY 5 395 $GRASS
+e2e_wait_screen 2-game 5 5 $SKY 5 395 $GRASS
 key Escape
-wait_screen 2-game-quit 230 165 $FACE
+e2e_wait_screen 2-game-quit 230 165 $FACE
 key s
-wait_screen 2-menu-again 300 120 $FACE
+e2e_wait_screen 2-menu-again 300 120 $FACE
 key Escape
-wait_screen 2-menu-quit 300 120 $DIMMED 230 300 $FACE
+e2e_wait_screen 2-menu-quit 300 120 $DIMMED 230 300 $FACE
 key s
 e2e_wait_exit 0
 for f in probe cfg; do
@@ -164,9 +133,9 @@ mount -o remount,ro "$E2E_DISK"
 start_to_menu 3
 xdotool key --window "$E2E_WID" alt+n L u c a
 key Escape
-wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
+e2e_wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
 key s
-wait_screen 3-settings-notice 120 250 $FACE 320 200 $FACE
+e2e_wait_screen 3-settings-notice 120 250 $FACE 320 200 $FACE
 key Return
 e2e_wait_exit 0
 grep -qx "zefowin: MENU.CFG was not saved (Read-only file system)" "$E2E_DIR/stderr" ||

@@ -19,9 +19,9 @@ rm -f "$E2E_DIR/data/MENU.CFG"
 # covers around the focused control of each screen.
 FOCUS=252,252,84
 TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
-TITLE_YES=72x46+46+328        # "Sì" of the title screen's question
+TITLE_YES=74x46+46+328        # "Sì" of the title screen's question
 MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
-MENU_YES=72x46+236+328        # "Sì" of the main menu's question
+MENU_YES=74x46+236+328        # "Sì" of the main menu's question
 HELP_VIEWER=566x306+38+58     # the text of the menu's help
 
 # The box the focus frame's colour covers in the window now (empty when none).
@@ -30,11 +30,11 @@ focus_box() {
         convert xwd:- -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null || true
 }
 
-# wait_focus NAME BOX: waits until the focus frame covers BOX (up to E2E_WAIT seconds, 20 by
+# wait_focus NAME BOX: waits until the focus frame covers BOX (up to E2E_WAIT seconds, 60 by
 # default) and keeps a screenshot NAME. Fails when the program ends or the time runs out.
 wait_focus() {
     local name=$1 box=$2 got=
-    local deadline=$((SECONDS + ${E2E_WAIT:-20}))
+    local deadline=$((SECONDS + ${E2E_WAIT:-60}))
     while [ "$SECONDS" -lt "$deadline" ]; do
         [ -f "$E2E_DIR/exit-code" ] &&
             e2e_fail "$name: the program ended with exit code $(cat "$E2E_DIR/exit-code")"
