@@ -6,16 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "tools/fonts/sheet.h"
+
 namespace letters {
 
 namespace {
 
-// A sheet: the characters it holds and its Rows rows, the glyphs side by side with one blank
-// column between them; '#' is ink, '.' paper. Row 6 is the base line.
-struct Sheet {
-    const char* Chars;
-    const char* Row[Rows];
-};
+using fontsheet::Sheet;
+static_assert(Rows == fontsheet::Rows);
 
 // clang-format off
 const Sheet Sheets[] = {
@@ -158,32 +156,10 @@ constexpr Accented AccentedLetters[] = {
 // Characters drawn as another one: the soft hyphen as the hyphen.
 constexpr std::pair<uint32_t, char> SameAs[] = {{0xAD, '-'}};
 
-// The glyph of a character of the given sheets, or false.
-template <size_t N> bool FindInSheets(const Sheet (&sheets)[N], char ch, TFontGlyph& cell) {
-    for (const Sheet& sheet : sheets) {
-        const char* at = std::strchr(sheet.Chars, ch);
-        if (!at || ch == 0) continue;
-        // The glyph's columns: skip one blank-separated segment per character before it.
-        const std::string first = sheet.Row[0];
-        size_t start = 0;
-        for (long k = 0; k < at - sheet.Chars; ++k)
-            start = first.find(' ', start) + 1;
-        size_t end = first.find(' ', start);
-        if (end == std::string::npos) end = first.size();
-        const int width = static_cast<int>(end - start);
-        cell = TFontGlyph(static_cast<uint8_t>(width + 1), Rows);
-        for (int y = 0; y < Rows; ++y)
-            for (int x = 0; x < width; ++x)
-                cell.Set(x, y, sheet.Row[y][start + x] == '#');
-        return true;
-    }
-    return false;
-}
-
 // The glyph of a character of the sheets; Bold tells whether it is drawn already bold.
 bool SheetGlyph(char ch, TFontGlyph& cell, bool& bold) {
-    bold = FindInSheets(BoldSheets, ch, cell);
-    return bold || FindInSheets(Sheets, ch, cell);
+    bold = fontsheet::Read(BoldSheets, ch, 1, cell);
+    return bold || fontsheet::Read(Sheets, ch, 1, cell);
 }
 
 // The mark's pixels, centred over the letter: rows from row 0 (or from row 7 for the cedilla).
@@ -221,7 +197,8 @@ bool Skeleton(uint32_t u, TFontGlyph& cell, Mark& mark, bool& bold) {
         // A capital under a mark is the shorter one that leaves the mark its two rows.
         const bool under = a.Base >= 'A' && a.Base <= 'Z' && mark != Mark::Cedilla;
         bold = under;
-        if (under ? !FindInSheets(ShortCapitals, a.Base, cell) : !SheetGlyph(a.Base, cell, bold))
+        if (under ? !fontsheet::Read(ShortCapitals, a.Base, 1, cell)
+                  : !SheetGlyph(a.Base, cell, bold))
             return false;
         if (a.Base == 'i') // the accent takes the place of the dot
             for (int x = 0; x < cell.Width; ++x)

@@ -6,16 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "tools/fonts/sheet.h"
+
 namespace narrow {
 
 namespace {
 
-// A sheet: the letters it holds and its Rows rows, the glyphs side by side with one blank
-// between them; '#' is ink, '.' paper. Row 6 is the base line.
-struct Sheet {
-    const char* Chars;
-    const char* Row[Rows];
-};
+using fontsheet::Sheet;
+static_assert(Rows == fontsheet::Rows);
 
 // clang-format off
 const Sheet Sheets[] = {
@@ -111,28 +109,6 @@ constexpr Accented AccentedLetters[] = {
     {0xFD, 'y', Mark::Acute},      {0xFF, 'y', Mark::Diaeresis},
 };
 
-// The ink of letter Ch from the sheets (its width without spacing), or false.
-bool SheetInk(char ch, TFontGlyph& ink) {
-    for (const Sheet& sheet : Sheets) {
-        const char* at = std::strchr(sheet.Chars, ch);
-        if (!at || ch == 0) continue;
-        // The glyph's columns: skip one blank-separated segment per letter before it.
-        const std::string first = sheet.Row[0];
-        size_t start = 0;
-        for (long k = 0; k < at - sheet.Chars; ++k)
-            start = first.find(' ', start) + 1;
-        size_t end = first.find(' ', start);
-        if (end == std::string::npos) end = first.size();
-        const int width = static_cast<int>(end - start);
-        ink = TFontGlyph(static_cast<uint8_t>(width), Rows);
-        for (int y = 0; y < Rows; ++y)
-            for (int x = 0; x < width; ++x)
-                ink.Set(x, y, sheet.Row[y][start + x] == '#');
-        return true;
-    }
-    return false;
-}
-
 bool RowsEqual(const TFontGlyph& g, int a, int b) {
     for (int x = 0; x < g.Width; ++x)
         if (g.Get(x, a) != g.Get(x, b)) return false;
@@ -188,14 +164,15 @@ bool Letter(uint32_t u, TFontGlyph& glyph) {
     TFontGlyph ink;
     if (u < 0x80) {
         const char ch = static_cast<char>(u);
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) || !SheetInk(ch, ink))
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) ||
+            !fontsheet::Read(Sheets, ch, 0, ink))
             return false;
         glyph = Spaced(ink);
         return true;
     }
     for (const Accented& a : AccentedLetters) {
         if (a.Code != u) continue;
-        if (!SheetInk(a.Base, ink)) return false;
+        if (!fontsheet::Read(Sheets, a.Base, 0, ink)) return false;
         if (a.Base == 'i') // the mark takes the place of the dot
             for (int x = 0; x < ink.Width; ++x)
                 ink.Set(x, 0, false);
