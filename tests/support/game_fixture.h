@@ -39,23 +39,22 @@
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"
-#include "support/x_keys.h"
 #include "support/virtual_clock.h"
+#include "support/x_keys.h"
 #include "toolkit/libscreens.h"
 
 namespace zefotest {
 
-// A fixed-width 8 by 8 font for characters 32 to 255 whose glyphs can be read back from the
-// screen: row 0 is solid, row 1 holds the character's code as bits (leftmost = highest), the
-// other rows are empty.
-inline std::vector<uint8_t> CodedFont() {
+// A font file of 224 fixed-width glyphs of 8 rows for characters 32 to 255, with Row(code, r)
+// giving row r of each glyph.
+template <typename RowOf> std::vector<uint8_t> FixedFontFile(uint8_t width, RowOf row) {
     const uint8_t first = 32, height = 8;
     const uint16_t count = 224;
-    std::vector<uint8_t> desc = {0, first, count & 0xFF, count >> 8, height, 8, 1};
+    std::vector<uint8_t> desc = {0, first, count & 0xFF, count >> 8, height, width, 1};
     std::vector<uint8_t> glyphs;
     for (int c = 0; c < count; ++c)
         for (int r = 0; r < height; ++r)
-            glyphs.push_back(r == 0 ? 0xFF : r == 1 ? static_cast<uint8_t>(first + c) : 0);
+            glyphs.push_back(row(first + c, r));
     std::vector<uint8_t> file = {0xB4,
                                  0xF7,
                                  static_cast<uint8_t>(desc.size()),
@@ -65,6 +64,15 @@ inline std::vector<uint8_t> CodedFont() {
     file.insert(file.end(), desc.begin(), desc.end());
     file.insert(file.end(), glyphs.begin(), glyphs.end());
     return file;
+}
+
+// A fixed-width 8 by 8 font for characters 32 to 255 whose glyphs can be read back from the
+// screen: row 0 is solid, row 1 holds the character's code as bits (leftmost = highest), the
+// other rows are empty.
+inline std::vector<uint8_t> CodedFont() {
+    return FixedFontFile(8, [](int code, int r) {
+        return static_cast<uint8_t>(r == 0 ? 0xFF : r == 1 ? code : 0);
+    });
 }
 
 // Reads N characters of the coded font drawn in Colour with the top-left pixel of the first
@@ -93,27 +101,12 @@ inline std::string ReadCentredText(int cx, int cy, int n, uint8_t colour) {
 // 0 holds three pixels and a gap, rows 1 and 2 the high and the low four bits of the
 // character's code, the other rows are empty.
 inline std::vector<uint8_t> NarrowCodedFont() {
-    const uint8_t first = 32, height = 8;
-    const uint16_t count = 224;
-    std::vector<uint8_t> desc = {0, first, count & 0xFF, count >> 8, height, 4, 1};
-    std::vector<uint8_t> glyphs;
-    for (int c = 0; c < count; ++c) {
-        const int code = first + c;
-        for (int r = 0; r < height; ++r)
-            glyphs.push_back(r == 0   ? 0xE0
-                             : r == 1 ? static_cast<uint8_t>(code & 0xF0)
-                             : r == 2 ? static_cast<uint8_t>((code << 4) & 0xF0)
-                                      : 0);
-    }
-    std::vector<uint8_t> file = {0xB4,
-                                 0xF7,
-                                 static_cast<uint8_t>(desc.size()),
-                                 0,
-                                 static_cast<uint8_t>(glyphs.size() & 0xFF),
-                                 static_cast<uint8_t>(glyphs.size() >> 8)};
-    file.insert(file.end(), desc.begin(), desc.end());
-    file.insert(file.end(), glyphs.begin(), glyphs.end());
-    return file;
+    return FixedFontFile(4, [](int code, int r) {
+        return static_cast<uint8_t>(r == 0   ? 0xE0
+                                    : r == 1 ? code & 0xF0
+                                    : r == 2 ? (code << 4) & 0xF0
+                                             : 0);
+    });
 }
 
 // Reads the text of a balloon label in Colour, set in CodedFont or in NarrowCodedFont: the text
