@@ -23,13 +23,13 @@ void SaveSettingsOnClose() {
 
 TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
     UserFileBase = "UTENTI";
-    // A folder standing where the settings or the register belong would swallow every write
-    // to them, and the register would start afresh (keeping yet another backup of the log) at
-    // every game: said once, at the start, instead.
+    // A folder (or a FIFO, a device) standing where the settings or the register belong would
+    // swallow every write to them, and the register would start afresh (keeping yet another
+    // backup of the log) at every game: said once, at the start, instead.
     for (const ShortString& name :
          {ShortString("MENU.CFG"), UserFileBase + ".ANA", UserFileBase + ".DAT"})
         if (PathExists(name) && !FileExist(name))
-            IoErrorExit(name, "a folder stands where this file belongs");
+            IoErrorExit(name, "a folder or other non-file stands where this file belongs");
     LoadMenuCfg();
     SetQuitHook(SaveSettingsOnClose);
     if (!PathExists("ESERCIZI")) {

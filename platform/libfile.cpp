@@ -1,6 +1,8 @@
-// The Linux file layer: the path resolver ("\" separators, any letter case), opens,
-// renames, erases, directory listings with masks and safe replacement of a file.
+// The Linux file layer: the path resolver ("\" separators, any letter case), opens that never
+// wait, directory listings with masks and safe replacement of a file.
 #include "platform/libfile.h"
+
+#include <SDL.h>
 
 #include <cerrno>
 #include <cstring>
@@ -88,12 +90,76 @@ std::string ResolvePath(const std::string& name) {
     return result;
 }
 
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+    // O_NONBLOCK keeps the open itself from waiting (a FIFO waits there for its other end);
+    // O_NOCTTY keeps a terminal from becoming the program's.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    struct stat st;
+    if (fd < 0) {
+        // A FIFO with no reader, a socket or a device without its hardware refuses the open
+        // itself: it is no regular file either.
+        if (errno == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            errno = EISDIR;
+        return -1;
+    }
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = EISDIR;
+    // A regular file: its reads and writes go on as usual from here.
+    else if (const int status = ::fcntl(fd, F_GETFL);
+             status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1)
+        err = errno;
+    if (err == 0) return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
+namespace {
+
+// The open flags of an fopen mode ("r", "w", "a", each with "+" and "b"); -1 for any other.
+int OpenFlags(const char* mode) {
+    const int access = std::strchr(mode, '+') ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    switch (mode[0]) {
+    case 'r':
+        return access;
+    case 'w':
+        return access | O_CREAT | O_TRUNC;
+    case 'a':
+        return access | O_CREAT | O_APPEND;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 FILE* OpenResolved(const ShortString& name, const char* mode) {
-    FILE* f = std::fopen(ResolvePath(name.Str()).c_str(), mode);
+    const int flags = OpenFlags(mode);
+    int fd = -1;
+    if (flags == -1)
+        errno = EINVAL;
+    else
+        fd = OpenRegularFile(ResolvePath(name.Str()), flags);
+    FILE* f = fd >= 0 ? ::fdopen(fd, mode) : nullptr;
+    if (fd >= 0 && !f) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+    }
     LastError = f ? 0 : errno;
     // The open's outcome is also the pending code that DosResult hands to the caller.
     SetDosError(LastError);
     return f;
+}
+
+SDL_RWops* FileRWops(FILE* f) {
+    if (!f) return nullptr;
+    SDL_RWops* rw = SDL_RWFromFP(f, 1);
+    if (!rw) std::fclose(f);
+    return rw;
 }
 
 int LastFileError() {
@@ -173,7 +239,7 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
         temp = target + ".";
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -211,12 +277,12 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
 
 FILE* CreateOwnFile(const ShortString& name) {
     const std::string path = ResolvePath(name.Str());
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, 0644);
-    struct stat st;
-    if (fd < 0 && errno == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        ::unlink(path.c_str()) == 0)
-        fd = ::open(path.c_str(), flags | O_EXCL, 0644);
+    // Emptying the file in place would empty every file linked to it, and opening it for writing
+    // could wait on a FIFO: the name is removed and the file made anew. A folder at the name
+    // cannot be removed so and gives its code.
+    int fd = -1;
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !f) ::close(fd);
     LastError = f ? 0 : errno;

@@ -3,20 +3,36 @@
 // any letter case); here "\" becomes "/" and, when the exact path does not exist, each
 // component is matched against its folder's entries without regard to ASCII letter case. So
 // existence tests, opens, renames and erases of "ZEFO.HIT" and "zefo.hit" reach one file.
+//
+// Every file the program opens is opened here, through OpenRegularFile: a FIFO, a device or a
+// socket standing where a file belongs would hold the program in its open or its reads for good,
+// so anything but a regular file is refused at once, as a folder is.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/libstr.h"
+
+struct SDL_RWops;
 
 // The operating-system path for a program file name. Components that exist in some letter
 // case take that case; the rest (a file about to be created) keep the name as written.
 std::string ResolvePath(const std::string& name);
 
-// Opens a file through the resolver with fopen's modes; nullptr and errno set on failure.
+// Opens Path (a path of the operating system) with open's Flags, never waiting: the open does
+// not block, and anything but a regular file is refused as a folder is (errno EISDIR, the code
+// a folder gives). The descriptor (closed on exec), or -1 with errno set.
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
+// Opens a file through the resolver and OpenRegularFile with fopen's modes; nullptr and errno
+// set on failure.
 FILE* OpenResolved(const ShortString& name, const char* mode);
+// Hands an open file to SDL's loaders, which own it from then on (it is closed with the
+// RWops). nullptr when F is nullptr, or when SDL cannot take it (F is closed then). SDL's own
+// loaders by name would open the file without the checks of this layer.
+SDL_RWops* FileRWops(FILE* f);
 // Reads one line of a text file: CR LF or a bare LF ends it, a lone CR is dropped, character 26
 // ends the file, and only the first 255 characters count. False when no line is left.
 bool ReadTextLine(FILE* f, std::string& line, bool& atEnd);
@@ -33,7 +49,9 @@ bool MatchMask(const std::string& name, const std::string& mask);
 // The temporary file takes a fresh name that nothing else holds, made new and never through a
 // symbolic link, so a link planted in the folder cannot lead the write to a file elsewhere.
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
-// Creates (or empties) one of the program's own files for writing, never through a symbolic
-// link: a link standing at the name is removed (its target is left alone) and the file made
-// anew. nullptr and errno set on failure, as OpenResolved.
+// Creates one of the program's own files for writing, always as a new file: whatever stands at
+// the name (an old copy, a symbolic link, a hard link to another file, a FIFO) is removed first
+// and the file is created exclusively, never through a link, so no other file is ever emptied
+// or written through the name. nullptr and errno set on failure, as OpenResolved (a folder at
+// the name gives its own code, EISDIR).
 FILE* CreateOwnFile(const ShortString& name);

@@ -46,7 +46,9 @@ void TMusicPlayer::Play(uint16_t n) {
         Mix_FreeMusic(CurrentMusic);
         CurrentMusic = nullptr;
     }
-    CurrentMusic = Mix_LoadMUS(ResolvePath(MusicFileName(n).Str()).c_str());
+    // The mixer tells the kind of music from the file's first bytes, and closes the file.
+    if (SDL_RWops* rw = FileRWops(OpenResolved(MusicFileName(n), "rb")))
+        CurrentMusic = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
     if (CurrentMusic) Mix_PlayMusic(CurrentMusic, -1);
     Control(3);
 }

@@ -352,8 +352,10 @@ void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
     SDL_WM_SetCaption(title.CStr(), iconTitle.CStr());
     // An icon that cannot be used is a broken installation: the program ends with a non-zero
     // code naming the file (2 when it is missing, 1 when it is not a usable bitmap).
-    std::string path = ResolvePath(LowerStr(iconFile).Str());
-    SDL_Surface* icon = iconFile.Empty() ? nullptr : SDL_LoadBMP(path.c_str());
+    SDL_Surface* icon = nullptr;
+    if (!iconFile.Empty())
+        if (SDL_RWops* rw = FileRWops(OpenResolved(LowerStr(iconFile), "rb")))
+            icon = SDL_LoadBMP_RW(rw, 1);
     if (!icon)
         FatalErrorMsg(iconFile.Empty() ? ShortString("icon") : iconFile,
                       FileExist(LowerStr(iconFile)) ? BadFileFormat : FileMissing);

@@ -30,7 +30,7 @@ void GetProgramDir(ShortString& s) {
 
 bool FileExist(const ShortString& name) {
     struct stat st;
-    return stat(ResolvePath(name.Str()).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return stat(ResolvePath(name.Str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void EraseFile(const ShortString& name) { ::unlink(ResolvePath(name.Str()).c_str()); }
@@ -40,9 +40,9 @@ void RenameFileTo(const ShortString& oldName, const ShortString& newName) {
 }
 
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
-    int in = ::open(ResolvePath(src.Str()).c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenRegularFile(ResolvePath(src.Str()), O_RDONLY);
     if (in < 0) return;
-    int out = ::open(ResolvePath(dst.Str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int out = OpenRegularFile(ResolvePath(dst.Str()), O_WRONLY | O_CREAT | O_EXCL);
     if (out < 0) {
         ::close(in);
         return;

@@ -8,6 +8,7 @@
 bool PathExists(const ShortString& name);
 // The running program's folder with a trailing separator.
 void GetProgramDir(ShortString& s);
+// True for an existing regular file: a folder, a FIFO or a device at the name is no file.
 bool FileExist(const ShortString& name);
 void EraseFile(const ShortString& name);
 void RenameFileTo(const ShortString& oldName, const ShortString& newName);

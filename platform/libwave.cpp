@@ -30,9 +30,8 @@ uint32_t Le(const uint8_t* p, int n) {
 // and at most eight channels, a sample rate from 1 to 192000 Hz and a sample size. A header of
 // 0 channels or 0 Hz sends SDL's converter into endless recursion, so such a file is not handed
 // to the mixer at all.
-bool UsableWaveHeader(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// The file is read from its start and left at its start again.
+bool UsableWaveHeader(FILE* f) {
     uint8_t head[12];
     bool usable = false;
     if (std::fread(head, 1, sizeof head, f) == sizeof head && std::memcmp(head, "RIFF", 4) == 0 &&
@@ -54,8 +53,7 @@ bool UsableWaveHeader(const std::string& path) {
             if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) break;
         }
     }
-    std::fclose(f);
-    return usable;
+    return std::fseek(f, 0, SEEK_SET) == 0 && usable;
 }
 
 } // namespace
@@ -99,11 +97,14 @@ void TWavePlayer::PlayPChar(const char* p) {
 
 void TWavePlayer::Play(const ShortString& name) {
     if (!Available) return;
-    const std::string path = ResolvePath(LowerStr(Dir + name + ".wav").Str());
     Mix_Chunk* chunk = nullptr;
     // A file the mixer cannot convert plays as a missing one.
-    if (UsableWaveHeader(path))
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) chunk = Mix_LoadWAV_RW(rw, 1);
+    if (FILE* f = OpenResolved(LowerStr(Dir + name + ".wav"), "rb")) {
+        if (!UsableWaveHeader(f))
+            std::fclose(f);
+        else if (SDL_RWops* rw = FileRWops(f))
+            chunk = Mix_LoadWAV_RW(rw, 1);
+    }
 
     // Halting the channel first lets the sound it still plays report its end now, before
     // Playing is set for the new one; afterwards only the new sound can clear it, however

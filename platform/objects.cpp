@@ -41,7 +41,7 @@ TDiskStream::TDiskStream(const ShortString& name, uint16_t mode) {
         flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     }
     }
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    int fd = OpenRegularFile(path, flags);
     int32_t detail = 0;
     if (fd < 0) {
         SysError = errno;

@@ -9,6 +9,9 @@
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "support/app_fixture.h"
+#include "support/not_a_file.h"
+
+using zefotest::TNotAFile;
 
 namespace {
 // Runs Body in a child process after the start-up files are written; the child's exit code
@@ -108,26 +111,45 @@ TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
     }
 }
 
-// A folder standing where MENU.CFG or the register belongs would swallow every write to it (and
-// make every game keep another backup of the results log): the start says so once and ends.
-TEST(GameApp, FolderInPlaceOfASettingsOrRegisterFileEndsTheStartNamingIt) {
+// A folder, or a FIFO (whose open would wait for a writer for good), where a start-up file
+// belongs is no file: the message file's code is the folder's, the icon and the system font
+// are missing, config.ini is unreadable, so every key takes its default and the start goes on.
+// MENU.CFG and the register would swallow every write to them (and make every game keep
+// another backup of the results log): the start says so once and ends. The entry stays.
+TEST(GameApp, AFolderOrFifoInPlaceOfAStartUpFileIsNoFile) {
     const struct {
-        const char* Folder;
-        const char* Named;
+        const char* Entry;
+        int Code;
+        const char* Line;
     } cases[] = {
-        {"MENU.CFG", "MENU\\.CFG"}, {"utenti.ana", "UTENTI\\.ANA"}, {"UTENTI.DAT", "UTENTI\\.DAT"}};
-    for (const auto& c : cases) {
-        TempFolder tmp;
-        WriteStartupFiles();
-        std::filesystem::create_directory(c.Folder);
-        StartAndRun(
-            [] {
-                delete new TGameApp();
-                std::exit(0);
-            },
-            1, (std::string(c.Named) + " \\(a folder stands where this file belongs\\)").c_str());
-        EXPECT_TRUE(std::filesystem::is_directory(c.Folder));
-    }
+        {"zefo.str", 21, "in ZEFO\\.STR, exit code 21"},
+        {"zefo.bmp", 2, "zefo\\.bmp, exit code 2"},
+        {"rom8.fon", 2, "ROM8\\.fon, exit code 2"},
+        {"config.ini", 0, ""},
+        {"MENU.CFG", 1, "MENU\\.CFG \\(a folder or other non-file stands where this file belongs"},
+        {"utenti.ana", 1, "UTENTI\\.ANA \\(a folder or other non-file stands"},
+        {"UTENTI.DAT", 1, "UTENTI\\.DAT \\(a folder or other non-file stands"},
+    };
+    for (const auto& c : cases)
+        for (const TNotAFile kind : {TNotAFile::Folder, TNotAFile::Fifo}) {
+            SCOPED_TRACE(std::string(c.Entry) + " as " + zefotest::NotAFileName(kind));
+            TempFolder tmp;
+            WriteStartupFiles();
+            zefotest::PlantNotAFile(kind, c.Entry);
+            StartAndRun(
+                [] {
+                    zefotest::Deadline deadline;
+                    auto* app = new TGameApp();
+                    // The defaults of config.ini: full screen and sound.
+                    const bool defaults = (VideoFlags & SDL_FULLSCREEN) && AudioAvailable();
+                    delete app;
+                    std::exit(defaults ? 0 : 5);
+                },
+                c.Code, c.Line);
+            EXPECT_EQ(std::filesystem::status(c.Entry).type(),
+                      kind == TNotAFile::Folder ? std::filesystem::file_type::directory
+                                                : std::filesystem::file_type::fifo);
+        }
 }
 
 TEST(GameApp, ShortMenuCfgEndsTheStartWithCodeOne) {

@@ -123,7 +123,11 @@ TEST(FileLayer, EveryOpenLeavesItsOutcomeForDosResult) {
     EXPECT_EQ(DosResult(), 0);
     std::fclose(f);
 
-    f = OpenResolved("folder", "rb"); // opens, but reading a folder fails
+    // A folder is refused at the open, as every other entry that is no regular file.
+    EXPECT_EQ(OpenResolved("folder", "rb"), nullptr);
+    EXPECT_EQ(DosResult(), EISDIR);
+    // A read that fails leaves its code too.
+    f = std::fopen("folder", "rb");
     ASSERT_NE(f, nullptr);
     DosResult();
     std::string line;

@@ -1,0 +1,118 @@
+// The file layer's opens: whatever stands at a name, an open never waits, and anything but a
+// regular file is refused at once as a folder is; the program's own files are made anew, so no
+// linked file is ever emptied.
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/libfile.h"
+#include "platform/libutils.h"
+#include "platform/objects.h"
+#include "support/not_a_file.h"
+#include "support/temp_folder.h"
+
+using zefotest::TNotAFile;
+
+namespace {
+
+constexpr TNotAFile NotAFileKinds[] = {TNotAFile::Fifo, TNotAFile::Folder, TNotAFile::Device};
+
+} // namespace
+
+// Every way of opening a file meets a FIFO (which would wait for its other end), a folder and a
+// device (here the null device behind a link) with code 21 at once, and the existence test says
+// no file is there.
+TEST(FileLayer, AnythingButARegularFileIsRefusedAtOnceAsAFolderIs) {
+    for (const TNotAFile kind : NotAFileKinds) {
+        SCOPED_TRACE(zefotest::NotAFileName(kind));
+        TempFolder tmp;
+        zefotest::PlantNotAFile(kind, "Entry.dat");
+        zefotest::Deadline deadline;
+        EXPECT_TRUE(PathExists("ENTRY.DAT"));
+        EXPECT_FALSE(FileExist("ENTRY.DAT"));
+        for (const char* mode : {"rb", "r+b", "wb", "ab"}) {
+            EXPECT_EQ(OpenResolved("ENTRY.DAT", mode), nullptr) << mode;
+            EXPECT_EQ(LastFileError(), EISDIR) << mode;
+        }
+        for (const uint16_t mode : {stOpenRead, stOpenWrite, stOpen, stCreate}) {
+            TDiskStream s("entry.DAT", mode);
+            EXPECT_EQ(s.Status, stInitError) << mode;
+            EXPECT_EQ(s.ErrorInfo, 103) << mode;
+            EXPECT_EQ(s.SysError, EISDIR) << mode;
+            EXPECT_EQ(s.Handle, -1) << mode;
+        }
+        EXPECT_EQ(FileRWops(OpenResolved("entry.dat", "rb")), nullptr);
+        CopyFileNoOverwrite("ENTRY.DAT", "copy.dat");
+        EXPECT_FALSE(std::filesystem::exists("copy.dat"));
+        EXPECT_FALSE(std::filesystem::is_regular_file("Entry.dat")); // left where it stands
+    }
+}
+
+// A regular file, also behind a link, opens as before: its reads and writes wait as usual (no
+// O_NONBLOCK left on it), and SDL's loaders read it through FileRWops.
+TEST(FileLayer, ARegularFileOpensAsUsual) {
+    TempFolder tmp;
+    TempFolder::Write("Plain.txt", "abc");
+    std::filesystem::create_symlink("Plain.txt", "link.txt");
+    const int fd = OpenRegularFile("Plain.txt", O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    close(fd);
+
+    SDL_RWops* rw = FileRWops(OpenResolved("LINK.TXT", "rb"));
+    ASSERT_NE(rw, nullptr);
+    char text[4] = {};
+    EXPECT_EQ(SDL_RWread(rw, text, 1, 3), 3);
+    EXPECT_STREQ(text, "abc");
+    SDL_RWclose(rw);
+    EXPECT_EQ(FileRWops(nullptr), nullptr);
+
+    TDiskStream s("PLAIN.TXT", stOpen);
+    EXPECT_EQ(s.Status, stOk);
+    EXPECT_EQ(s.GetSize(), 3);
+}
+
+// Whatever stands at the name of one of the program's own files, the file is made anew: the
+// file that a hard or a symbolic link shares stays as it was, byte for byte, and a FIFO is
+// replaced instead of waited on. A folder at the name gives its code and stays.
+TEST(FileLayer, OwnFilesAreMadeAnewAndNeverEmptyALinkedFile) {
+    const std::string kept = "UTENTI.DAT holds 30 bytes of the header and more";
+    const struct {
+        const char* What;
+        void (*Plant)();
+    } cases[] = {
+        {"a hard link", [] { std::filesystem::create_hard_link("UTENTI.DAT", "TMP.$$$"); }},
+        {"a symbolic link", [] { std::filesystem::create_symlink("UTENTI.DAT", "TMP.$$$"); }},
+        {"a FIFO", [] { zefotest::PlantNotAFile(TNotAFile::Fifo, "TMP.$$$"); }},
+        {"an old copy", [] { TempFolder::Write("TMP.$$$", "an old probe"); }},
+        {"nothing", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder tmp;
+        TempFolder::Write("UTENTI.DAT", kept);
+        c.Plant();
+        zefotest::Deadline deadline;
+        FILE* f = CreateOwnFile("TMP.$$$");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::fputs("new", f), 1);
+        EXPECT_EQ(std::fclose(f), 0);
+        EXPECT_EQ(TempFolder::Read("UTENTI.DAT"), kept);
+        EXPECT_EQ(std::filesystem::hard_link_count("UTENTI.DAT"), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status("TMP.$$$").type(),
+                  std::filesystem::file_type::regular);
+        EXPECT_EQ(TempFolder::Read("TMP.$$$"), "new");
+    }
+
+    TempFolder tmp;
+    std::filesystem::create_directory("TMP.$$$");
+    EXPECT_EQ(CreateOwnFile("TMP.$$$"), nullptr);
+    EXPECT_EQ(LastFileError(), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory("TMP.$$$"));
+}
