@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -222,6 +223,10 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
         if (MatchMask(e->d_name, mask.Str())) names.push_back(e->d_name);
     }
     closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = CompareStrNoCase(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
     return names;
 }
 

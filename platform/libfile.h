@@ -39,8 +39,10 @@ bool ReadTextLine(FILE* f, std::string& line, bool& atEnd);
 // errno of the last failed call of this layer (2 = no such file).
 int LastFileError();
 
-// Regular files of a folder whose names match Mask ("*" and "?", letter case ignored), in the
-// order the system returns them. Folder is a program file name (may be empty: current folder).
+// Regular files of a folder whose names match Mask ("*" and "?", letter case ignored), sorted
+// without regard to ASCII letter case (names equal but for case in byte order), so every list
+// is alphabetical and the same from one run to the next. Folder is a program file name (may
+// be empty: current folder).
 std::vector<std::string> ListFiles(const ShortString& folder, const ShortString& mask);
 bool MatchMask(const std::string& name, const std::string& mask);
 

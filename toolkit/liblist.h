@@ -65,7 +65,7 @@ public:
     // The listed form of a file name: name and extension in columns, or the name alone with
     // ofNoExtension; at most MaxLen characters.
     virtual void FormatName(ShortString& s, uint8_t maxLen);
-    // Replaces the list by the matching regular files, in the order the system gives them.
+    // Replaces the list by the matching regular files, in alphabetical order (letter case aside).
     virtual void ReadDirectory(const ShortString& mask);
 
     static void FormatFileName(ShortString& s, uint8_t maxLen, bool noExtension);

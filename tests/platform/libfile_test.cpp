@@ -1,6 +1,6 @@
 // The file layer's opens: whatever stands at a name, an open never waits, and anything but a
 // regular file is refused at once as a folder is; the program's own files are made anew, so no
-// linked file is ever emptied.
+// linked file is ever emptied; listings come in alphabetical order whatever the folder's.
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
@@ -115,4 +115,20 @@ TEST(FileLayer, OwnFilesAreMadeAnewAndNeverEmptyALinkedFile) {
     EXPECT_EQ(CreateOwnFile("TMP.$$$"), nullptr);
     EXPECT_EQ(LastFileError(), EISDIR);
     EXPECT_TRUE(std::filesystem::is_directory("TMP.$$$"));
+}
+
+// Files made in an order that is not the alphabet's come back sorted without regard to letter
+// case; names that differ only in case keep one fixed order, capitals first.
+TEST(FileLayer, ListingsAreAlphabeticalWithoutRegardToCase) {
+    TempFolder tmp;
+    std::filesystem::create_directory("Esercizi");
+    for (const char* name : {"GLI.PAC", "cibo.pac", "ZOO.pac", "animali.PAC", "Doppie.PAC",
+                             "casa.PAC", "Bosco.pac", "CASA.pac", "nota.txt"})
+        TempFolder::Write(std::string("Esercizi/") + name, "x");
+    EXPECT_EQ(ListFiles("ESERCIZI", "*.pac"),
+              (std::vector<std::string>{"animali.PAC", "Bosco.pac", "CASA.pac", "casa.PAC",
+                                        "cibo.pac", "Doppie.PAC", "GLI.PAC", "ZOO.pac"}));
+    // A new file takes its place in the alphabet, not the place the folder gives it.
+    TempFolder::Write("Esercizi/ACQUA.PAC", "x");
+    EXPECT_EQ(ListFiles("ESERCIZI", "*.pac").front(), "ACQUA.PAC");
 }

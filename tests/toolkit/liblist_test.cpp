@@ -3,7 +3,6 @@
 // folder whose names are in mixed letter case.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,11 +33,6 @@ std::vector<std::string> Entries(const TShortStrList& list) {
     for (int32_t i = 0; i < list.Count; ++i)
         out.push_back(list.GetStr(static_cast<uint16_t>(i)).Str());
     return out;
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
 }
 
 } // namespace
@@ -252,8 +246,9 @@ TEST_F(FileLists, RegularFilesMatchingTheMaskInAnyCaseAreListedWithoutExtension)
     D->Insert(f);
     EXPECT_EQ(f->Kind, vkFileListBox);
     EXPECT_EQ(f->FocusedPtr, &f->Focused);
-    EXPECT_EQ(Sorted(Entries(*f->List)),
-              (std::vector<std::string>{"Animali", "FRUTTA", "casa", "lunghissimo"}));
+    // In alphabetical order, whatever the letter case and the folder's own order.
+    EXPECT_EQ(Entries(*f->List),
+              (std::vector<std::string>{"Animali", "casa", "FRUTTA", "lunghissimo"}));
     ASSERT_GT(f->Focused, 0);
     EXPECT_EQ(f->List->GetStr(static_cast<uint16_t>(f->Focused - 1)).Str(), "casa");
     EXPECT_EQ(target.Str(), "casa");
@@ -273,9 +268,9 @@ TEST_F(FileLists, ListedFormKeepsColumnsAndTargetLosesItsBlanks) {
     ShortString target = "casa.pac";
     auto* f = new TFileListBox(Rect(40, 40, 200, 100), 0, &target, 24, "esercizi/*.pac");
     D->Insert(f);
-    EXPECT_EQ(Sorted(Entries(*f->List)),
-              (std::vector<std::string>{"Animali .PAC", "FRUTTA  .Pac", "a       .b.pac",
-                                        "casa    .pac", "lunghissimo.pac"}));
+    EXPECT_EQ(Entries(*f->List),
+              (std::vector<std::string>{"a       .b.pac", "Animali .PAC", "casa    .pac",
+                                        "FRUTTA  .Pac", "lunghissimo.pac"}));
     ASSERT_GT(f->Focused, 0);
     EXPECT_EQ(f->List->GetStr(static_cast<uint16_t>(f->Focused - 1)).Str(), "casa    .pac");
     EXPECT_EQ(target.Str(), "casa.pac");
