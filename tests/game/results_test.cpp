@@ -11,6 +11,7 @@
 
 #include "game/results.h"
 #include "game/users.h"
+#include "support/not_a_file.h"
 #include "support/users_fixture.h"
 #include "toolkit/libviewer.h"
 
@@ -63,6 +64,32 @@ TEST_F(Report, TwoGamesInBothLayoutsMatchTheExpectedFiles) {
     EXPECT_EQ(Written(), Expected("report_screen.txt"));
     EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
     EXPECT_EQ(Written(), Expected("report_print.txt"));
+}
+
+// Whatever stands at TEMP.$$$ when a report is written, the report is a file of its own: the
+// register that a hard or a symbolic link shares with it stays whole, byte for byte, and a
+// FIFO is replaced instead of waited on.
+TEST_F(Report, TheReportNeverWritesIntoAFileLinkedAtItsName) {
+    WriteLog(TwoGamesLog());
+    const std::string ana = TempFolder::Read("utenti.ana");
+    const struct {
+        const char* What;
+        void (*Plant)();
+    } cases[] = {
+        {"a hard link", [] { std::filesystem::create_hard_link("utenti.ana", "TEMP.$$$"); }},
+        {"a symbolic link", [] { std::filesystem::create_symlink("utenti.ana", "TEMP.$$$"); }},
+        {"a FIFO", [] { zefotest::PlantNotAFile(zefotest::TNotAFile::Fifo, "TEMP.$$$"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Plant();
+        zefotest::Deadline deadline;
+        EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+        EXPECT_EQ(Written(), Expected("report_screen.txt"));
+        EXPECT_EQ(TempFolder::Read("utenti.ana"), ana);
+        EXPECT_EQ(std::filesystem::hard_link_count("utenti.ana"), 1u);
+        std::filesystem::remove("TEMP.$$$");
+    }
 }
 
 TEST_F(Report, SmallLogsGiveTheirLines) {

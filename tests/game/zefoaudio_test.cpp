@@ -6,6 +6,7 @@
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "platform/libgraph.h"
+#include "support/not_a_file.h"
 #include "support/sound_testutil.h"
 
 using namespace soundtest;
@@ -83,6 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CfgCase{"TwoLines", "AUDIO.CFG", "SB16\r\nA220\r\n", true},
                       CfgCase{"LowerCaseFileName", "audio.cfg", "SB16\n", true}),
     [](const ::testing::TestParamInfo<CfgCase>& info) { return std::string(info.param.Name); });
+
+// A FIFO or a folder named AUDIO.CFG holds no first line: effects and voices go off at once,
+// with the mixer open or not (AUDIO.CFG is read either way), and no open waits on the FIFO.
+TEST_F(GameAudioTest, AFifoOrFolderAsAudioCfgSwitchesTheSoundsOffWithoutWaiting) {
+    for (const bool mixer : {true, false})
+        for (const auto kind : {zefotest::TNotAFile::Fifo, zefotest::TNotAFile::Folder}) {
+            SCOPED_TRACE(std::string(zefotest::NotAFileName(kind)) +
+                         (mixer ? ", mixer open" : ", no mixer"));
+            AudioOpen = mixer ? 1 : 0;
+            Settings = TUserSettings();
+            zefotest::PlantNotAFile(kind, "AUDIO.CFG");
+            zefotest::Deadline deadline;
+            InitAudio();
+            EXPECT_EQ(Settings.EffectsOn, 0);
+            EXPECT_EQ(Settings.VoiceOn, 0);
+            EXPECT_EQ(SoundReady, 0);
+            DoneAudio();
+            std::filesystem::remove("AUDIO.CFG");
+        }
+    AudioOpen = 1;
+}
 
 TEST_F(GameAudioTest, WithoutTheMixerMusicIsSwitchedOffAndNothingPlays) {
     AudioOpen = 0;

@@ -2,6 +2,7 @@
 // control operations pause, resume and stop it.
 #include "platform/libmusic.h"
 
+#include "support/not_a_file.h"
 #include "support/sound_testutil.h"
 
 using namespace soundtest;
@@ -44,6 +45,19 @@ TEST_F(MusicPlayerTest, AMissingModulePlaysNothingSilently) {
     player.Play(7);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(player.GetState(), 2);
+    // So does an empty file, a FIFO (never waited on) or a folder in its place.
+    std::filesystem::create_directory("music");
+    std::ofstream("music/music-07.xm", std::ios::binary).flush();
+    player.Play(7);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    for (const auto kind : {zefotest::TNotAFile::Fifo, zefotest::TNotAFile::Folder}) {
+        SCOPED_TRACE(zefotest::NotAFileName(kind));
+        zefotest::PlantNotAFile(kind, "music/music-07.xm");
+        zefotest::Deadline deadline;
+        player.Play(7);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        std::filesystem::remove("music/music-07.xm");
+    }
 }
 
 TEST_F(MusicPlayerTest, PauseResumeAndStop) {

@@ -2,6 +2,7 @@
 // that a missing file plays nothing.
 #include "platform/libwave.h"
 
+#include "support/not_a_file.h"
 #include "support/sound_testutil.h"
 
 using namespace soundtest;
@@ -74,6 +75,20 @@ TEST_F(WavePlayerTest, AMissingFilePlaysNothingAndStaysPlayingUntilStop) {
     EXPECT_EQ(Player.GetStatus(), 2);
     Player.Stop(0);
     EXPECT_EQ(Player.GetStatus(), 0);
+}
+
+// A FIFO or a folder in place of a sound is a missing sound, and no open waits on the FIFO.
+TEST_F(WavePlayerTest, AFifoOrFolderPlaysAsAMissingFile) {
+    for (const auto kind : {zefotest::TNotAFile::Fifo, zefotest::TNotAFile::Folder}) {
+        SCOPED_TRACE(zefotest::NotAFileName(kind));
+        zefotest::PlantNotAFile(kind, "msg001.wav");
+        zefotest::Deadline deadline;
+        Player.Play("MSG001");
+        EXPECT_EQ(Mix_Playing(WaveChannel), 0);
+        EXPECT_EQ(Player.GetStatus(), 2);
+        Player.Stop(0);
+        std::filesystem::remove("msg001.wav");
+    }
 }
 
 // A header the mixer cannot convert (0 channels or 0 Hz once crashed inside SDL's converter) is

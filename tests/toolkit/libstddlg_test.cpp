@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/liberror.h"
+#include "support/not_a_file.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libstddlg.h"
 
@@ -187,6 +188,26 @@ TEST_F(StdDialogs, TheProbeNeverWritesThroughALink) {
     EXPECT_EQ(Script.Turns, turns);
     EXPECT_EQ(TempFolder::Read("outside/kept"), "keep me");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("TMP.$$$")));
+}
+
+// A hard link at the probe's name shares the file it names: the probe never empties it. A FIFO
+// there is replaced instead of waited on. Either way the folder counts as writable at once.
+TEST_F(StdDialogs, TheProbeNeverEmptiesAHardLinkedFileNorWaitsOnAFifo) {
+    TempFolder::Write("UTENTI.DAT", "DAT\x1a and 99 more bytes of results");
+    const std::string kept = TempFolder::Read("UTENTI.DAT");
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a hard link");
+        if (fifo)
+            zefotest::PlantNotAFile(zefotest::TNotAFile::Fifo, "TMP.$$$");
+        else
+            std::filesystem::create_hard_link("UTENTI.DAT", "TMP.$$$");
+        zefotest::Deadline deadline;
+        const long turns = Script.Turns;
+        EXPECT_TRUE(CheckDataFolderWritable(nullptr));
+        EXPECT_EQ(Script.Turns, turns); // no dialog ran
+        EXPECT_EQ(TempFolder::Read("UTENTI.DAT"), kept);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("TMP.$$$")));
+    }
 }
 
 // Tests run as root, where a read-only mode does not stop writes; a data folder below a plain

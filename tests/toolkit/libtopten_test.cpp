@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/libtimer.h"
+#include "support/not_a_file.h"
 #include "support/screen_fixture.h"
 #include "support/small_disk.h"
 #include "support/toolkit_fixture.h"
@@ -69,6 +70,18 @@ TEST_F(TopTen, MissingFileIsCreatedAsTenResetRows) {
     EXPECT_EQ(v.Entries[9].Name.Get(), ShortString("--------------------"));
     EXPECT_EQ(v.Marked, 0);
     EXPECT_FALSE(std::filesystem::exists("zefo.hit.tmp"));
+}
+
+// A FIFO at the table's name is no table: the view starts from ten reset rows at once, as with
+// a missing file, and the saved table takes the FIFO's place.
+TEST_F(TopTen, AFifoInPlaceOfTheFileIsNeverWaitedOn) {
+    zefotest::PlantNotAFile(zefotest::TNotAFile::Fifo, "zefo.hit");
+    zefotest::Deadline deadline;
+    TTopTenView v("ZEFO.HIT");
+    EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("--------------------"));
+    EXPECT_EQ(v.Entries[0].Score, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file("zefo.hit"));
+    EXPECT_EQ(File().size(), 250u);
 }
 
 TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Entries that are no regular file, in a real window: a FIFO where the program reads a file never
+# holds it (an open of it would wait for a writer for good, and the window could not be closed),
+# and a hard link at the name of the writability probe never empties the file it shares.
+#   1. MENU.CFG a FIFO: the start ends at once with code 1, naming MENU.CFG.
+#   2. config.ini a FIFO: unreadable, so every key takes its default; the window comes and
+#      closes with code 0.
+#   3. TMP.$$$ a hard link to another file: F10 starts the game, and the other file keeps every
+#      byte.
+# Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE
+set -euo pipefail
+program=$1 data=$2
+E2E_XCLOSE=$3
+. "$(dirname "$0")/lib.sh"
+trap e2e_stop_x EXIT
+e2e_start_x
+e2e_install "$program" "$data"
+rm -f "$E2E_DIR/data/MENU.CFG"
+
+DESKTOP=0,0,168 FACE=168,168,168 SKY=224,236,252
+MENU="5 5 $DESKTOP 300 120 $FACE"
+
+# 1. MENU.CFG a FIFO.
+mkfifo "$E2E_DIR/data/MENU.CFG"
+set +e # the program's start runs without errexit, so that its code 1 is recorded
+e2e_start_game
+set -e
+e2e_wait_exit 1
+grep -q "MENU\.CFG" "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "MENU.CFG not named"; }
+[ -p "$E2E_DIR/data/MENU.CFG" ] || e2e_fail "the FIFO at MENU.CFG was touched"
+rm "$E2E_DIR/data/MENU.CFG" "$E2E_DIR/exit-code"
+
+# 2. config.ini a FIFO: the defaults (full screen at the picture's size); config.ini is read
+# before the window is made, so the window shows the start went past it.
+mv "$E2E_DIR/data/config.ini" "$E2E_DIR/config.ini"
+mkfifo "$E2E_DIR/data/config.ini"
+e2e_start_game
+e2e_find_window
+e2e_close_window
+e2e_wait_exit 0
+rm "$E2E_DIR/data/config.ini" "$E2E_DIR/exit-code"
+mv "$E2E_DIR/config.ini" "$E2E_DIR/data/config.ini"
+
+# 3. TMP.$$$ a hard link to another file, then F10.
+printf 'keep every byte of this file\r\n' >"$E2E_DIR/data/kept.txt"
+cp "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy"
+ln "$E2E_DIR/data/kept.txt" "$E2E_DIR/data/TMP.\$\$\$"
+e2e_start_game
+e2e_find_window
+e2e_wait_screen 03-title 5 5 $DESKTOP 300 120 $SKY
+e2e_keys Return
+e2e_wait_screen 03-menu $MENU
+e2e_keys alt+n A n n a
+e2e_click 90 248
+e2e_wait_screen 03-chosen 36 248 252,84,84 150 248 252,84,84
+e2e_keys F10
+e2e_wait_screen 03-balloons 5 5 84,148,240 5 395 68,160,40
+cmp -s "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked file was changed"
+e2e_close_window
+e2e_wait_exit 0
+cmp -s "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked file was changed"
+
+echo "e2e: entries that are no file passed"
+if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
