@@ -4,6 +4,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cstdio>
+
 #include "platform/libfile.h"
 #include "platform/libsdl.h"
 
@@ -46,9 +48,16 @@ void TMusicPlayer::Play(uint16_t n) {
         Mix_FreeMusic(CurrentMusic);
         CurrentMusic = nullptr;
     }
-    // The mixer tells the kind of music from the file's first bytes, and closes the file.
-    if (SDL_RWops* rw = FileRWops(OpenResolved(MusicFileName(n), "rb")))
-        CurrentMusic = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+    // The mixer tells the kind of music from the file's first four bytes and closes the file,
+    // but not a file too short to tell it: that one is a missing module.
+    FILE* f = OpenResolved(MusicFileName(n), "rb");
+    char magic[4];
+    if (f && (std::fread(magic, 1, sizeof magic, f) != sizeof magic ||
+              std::fseek(f, 0, SEEK_SET) != 0)) {
+        std::fclose(f);
+        f = nullptr;
+    }
+    if (SDL_RWops* rw = FileRWops(f)) CurrentMusic = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
     if (CurrentMusic) Mix_PlayMusic(CurrentMusic, -1);
     Control(3);
 }

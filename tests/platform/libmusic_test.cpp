@@ -45,11 +45,14 @@ TEST_F(MusicPlayerTest, AMissingModulePlaysNothingSilently) {
     player.Play(7);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(player.GetState(), 2);
-    // So does an empty file, a FIFO (never waited on) or a folder in its place.
+    // So does an empty file, one that is no module, a FIFO (never waited on) or a folder in its
+    // place.
     std::filesystem::create_directory("music");
-    std::ofstream("music/music-07.xm", std::ios::binary).flush();
-    player.Play(7);
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    for (const char* bytes : {"", "no module here"}) {
+        std::ofstream("music/music-07.xm", std::ios::binary) << bytes;
+        player.Play(7);
+        EXPECT_EQ(Mix_PlayingMusic(), 0) << bytes;
+    }
     for (const auto kind : {zefotest::TNotAFile::Fifo, zefotest::TNotAFile::Folder}) {
         SCOPED_TRACE(zefotest::NotAFileName(kind));
         zefotest::PlantNotAFile(kind, "music/music-07.xm");
