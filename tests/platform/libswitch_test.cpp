@@ -137,6 +137,72 @@ TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
     }
 }
 
+// Changes that went to something else (a dialog read the space bar as keys) are given away:
+// the polls never see them, neither as a press nor as a release, and what comes after counts
+// as usual.
+TEST_F(SpaceBarSwitch, ChangesGivenAwayAreNeverPolled) {
+    const struct {
+        const char* What;
+        bool HeldBefore;              // held and polled before the changes
+        std::vector<bool> GivenAway;  // pushed, then given away: true down, false up
+        std::vector<bool> Afterwards; // pushed after that, before the polls
+        std::vector<uint8_t> Pressed; // Buf[1] of the polls that follow
+        std::vector<uint8_t> Now;     // Buf[0]
+        std::vector<uint8_t> Released;
+    } cases[] = {
+        {"a tap", false, {true, false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press still held", false, {true}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press let go afterwards", false, {true}, {false}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press let go, then a tap",
+         false,
+         {true},
+         {false, true, false},
+         {swFirst, 0, 0},
+         {swFirst, 0, 0},
+         {0, swFirst, 0}},
+        {"a tap, then a tap afterwards",
+         false,
+         {true, false},
+         {true, false},
+         {swFirst, 0, 0},
+         {swFirst, 0, 0},
+         {0, swFirst, 0}},
+        {"a release", true, {false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a release and a press", true, {false, true}, {}, {0, 0}, {swFirst, swFirst}, {0, 0}},
+        {"nothing while held", true, {}, {false}, {0, 0}, {0, 0}, {swFirst, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSwitchDevice dev("SKEY.DRV", "");
+        if (c.HeldBefore) {
+            PushKeyEvent(true, SDLK_SPACE, ' ');
+            PumpEvents();
+            ASSERT_EQ(PollOnce(dev).Pressed, swFirst);
+        } else {
+            ASSERT_EQ(PollOnce(dev).Now, 0);
+        }
+        for (bool down : c.GivenAway)
+            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
+        PumpEvents();
+        dev.DiscardChanges();
+        for (bool down : c.Afterwards)
+            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
+        PumpEvents();
+        std::vector<uint8_t> pressed, now, released;
+        for (size_t i = 0; i < c.Pressed.size(); ++i) {
+            const Polled p = PollOnce(dev);
+            pressed.push_back(p.Pressed);
+            now.push_back(p.Now);
+            released.push_back(p.Released);
+        }
+        EXPECT_EQ(pressed, c.Pressed);
+        EXPECT_EQ(now, c.Now);
+        EXPECT_EQ(released, c.Released);
+        PushKeyEvent(false, SDLK_SPACE, 0);
+        PumpEvents();
+    }
+}
+
 TEST_F(SpaceBarSwitch, SpaceStillReachesTheKeyQueue) {
     TSwitchDevice dev("skey.drv", "");
     PushKeyEvent(true, SDLK_SPACE, ' ');
