@@ -57,18 +57,7 @@ start_to_menu() {
     e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
 }
 
-# MENU.CFG for Anna, the balloon game on ANIMALI, results recorded, everything else as by default.
-menu_cfg() {
-    printf '\004Anna%016d' 0 | tr 0 '\000'
-    printf '\007ANIMALI\000\000\000\000\000\000\000\000\000\000'
-    printf '\001\000\001\000\001\000\001\000\002\000' # game kind, cases, keys, shots
-    printf '\001\001\001\000\000\001\001\001'         # results on, top ten, sway, ..., voice
-    printf '\001\000\001\000'                         # input mode, switch line
-    head -c 512 /dev/zero                             # switch driver and parameters
-    printf '\005\000\000\000\062\000\000\000\002\000\000\000\012\000\000\000'
-}
-menu_cfg >"$E2E_DISK/MENU.CFG"
-[ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
+e2e_menu_cfg "$E2E_DISK/MENU.CFG"
 cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
 
 # 1. The full disk.
