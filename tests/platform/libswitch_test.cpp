@@ -38,6 +38,36 @@ Polled PollOnce(TSwitchDevice& dev) {
     return {buf[0], buf[1], buf[2]};
 }
 
+// The space bar's presses and releases as X sends them (true down, false up), then a pump.
+void PushSpaceChanges(const std::vector<bool>& changes) {
+    for (bool down : changes)
+        PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
+    PumpEvents();
+}
+
+// A table case's first poll: the space bar held and seen pressed, or up.
+void FirstPoll(TSwitchDevice& dev, bool held) {
+    if (held) PushSpaceChanges({true});
+    const Polled p = PollOnce(dev);
+    ASSERT_EQ(p.Now, held ? swFirst : 0);
+    ASSERT_EQ(p.Pressed, held ? swFirst : 0);
+}
+
+// What N polls in a row saw.
+struct PollsSeen {
+    std::vector<uint8_t> Now, Pressed, Released;
+};
+PollsSeen PollTimes(TSwitchDevice& dev, size_t n) {
+    PollsSeen seen;
+    for (size_t i = 0; i < n; ++i) {
+        const Polled p = PollOnce(dev);
+        seen.Now.push_back(p.Now);
+        seen.Pressed.push_back(p.Pressed);
+        seen.Released.push_back(p.Released);
+    }
+    return seen;
+}
+
 class SpaceBarSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,26 +144,12 @@ TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TSwitchDevice dev("SKEY.DRV", "");
-        if (c.HeldBefore) {
-            PushKeyEvent(true, SDLK_SPACE, ' ');
-            PumpEvents();
-            ASSERT_EQ(PollOnce(dev).Pressed, swFirst);
-        } else {
-            ASSERT_EQ(PollOnce(dev).Now, 0);
-        }
-        for (bool down : c.Changes)
-            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
-        PumpEvents();
-        std::vector<uint8_t> pressed, now;
-        for (size_t i = 0; i < c.Pressed.size(); ++i) {
-            const Polled p = PollOnce(dev);
-            pressed.push_back(p.Pressed);
-            now.push_back(p.Now);
-        }
-        EXPECT_EQ(pressed, c.Pressed);
-        EXPECT_EQ(now, c.Now);
-        PushKeyEvent(false, SDLK_SPACE, 0);
-        PumpEvents();
+        FirstPoll(dev, c.HeldBefore);
+        PushSpaceChanges(c.Changes);
+        const PollsSeen seen = PollTimes(dev, c.Pressed.size());
+        EXPECT_EQ(seen.Pressed, c.Pressed);
+        EXPECT_EQ(seen.Now, c.Now);
+        PushSpaceChanges({false});
     }
 }
 
@@ -174,32 +190,15 @@ TEST_F(SpaceBarSwitch, ChangesGivenAwayAreNeverPolled) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TSwitchDevice dev("SKEY.DRV", "");
-        if (c.HeldBefore) {
-            PushKeyEvent(true, SDLK_SPACE, ' ');
-            PumpEvents();
-            ASSERT_EQ(PollOnce(dev).Pressed, swFirst);
-        } else {
-            ASSERT_EQ(PollOnce(dev).Now, 0);
-        }
-        for (bool down : c.GivenAway)
-            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
-        PumpEvents();
+        FirstPoll(dev, c.HeldBefore);
+        PushSpaceChanges(c.GivenAway);
         dev.DiscardChanges();
-        for (bool down : c.Afterwards)
-            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
-        PumpEvents();
-        std::vector<uint8_t> pressed, now, released;
-        for (size_t i = 0; i < c.Pressed.size(); ++i) {
-            const Polled p = PollOnce(dev);
-            pressed.push_back(p.Pressed);
-            now.push_back(p.Now);
-            released.push_back(p.Released);
-        }
-        EXPECT_EQ(pressed, c.Pressed);
-        EXPECT_EQ(now, c.Now);
-        EXPECT_EQ(released, c.Released);
-        PushKeyEvent(false, SDLK_SPACE, 0);
-        PumpEvents();
+        PushSpaceChanges(c.Afterwards);
+        const PollsSeen seen = PollTimes(dev, c.Pressed.size());
+        EXPECT_EQ(seen.Pressed, c.Pressed);
+        EXPECT_EQ(seen.Now, c.Now);
+        EXPECT_EQ(seen.Released, c.Released);
+        PushSpaceChanges({false});
     }
 }
 
