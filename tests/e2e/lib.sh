@@ -70,6 +70,15 @@ e2e_install() {
         >"$E2E_DIR/data/config.ini"
 }
 
+# e2e_begin ZEFOWIN DATA-FOLDER XCLOSE: the start of a test that runs the program on a fresh
+# copy of the data: the X server (stopped at the end), the installation, the xclose helper.
+e2e_begin() {
+    E2E_XCLOSE=$3
+    trap e2e_stop_x EXIT
+    e2e_start_x
+    e2e_install "$1" "$2"
+}
+
 # e2e_menu_cfg FILE: writes FILE as a MENU.CFG for Anna, the balloon game on ANIMALI, results
 # recorded, everything else as by default.
 e2e_menu_cfg() {

@@ -6,12 +6,8 @@
 # gave. A tap made in the game afterwards still throws the dart: the record after is an answer.
 # Usage: switch_space_bar.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
 
 DESKTOP=0,0,168 FACE=168,168,168 SKY=84,148,240 GRASS=68,160,40 FOCUS=252,252,84 DOT=0,0,0
