@@ -6,11 +6,14 @@
 #   - files the game writes (MENU.CFG, users, results, top ten, new exercises) are never touched;
 #   - a bundled file (voices, texts, pictures, exercises, config.ini) that the player has not
 #     changed takes the bundled version, so what a pull brings reaches the player;
-#   - a bundled file the player changed or deleted stays as the player left it, also when the
-#     bundle changes it later (a teacher who removed an exercise keeps it removed); copied back
-#     from data/, it is kept up to date again;
+#   - a bundled file the player changed stays as the player left it, also when the bundle
+#     changes it later; so does a bundled exercise the player deleted (a teacher who removed an
+#     exercise keeps it removed); copied back from data/, it is kept up to date again;
+#   - any other bundled file the player deleted (a font, a picture, a voice, zefo.str, the
+#     demonstration's word lists, ...) comes back, since the game cannot do without it;
 #   - a folder where a bundled file belongs is left alone, with one line on stderr.
-# Starts that meet take turns over the folder. A start with nothing to bring runs two programs
+# Starts that meet take turns over the folder; one that was killed leaves temporaries, which the
+# next start removes. A start with nothing to bring runs two programs
 # however many files there are (the lock, and one hashing of both sides) and writes nothing.
 # `run.sh --sync-only` brings the folder up to date without starting the game.
 set -euo pipefail
@@ -27,9 +30,16 @@ root=$PWD
 exec 9<"$player"
 flock 9 # held until the game starts or the script ends
 
-# Files being written carry this start's own number and go once the script ends.
+# Files are written to a temporary of this start's own, NAME.new.XXXXXX made exclusively beside
+# NAME (never through a link planted there), and renamed over NAME; one left when the script ends
+# goes.
 pending=""
-trap '[ -z "$pending" ] || rm -f "$pending"' EXIT
+trap '[ -z "$pending" ] || rm -f -- "$pending"' EXIT
+file_mode=$(printf %o $((0666 & ~$(umask)))) # what a new file would get
+new_temporary() {
+    pending=$(mktemp -- "$1.new.XXXXXX")
+    chmod "$file_mode" -- "$pending"
+}
 
 declare -A installed=() bundled=() current=()
 if [ -f "$manifest" ]; then
@@ -42,22 +52,43 @@ names=()
 for name in **; do
     if [ -f "$name" ]; then names+=("$name"); fi
 done
+
+# Temporaries left by a start that was killed (NAME.new.PID of older starts, NAME.new.XXXXXX)
+# go: no other start writes while this one holds the lock. Only names beside a bundled file or
+# the record, so none of the player's own files is taken for one.
+for name in "${names[@]}" "${!installed[@]}" "${manifest##*/}"; do
+    for temp in "$player/$name".new.*; do
+        if [[ ${temp##*.new.} =~ ^([0-9]+|[[:alnum:]]{6})$ ]] && { [ -L "$temp" ] || [ -f "$temp" ]; }; then
+            rm -f -- "$temp"
+        fi
+    done
+done
+
 paths=("${names[@]}")
 for name in "${names[@]}"; do
     if [ -f "$player/$name" ]; then paths+=("$player/$name"); fi
 done
-while read -r hash name; do
+# Lines end with a NUL and names come unescaped (a backslash or a line break in the folder's
+# path stays as it is): 40 hex digits, two characters, the name.
+while IFS= read -r -d '' line; do
+    hash=${line:0:40} name=${line:42}
     if [[ $name = "$player"/* ]]; then current["${name#"$player"/}"]=$hash; else bundled["$name"]=$hash; fi
-done < <(sha1sum -- "${paths[@]}")
+done < <(sha1sum --zero -- "${paths[@]}")
 
 # Copies data/NAME over the player's file in one step.
 install_bundled() {
     local target="$player/$1"
     [ -d "${target%/*}" ] || mkdir -p "${target%/*}"
-    pending="$target.new.$$"
-    cp "$1" "$pending"
-    mv "$pending" "$target"
+    new_temporary "$target"
+    cp -- "$1" "$pending"
+    mv -- "$pending" "$target"
     pending=""
+}
+
+# The files a player may delete: the exercises (.PAC and .PIA; the demonstration's .WRD lists
+# are the program's).
+is_exercise() {
+    [[ ${1^^} = ESERCIZI/*.PAC || ${1^^} = ESERCIZI/*.PIA ]]
 }
 
 entries="" changed=0 count=0
@@ -75,8 +106,8 @@ for name in "${names[@]}"; do
             install_bundled "$name" # unchanged by the player
             last=$hash
         fi
-    elif [ -z "$last" ]; then
-        install_bundled "$name" # new in the bundle
+    elif [ -z "$last" ] || ! is_exercise "$name"; then
+        install_bundled "$name" # new in the bundle, or a program file the game needs
         last=$hash
     fi
     # An empty hash: never installed here, nothing to remember.
@@ -86,9 +117,9 @@ for name in "${names[@]}"; do
     count=$((count + 1))
 done
 if [ $changed = 1 ] || [ $count != ${#installed[@]} ]; then
-    pending="$manifest.new.$$"
+    new_temporary "$manifest"
     printf %s "$entries" >"$pending"
-    mv "$pending" "$manifest"
+    mv -- "$pending" "$manifest"
     pending=""
 fi
 
