@@ -12,9 +12,10 @@
 #   - any other bundled file the player deleted (a font, a picture, a voice, zefo.str, the
 #     demonstration's word lists, ...) comes back, since the game cannot do without it;
 #   - a folder where a bundled file belongs is left alone, with one line on stderr.
-# Starts that meet take turns over the folder; one that was killed leaves temporaries, which the
-# next start removes. A start with nothing to bring runs two programs
-# however many files there are (the lock, and one hashing of both sides) and writes nothing.
+# Starts that meet take turns over the folder; what a killed start left, the next one removes.
+# A start with nothing to bring runs two programs however many files there are (the lock, and one
+# hashing of both sides) and writes nothing; one that brings files runs a few more (one copying,
+# one renaming for each folder, one record).
 # `run.sh --sync-only` brings the folder up to date without starting the game.
 set -euo pipefail
 shopt -s globstar dotglob nullglob
@@ -30,15 +31,14 @@ root=$PWD
 exec 9<"$player"
 flock 9 # held until the game starts or the script ends
 
-# Files are written to a temporary of this start's own, NAME.new.XXXXXX made exclusively beside
-# NAME (never through a link planted there), and renamed over NAME; one left when the script ends
-# goes.
-pending=""
-trap '[ -z "$pending" ] || rm -f -- "$pending"' EXIT
-file_mode=$(printf %o $((0666 & ~$(umask)))) # what a new file would get
-new_temporary() {
-    pending=$(mktemp -- "$1.new.XXXXXX")
-    chmod "$file_mode" -- "$pending"
+# Files are written into a folder of this start's own, .bundled.new.XXXXXX made exclusively in
+# the player's folder and open to no one else (no link planted there is ever written through),
+# then renamed from there over the player's files. It goes once the files are in place, or when
+# the script ends.
+stage=""
+trap '[ -z "$stage" ] || rm -rf -- "$stage"' EXIT
+make_stage() {
+    [ -n "$stage" ] || stage=$(mktemp -d -- "$manifest.new.XXXXXX")
 }
 
 declare -A installed=() bundled=() current=()
@@ -53,12 +53,17 @@ for name in **; do
     if [ -f "$name" ]; then names+=("$name"); fi
 done
 
-# Temporaries left by a start that was killed (NAME.new.PID of older starts, NAME.new.XXXXXX)
-# go: no other start writes while this one holds the lock. Only names beside a bundled file or
-# the record, so none of the player's own files is taken for one.
+# What a start that was killed left goes (no other start writes while this one holds the lock):
+# its folder .bundled.new.XXXXXX, and the NAME.new.PID files of older starts, looked for only
+# beside a bundled file or the record, so none of the player's own files is taken for one.
+for temp in "$manifest".new.*; do
+    if [[ ${temp##*.new.} =~ ^[[:alnum:]]{6}$ ]] && [ -d "$temp" ] && [ ! -L "$temp" ]; then
+        rm -rf -- "$temp"
+    fi
+done
 for name in "${names[@]}" "${!installed[@]}" "${manifest##*/}"; do
     for temp in "$player/$name".new.*; do
-        if [[ ${temp##*.new.} =~ ^([0-9]+|[[:alnum:]]{6})$ ]] && { [ -L "$temp" ] || [ -f "$temp" ]; }; then
+        if [[ ${temp##*.new.} =~ ^[0-9]+$ ]] && { [ -L "$temp" ] || [ -f "$temp" ]; }; then
             rm -f -- "$temp"
         fi
     done
@@ -75,14 +80,10 @@ while IFS= read -r -d '' line; do
     if [[ $name = "$player"/* ]]; then current["${name#"$player"/}"]=$hash; else bundled["$name"]=$hash; fi
 done < <(sha1sum --zero -- "${paths[@]}")
 
-# Copies data/NAME over the player's file in one step.
-install_bundled() {
-    local target="$player/$1"
-    [ -d "${target%/*}" ] || mkdir -p "${target%/*}"
-    new_temporary "$target"
-    cp -- "$1" "$pending"
-    mv -- "$pending" "$target"
-    pending=""
+# Sets folder to the folder of bundled file NAME, relative to data/.
+folder_of() {
+    folder=.
+    [[ $1 != */* ]] || folder=${1%/*}
 }
 
 # The files a player may delete: the exercises (.PAC and .PIA; the demonstration's .WRD lists
@@ -91,7 +92,7 @@ is_exercise() {
     [[ ${1^^} = ESERCIZI/*.PAC || ${1^^} = ESERCIZI/*.PIA ]]
 }
 
-entries="" changed=0 count=0
+entries="" changed=0 count=0 installs=()
 for name in "${names[@]}"; do
     hash=${bundled["$name"]}
     target="$player/$name"
@@ -103,11 +104,11 @@ for name in "${names[@]}"; do
         if [ "$now" = "$hash" ]; then
             last=$hash
         elif [ -n "$last" ] && [ "$now" = "$last" ]; then
-            install_bundled "$name" # unchanged by the player
+            installs+=("$name") # unchanged by the player
             last=$hash
         fi
     elif [ -z "$last" ] || ! is_exercise "$name"; then
-        install_bundled "$name" # new in the bundle, or a program file the game needs
+        installs+=("$name") # new in the bundle, or a program file the game needs
         last=$hash
     fi
     # An empty hash: never installed here, nothing to remember.
@@ -116,11 +117,35 @@ for name in "${names[@]}"; do
     entries+="$last $name"$'\n'
     count=$((count + 1))
 done
+
+# The files to install, copied by one program, then each renamed over the player's file by one
+# program for each folder.
+if [ ${#installs[@]} != 0 ]; then
+    make_stage
+    cp --parents -- "${installs[@]}" "$stage/"
+    declare -A folders=()
+    for name in "${installs[@]}"; do
+        folder_of "$name"
+        folders["$folder"]=1
+    done
+    for destination in "${!folders[@]}"; do
+        group=()
+        for name in "${installs[@]}"; do
+            folder_of "$name"
+            [ "$folder" != "$destination" ] || group+=("$stage/$name")
+        done
+        [ -d "$player/$destination" ] || mkdir -p -- "$player/$destination"
+        mv -f -t "$player/$destination" -- "${group[@]}"
+    done
+fi
 if [ $changed = 1 ] || [ $count != ${#installed[@]} ]; then
-    new_temporary "$manifest"
-    printf %s "$entries" >"$pending"
-    mv -- "$pending" "$manifest"
-    pending=""
+    make_stage
+    printf %s "$entries" >"$stage/.bundled"
+    mv -f -- "$stage/.bundled" "$manifest"
+fi
+if [ -n "$stage" ]; then
+    rm -rf -- "$stage"
+    stage=""
 fi
 
 [ "${1:-}" = --sync-only ] && exit 0

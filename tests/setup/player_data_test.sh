@@ -72,7 +72,7 @@ sync
 [ "$(cat "$work/player/ESERCIZI/INTRO1.WRD")" = demo1 ] || fail "deleted demonstration words did not come back"
 [ ! -e "$work/player/ESERCIZI/CIBO.PAC" ] || fail "a deleted exercise came back beside them"
 
-# Links planted at the names of a start's temporaries (NAME.new.PID, known before the start:
+# Links planted where older starts wrote their temporaries (NAME.new.PID, known before the start:
 # the subshell's number, which the start takes over through exec) are never written through.
 echo voice2b >"$work/src/data/voice/MSG001.wav"
 echo precious >"$work/victim-voice"
@@ -87,16 +87,19 @@ echo precious >"$work/victim-record"
 { [ ! -L "$work/player/voice/MSG001.wav" ] && [ "$(cat "$work/player/voice/MSG001.wav")" = voice2b ]; } ||
     fail "the update beside a planted link did not arrive as a file of its own"
 
-# Temporaries a killed start left (NAME.new.PID of older starts, NAME.new.XXXXXX) go at the next
-# start; the player's files with like names stay.
-stale=("voice/MSG001.wav.new.4242" "ESERCIZI/ANIMALI.PAC.new.Ab3dE9" ".bundled.new.77" "bold.fon.new.zQ09xy")
-for name in "${stale[@]}"; do echo half >"$work/player/$name"; done
+# What a killed start left goes at the next start: its folder of copies (.bundled.new.XXXXXX),
+# and the NAME.new.PID files of older starts (a link among them is removed, its target kept);
+# the player's files with like names stay.
+mkdir -p "$work/player/.bundled.new.Ab3dE9/voice"
+echo half >"$work/player/.bundled.new.Ab3dE9/voice/MSG001.wav"
+stale=("voice/MSG001.wav.new.4242" "ESERCIZI/ANIMALI.PAC.new.31" ".bundled.new.77" "zefo.shd.new.515")
+for name in "${stale[@]::3}"; do echo half >"$work/player/$name"; done
 ln -s "$work/victim-voice" "$work/player/zefo.shd.new.515"
 echo keep >"$work/player/ESERCIZI/ANIMALI.PAC.backup"
 echo keep >"$work/player/ESERCIZI/MIO.PAC.new.1"
 echo keep >"$work/player/MENU.CFG.new.2"
 sync
-for name in "${stale[@]}" zefo.shd.new.515; do
+for name in "${stale[@]}" .bundled.new.Ab3dE9; do
     if [ -e "$work/player/$name" ] || [ -L "$work/player/$name" ]; then fail "a stale temporary stayed: $name"; fi
 done
 [ "$(cat "$work/victim-voice")" = precious ] || fail "removing a stale link touched its target"
