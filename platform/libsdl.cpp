@@ -251,14 +251,14 @@ void PumpEvents() {
     }
     // The typematic step comes after the pending events: a key that went up while the
     // program was busy does not repeat.
-    if (RepeatKey != 0) {
-        if (RepeatFirst && TicksElapsed(RepeatTime, 25)) {
-            PushKey(RepeatKey);
-            RepeatFirst = 0;
-        } else if (!RepeatFirst && TicksElapsed(RepeatTime, 5)) {
-            PushKey(RepeatKey);
-        }
+    if (RepeatKey != 0 && TickReached(KeyRepeatDue())) {
+        PushKey(RepeatKey);
+        RepeatFirst = 0;
     }
+}
+
+int32_t KeyRepeatDue() {
+    return RepeatTime + (RepeatFirst ? KeyRepeatFirst : KeyRepeatNext) + 1;
 }
 
 uint16_t ReadKeyNoWait() {
