@@ -78,25 +78,30 @@ menu_cfg >"$E2E_DISK/MENU.CFG"
 [ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
 cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
 
+# full_disk_game N: on the full disk, a game that cannot record its results, then quitting.
+full_disk_game() {
+    start_to_menu "$1"
+    key F10
+    # The notice as the game starts, before its first picture.
+    e2e_wait_screen "$1-game-notice" 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
+    key Return
+    e2e_wait_screen "$1-game" 5 5 $SKY 5 395 $GRASS
+    key Escape
+    e2e_wait_screen "$1-game-quit" 230 165 $FACE
+    key s
+    e2e_wait_screen "$1-menu-again" 300 120 $FACE
+    key Escape
+    e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
+    key s
+    # Quitting: the notice that the settings were not saved, over the last picture.
+    e2e_wait_screen "$1-settings-notice" 120 250 $FACE 320 200 $FACE
+    key Return
+    e2e_wait_exit 0
+}
+
 # 1. The full disk.
 head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
-start_to_menu 1
-key F10
-# The notice as the game starts, before its first picture.
-e2e_wait_screen 1-game-notice 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
-key Return
-e2e_wait_screen 1-game 5 5 $SKY 5 395 $GRASS
-key Escape
-e2e_wait_screen 1-game-quit 230 165 $FACE
-key s
-e2e_wait_screen 1-menu-again 300 120 $FACE
-key Escape
-e2e_wait_screen 1-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
-# Quitting: the notice that the settings were not saved, over the last picture.
-e2e_wait_screen 1-settings-notice 120 250 $FACE 320 200 $FACE
-key Return
-e2e_wait_exit 0
+full_disk_game 1
 cmp -s "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before" || e2e_fail "MENU.CFG was changed"
 for f in UTENTI.ANA UTENTI.DAT utenti.ana utenti.dat; do
     [ -e "$E2E_DISK/$f" ] && [ ! -s "$E2E_DISK/$f" ] && e2e_fail "$f was left empty"
@@ -175,21 +180,7 @@ printf 'DAT\032\001\000\001\000\000' >"$E2E_DISK/UTENTI.DAT" # Anna: an aborted 
 { printf '\005Nuovo'; menu_cfg | tail -c +7; } >"$E2E_DISK/MENU.CFG"
 cp "$E2E_DISK/UTENTI.ANA" "$E2E_DISK/UTENTI.DAT" "$E2E_DIR/"
 head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
-start_to_menu 4
-key F10
-e2e_wait_screen 4-game-notice 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
-key Return
-e2e_wait_screen 4-game 5 5 $SKY 5 395 $GRASS
-key Escape
-e2e_wait_screen 4-game-quit 230 165 $FACE
-key s
-e2e_wait_screen 4-menu-again 300 120 $FACE
-key Escape
-e2e_wait_screen 4-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
-e2e_wait_screen 4-settings-notice 120 250 $FACE 320 200 $FACE
-key Return
-e2e_wait_exit 0
+full_disk_game 4
 for f in UTENTI.ANA UTENTI.DAT; do
     cmp -s "$E2E_DISK/$f" "$E2E_DIR/$f" || e2e_fail "$f was changed"
 done
