@@ -78,6 +78,14 @@ menu_cfg >"$E2E_DISK/MENU.CFG"
 [ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
 cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
 
+# quit_from_menu N: back in the main menu, Esc and yes to the quit question.
+quit_from_menu() {
+    e2e_wait_screen "$1-menu-again" 300 120 $FACE
+    key Escape
+    e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
+    key s
+}
+
 # full_disk_game N: on the full disk, a game that cannot record its results, then quitting.
 full_disk_game() {
     start_to_menu "$1"
@@ -89,10 +97,7 @@ full_disk_game() {
     key Escape
     e2e_wait_screen "$1-game-quit" 230 165 $FACE
     key s
-    e2e_wait_screen "$1-menu-again" 300 120 $FACE
-    key Escape
-    e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
-    key s
+    quit_from_menu "$1"
     # Quitting: the notice that the settings were not saved, over the last picture.
     e2e_wait_screen "$1-settings-notice" 120 250 $FACE 320 200 $FACE
     key Return
@@ -208,10 +213,7 @@ report_fails 5-view
 key s
 report_fails 5-print
 key Escape
-e2e_wait_screen 5-menu-again 300 120 $FACE
-key Escape
-e2e_wait_screen 5-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
+quit_from_menu 5
 e2e_wait_screen 5-settings-notice 120 250 $FACE 320 200 $FACE
 key Return
 e2e_wait_exit 0
@@ -229,10 +231,7 @@ e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
 key v
 report_fails 6-view
 key Escape
-e2e_wait_screen 6-menu-again 300 120 $FACE
-key Escape
-e2e_wait_screen 6-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
+quit_from_menu 6
 e2e_wait_exit 0
 named_once 'TEMP.\$\$\$' "Is a directory"
 grep -q "MENU.CFG" "$E2E_DIR/stderr" && e2e_fail "MENU.CFG was not saved"
