@@ -78,8 +78,11 @@ int LostResultsCode = 0;
 ShortString LostResultsFile;
 bool LostResultsTold = false;
 
+// After the first write that fails the game records nothing more: a result without its game's
+// start, or an entry without its player's record, would be read as somebody else's.
 void NoteLostResults(int code, const ShortString& fileName) {
     if (code == 0) return;
+    GameUserFile->SetWritable(false);
     NoteWriteFailure(fileName, code); // every file that failed is named at the end
     if (LostResultsCode != 0) return;
     LostResultsCode = code;

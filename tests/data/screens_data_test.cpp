@@ -268,7 +268,9 @@ TEST_F(DataScreens, ResultsReportIsReadable) {
               {1, Result(2, "gatto")},
               {1, Result(3, "topo")},
               {1, Result(4, "casa")}});
-    ASSERT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+    int error = 0;
+    ASSERT_TRUE(WriteResultsReport(1, ReportScreen, "Anna", error));
+    ASSERT_EQ(error, 0);
     ExpectReadable("results", HelpPages(TempFileName), Palettes);
 }
 

@@ -362,6 +362,41 @@ TEST(UserFileOnDisk, AFailedWriteLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(ReadAll("utenti.dat"), dat);
 }
 
+// A new user whose record a full disk refuses (six users fill the register's 4096-byte page)
+// gets no result in the log, though the log's page has room: the entry would belong to the
+// next user given the same id. Nor does a user who was searched for and never written.
+TEST(UserFileOnDisk, NoResultIsWrittenForAUserWhoseRecordIsNotInTheRegister) {
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    Bytes ana = AnaHeader(GameDataSize);
+    for (uint16_t id = 1; id <= 6; ++id)
+        ana = Cat({ana, UserRecord(id, "U" + std::to_string(id), 0xA1, GameDataSize)});
+    const Bytes log = Cat({DatHeader, LogEntry(1, {0})});
+    WriteAll("utenti.ana", ana);
+    WriteAll("utenti.dat", log);
+    TUserFile users("UTENTI", GameDataSize);
+    disk.Fill();
+    EXPECT_FALSE(users.FindByName("Nuovo"));
+    EXPECT_EQ(users.CurrentId, 7);
+    const Bytes data(GameDataSize, 0xC3);
+    EXPECT_EQ(users.WriteUser("Nuovo", data.data()), ENOSPC);
+    EXPECT_EQ(users.AppendResult("abc", 3), ENOSPC);
+    EXPECT_EQ(ReadAll("utenti.ana"), ana);
+    EXPECT_EQ(ReadAll("utenti.dat"), log);
+
+    // With the space back, the next new user takes id 7 and finds no entry of anybody else.
+    disk.Free();
+    EXPECT_FALSE(users.FindByName("Marco"));
+    EXPECT_EQ(users.AppendResult("x", 1), ENOENT); // not written yet
+    EXPECT_EQ(users.WriteUser("Marco", data.data()), 0);
+    EXPECT_EQ(users.AppendResult("abc", 3), 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({log, LogEntry(7, {'a', 'b', 'c'})}));
+    // A registered user stays one while the register is searched for nobody else.
+    ASSERT_TRUE(users.FindByName("u2"));
+    EXPECT_EQ(users.AppendResult("y", 1), 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({log, LogEntry(7, {'a', 'b', 'c'}), LogEntry(2, {'y'})}));
+}
+
 TEST_F(UserFileTest, AnIdFreedFromTheLastRecordIsGivenAgain) {
     MakeAnnaAndLuca();
     TUserFile users("UTENTI", GameDataSize);
