@@ -52,7 +52,7 @@ const uint16_t BalloonKeys[3][5] = {
 
 uint16_t BalloonKey(int index) {
     if (index < 1 || index > 4) return 0;
-    return BalloonKeys[Settings.KeySet == 2 ? 2 : 1][index];
+    return BalloonKeys[BalloonKeySet()][index];
 }
 
 void PostKey(uint16_t keyCode) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "game/libballoon.h"
@@ -27,6 +28,13 @@ std::vector<ShortString> GuideMessageLines(uint16_t n) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+uint16_t KeySetMessage(uint16_t n) {
+    const uint16_t(&chosen)[2] = KeySetMessages[BalloonKeySet()];
+    for (size_t i = 0; i < std::size(chosen); ++i)
+        if (n == KeySetMessages[1][i]) return chosen[i];
+    return n;
 }
 
 TGuideBox::TGuideBox() {
@@ -140,7 +148,7 @@ void TGuideBox::HandleKey(TEvent& e) {
 bool TGuideBox::BalloonKeyStep(const TEvent& e) {
     switch (GuideStep) {
     case gbWelcome:
-        Say(2, goGrowing);
+        Say(KeySetMessage(2), goGrowing);
         GuideStep = gbShownThrow;
         return false;
     case gbShownThrow:
@@ -164,7 +172,7 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
             SetMode(gmClosing);
             return true;
         }
-        Say(4, goGrowing);
+        Say(KeySetMessage(4), goGrowing);
         return false;
     }
     case gbFarewell:
