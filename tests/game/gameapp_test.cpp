@@ -138,6 +138,23 @@ TEST(GameApp, ShortMenuCfgEndsTheStartWithCodeOne) {
     EXPECT_EQ(std::filesystem::file_size("MENU.CFG"), 50u); // left as it was
 }
 
+// An empty MENU.CFG (as a crash while it was being created leaves it) holds no settings: the start
+// goes on with the defaults, as without the file, and the end writes it whole.
+TEST(GameApp, EmptyMenuCfgCountsAsMissing) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    TempFolder::Write("MENU.CFG", "");
+    StartAndRun(
+        [] {
+            auto* app = new TGameApp();
+            const bool defaults = UserName.Get().Empty() && Settings.GameKind == gkBalloons &&
+                                  Settings.ShotsChoice == 2 && Settings.ScanTime == 10;
+            delete app;
+            std::exit(defaults && std::filesystem::file_size("MENU.CFG") == 589 ? 0 : 5);
+        },
+        0);
+}
+
 TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {
     TempFolder tmp;
     WriteStartupFiles();

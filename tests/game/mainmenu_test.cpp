@@ -17,6 +17,7 @@
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libstddlg.h"
+#include "toolkit/libswitchdlg.h"
 #include "toolkit/libtopten.h"
 #include "toolkit/libviewer.h"
 
@@ -251,6 +252,23 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
         delete menu;
         std::filesystem::remove("ZEFO.HIT");
     }
+}
+
+// F6 opens the switch set-up over a SWITCHES.INI that ends with a blank line, as editors leave
+// it: the blank line names no device and the dialog lists the others.
+TEST_F(MainMenu, SwitchSetupOpensOverASwitchesFileEndingWithABlankLine) {
+    TempFolder::Write("SWITCHES.INI", "Barra spaziatrice=SKEY.DRV,\r\nJoystick=SJOY.DRV,1\r\n\r\n");
+    auto* menu = new TMainMenu();
+    std::vector<std::string> devices;
+    Script.Key(SDLK_F6).Hold(2).Call([&] {
+        if (auto* setup = dynamic_cast<TSwitchSetupDialog*>(TopDialog(*menu)))
+            for (int32_t i = 0; i < setup->DeviceNames->Count; ++i)
+                devices.push_back(setup->DeviceNames->GetStr(static_cast<uint16_t>(i)).Str());
+    });
+    Script.Esc().Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(devices, (std::vector<std::string>{"Barra spaziatrice", "Joystick"}));
+    delete menu;
 }
 
 // The mouse: a click on a row of the list chooses that exercise, a click on the start button
