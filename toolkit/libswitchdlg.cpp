@@ -18,7 +18,7 @@ namespace {
 
 // An entry of the menu screen's "MENU" section, which the dialog runs over.
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 [[noreturn]] void BadSwitchesFile(uint16_t code) {

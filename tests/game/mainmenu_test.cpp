@@ -12,7 +12,9 @@
 #include "game/options.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
+#include "support/menu_dialogs_fixture.h"
 #include "support/screens_fixture.h"
+#include "support/users_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"
@@ -58,7 +60,12 @@ protected:
     }
     static std::string Exercise(int kind) { return Settings.Exercise(kind).Get().Str(); }
     std::string ExtraMessages() const override {
-        return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n";
+        // Then the texts of the dialogs the menu opens, the users' and results' menus, and those
+        // of the switch set-up.
+        return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n" +
+               zefotest::MenuMessages() + zefotest::UsersMessages() +
+               "[MENU&]\r\n80:~T~astiera e mouse\r\n81:~S~ensori\r\n82:~I~ntervallo\r\n"
+               "83:decimi\r\n";
     }
 };
 
