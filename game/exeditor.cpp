@@ -21,11 +21,11 @@ constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
 
 ShortString MenuText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").Entry(n) : ShortString();
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

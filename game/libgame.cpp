@@ -336,7 +336,7 @@ TGame::~TGame() {
 namespace {
 
 ShortString GameText(int32_t n) {
-    return GameStrings ? GameStrings->Entry(n) : ShortString();
+    return GameStrings ? GameStrings->RequiredEntry(n) : ShortString();
 }
 
 // Tells, once a game, that its results could not be written: at the start of play, where the

@@ -21,9 +21,12 @@ const TGraphRect GuideRectSmall{0, 0, 220, 30};
 std::vector<ShortString> GuideMessageLines(uint16_t n) {
     std::vector<ShortString> lines;
     if (!GameStrings) return lines;
-    // A message without its closing "-" ends after its ten entries.
+    // A message without its closing "-" ends after its ten entries. The first line of a message
+    // of the scripts must be there; message 0 is the box's own before the script gives it one.
     for (int32_t k = 0; k < 10; ++k) {
-        ShortString line = GameStrings->Entry(10 * static_cast<int32_t>(n) + k);
+        const int32_t entry = 10 * static_cast<int32_t>(n) + k;
+        const bool required = k == 0 && n > 0;
+        ShortString line = required ? GameStrings->RequiredEntry(entry) : GameStrings->Entry(entry);
         if (line == ShortString("-")) break;
         lines.push_back(std::move(line));
     }

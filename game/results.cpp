@@ -32,7 +32,7 @@ const char* const PrintIndent = "     ";
 
 // An entry of the main menu's "MENU" section (empty when there is none).
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
@@ -44,7 +44,7 @@ TGraphRect ReportViewBounds() {
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 [[noreturn]] void DamagedLog() {
@@ -226,7 +226,10 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         case rkSessionStart: {
             if (!print) tags += "<K7>";
             out.EmptyLine();
-            out.Line(indent, tags, MenuText(19 + PayloadByte(p, 10)));
+            // The name of the game kind; a damaged record's kind has none.
+            const uint8_t gameKind = PayloadByte(p, 10);
+            const bool named = gameKind == gkBalloons || gameKind == gkRange;
+            out.Line(indent, tags, named ? MenuText(19 + gameKind) : ShortString());
             out.Line(indent, tags,
                      PadRightStr(MenuText(103), 15, ' ') + ": " + typed(PayloadText(p, 1, 8)));
             const uint16_t year =

@@ -125,7 +125,11 @@ void ReadCfg(const ShortString& name) {
     if (!f) return; // unreadable: skipped as if missing
     uint8_t buf[MenuCfgSize];
     size_t got = std::fread(buf, 1, MenuCfgSize, f);
+    const bool readFailed = std::ferror(f) != 0;
     std::fclose(f);
+    // An empty file (as a crash while it was being created leaves it) holds no settings at all:
+    // it counts as missing, and the end of the program writes it whole.
+    if (got == 0 && !readFailed) return;
     // What was read before the end of the file reaches the variables; a short file is an
     // input/output error that ends the program.
     if (got >= 21) UserName.Load(buf);

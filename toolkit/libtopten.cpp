@@ -52,7 +52,7 @@ TTopTenView::TTopTenView(const ShortString& fileName)
     ScaledRect(TableRect, 60, 30, 260, 160);
     Margin = static_cast<uint16_t>(ScaleX(10));
     ScaledRect(r, 120, 166, 200, 184);
-    const ShortString ok = AppStrings ? AppStrings->Entry(1) : ShortString();
+    const ShortString ok = AppStrings ? AppStrings->RequiredEntry(1) : ShortString();
     Insert(new TPushButton(r, ok, kbEnter, cmClose, FrameStyleMask | ofCenterX | ofCenterY));
     SetCurrent(Last);
     Marked = 0;
@@ -67,7 +67,7 @@ TTopTenView::~TTopTenView() {
 }
 
 ShortString TTopTenView::Text(int32_t n) const {
-    return Strings ? Strings->Entry(n) : ShortString();
+    return Strings ? Strings->RequiredEntry(n) : ShortString();
 }
 
 void TTopTenView::ScrambleNames() {

@@ -317,6 +317,7 @@ TEST_F(BalloonGames, APlayerNotInTheRegisterIsAddedWithTheCurrentSettings) {
 
 TEST_F(BalloonGames, TheDemonstrationWritesNothingAndPutsTheResultsSwitchBack) {
     WriteExercise("INTRO1.WRD", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    TempFolder::Write("zefo.str", zefotest::GameMessages() + "[GAME&]\r\n10:Ciao!\r\n11:-\r\n");
     DemoMode = 1;
     // The guide holds the balloons below its box until the player quits.
     int32_t waitY = 0;

@@ -23,7 +23,7 @@ namespace zefotest {
 inline std::string UsersMessages() {
     std::string m = ToolkitMessages();
     m.insert(m.find("[APP&]\r\n") + 8, "6:Risultati di\r\n");
-    return m + "[MENU&]\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
+    return m + "[MENU&]\r\n18:secondi\r\n19:decimi\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
                "40:~V~edi risultati\r\n41:~S~tampa\r\n42:~C~ancella risultati\r\n"
                "44:Cancello i risultati?\r\n60:Un momento!\r\n62:Attenzione!\r\n"
                "63:Nessun utente registrato.\r\n64:Elimino l'utente?\r\n65:~S~cegli utente\r\n"
