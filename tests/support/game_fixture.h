@@ -407,9 +407,11 @@ using GameTestApp = TestAppWith<GameScreen>;
 
 inline std::string GameMessages() {
     return "[APP&]\r\n1:~O~K\r\n2:Vuoi uscire?\r\n3:~S~i\r\n4:~N~o\r\n5:~N~ome\r\n"
+           "9:Errore nella scrittura dei dati.\r\n"
            "[ERRORS&]\r\n2:File mancante\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
-           "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n";
+           "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n"
+           "3:I risultati non sono stati salvati.\r\n";
 }
 
 class GameFixture : public ::testing::Test {
