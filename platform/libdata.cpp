@@ -127,7 +127,7 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = 1;
         return false;
     }
-    const ShortString wanted = UpperStr(TrimRightStr(name));
+    const ShortString wanted = UpperStr(TrimStr(name));
     const int64_t size = ana.Status == stOk ? ana.GetSize() : 0;
     std::vector<uint8_t> rec(RecordSize());
     bool anyRead = false;
@@ -139,7 +139,7 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = GetU16(rec.data());
         CurrentName.Load(rec.data() + 2);
         std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
-        if (UpperStr(TrimRightStr(CurrentName.Get())) == wanted) return true;
+        if (UpperStr(TrimStr(CurrentName.Get())) == wanted) return true;
         RecordPos += static_cast<int32_t>(rec.size());
     }
     // Not found: a new user takes the id after the last record's (1 in an empty register)
@@ -159,7 +159,7 @@ int TUserFile::WriteFailed(const TDiskStream& s, int64_t oldSize) const {
 
 int TUserFile::WriteUser(const ShortString& name, const void* data) {
     if (!Writable) return 0;
-    CurrentName = FixedString<20>(name);
+    CurrentName = FixedString<20>(TrimStr(name));
     std::vector<uint8_t> rec(RecordSize());
     PutU16(rec.data(), CurrentId);
     CurrentName.Store(rec.data() + 2);
@@ -277,7 +277,7 @@ void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {
         if (ana.Status != stOk) break;
         FixedString<20> stored;
         stored.Load(rec.data() + 2);
-        names.Insert(NewShortStr(stored.Get()));
+        names.Insert(NewShortStr(TrimStr(stored.Get())));
         ids.Insert(new TWordItem(GetU16(rec.data())));
         pos += static_cast<int64_t>(rec.size());
     }
