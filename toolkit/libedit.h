@@ -57,14 +57,18 @@ public:
     void HandleEvent(TEvent& e) override;
     virtual void DrawCursor(uint16_t color);
     virtual void DrawText();
-    // The caret's block: the whole character in overwrite mode, its lower half otherwise.
+    // The caret's block: the whole cell of the character under it; after the end of the text
+    // the cell of a blank, whole in overwrite mode and its lower half in insert mode.
     TGraphRect CaretRect();
-    // Draws the shown character under the caret again, inside the caret's block only.
+    // Draws the shown character under the caret again, in the colour that reads on the block.
     void DrawCaretText(const ShortString& shown);
     // The text Key inserts; empty when it is not a character of this field.
     virtual ShortString FilterChar(uint16_t key);
     // The character as displayed.
     virtual char MapChar(char ch);
+
+private:
+    void KeepCaretInText(const ShortString& text);
 };
 
 // An edit field for a signed 32-bit integer of the caller, clamped into Min..Max and snapped

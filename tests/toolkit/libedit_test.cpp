@@ -180,14 +180,14 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     Value = "AB";
     uint8_t insTop = 0, insBottom = 0, ovrTop = 0, ovrBottom = 0;
     // At the end of the text the caret is a blank's cell from x 60; the field's centre row is
-    // 48 and the font 8 high, so the cell spans rows 44 to 51.
+    // 48 and the font 8 high, so the cell spans the glyphs' rows 45 to 52.
     Script.Key(SDLK_END).Hold(1).Call([&] {
-        insTop = Pixel(62, 44);
-        insBottom = Pixel(62, 51);
+        insTop = Pixel(62, 45);
+        insBottom = Pixel(62, 52);
     });
     Script.Key(SDLK_INSERT).Hold(1).Call([&] {
-        ovrTop = Pixel(62, 44);
-        ovrBottom = Pixel(62, 51);
+        ovrTop = Pixel(62, 45);
+        ovrBottom = Pixel(62, 52);
     });
     RunScript();
     EXPECT_EQ(insTop, SchemeColor(clrText));
@@ -196,14 +196,14 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     EXPECT_EQ(ovrBottom, SchemeColor(clrSelection));
     // Not focused: no caret, the text in the row colour.
     D->SetCurrent(D->CloseBox);
-    EXPECT_EQ(Pixel(62, 51), SchemeColor(clrText));
+    EXPECT_EQ(Pixel(62, 52), SchemeColor(clrText));
     EXPECT_EQ(Pixel(49, 46), SchemeColor(clrRowText));
 }
 
-// The character under the caret is drawn in the selection's text colour inside the caret's block
-// (the lower half in insert mode, the whole cell in overwrite mode) and light on the dark well
-// above it, so it can be read on either.
-TEST_F(EditFields, TheCharacterUnderTheCaretIsReadableOnTheBlock) {
+// The character under the caret lies wholly on the caret's block, in insert and overwrite mode
+// alike, and is drawn in the selection's text colour: one colour on one background, never a
+// light upper half on the well over a dark lower half on the block.
+TEST_F(EditFields, TheCharacterUnderTheCaretLiesWhollyOnTheBlock) {
     Value = "WW";
     struct Cell {
         std::set<uint8_t> Upper, Lower;
@@ -222,8 +222,7 @@ TEST_F(EditFields, TheCharacterUnderTheCaretIsReadableOnTheBlock) {
     RunScript();
     // The test font's glyphs fill their whole cell.
     const std::set<uint8_t> onBlock{SchemeColor(clrSelectedText)};
-    const std::set<uint8_t> onWell{SchemeColor(clrLight)};
-    EXPECT_EQ(insert.Upper, onWell);
+    EXPECT_TRUE(insert.Upper.empty());
     EXPECT_EQ(insert.Lower, onBlock);
     EXPECT_TRUE(overwrite.Upper.empty());
     EXPECT_EQ(overwrite.Lower, onBlock);
