@@ -196,7 +196,7 @@ void TEditField::DrawText() {
     if (caret) DrawCaretText(m);
 }
 
-TGraphRect TEditField::CaretRect() {
+TGraphRect TEditField::CaretCell() {
     Screen->SetFont(Font);
     const ShortString text = Data.Get();
     KeepCaretInText(text);
@@ -208,12 +208,19 @@ TGraphRect TEditField::CaretRect() {
     int32_t cw = Width(text.Copy(CurPos + 1u, 1));
     if (cw == 0) cw = Width(" ");
     if (cw == 0) cw = h / 2;
-    // A character under the caret lies wholly on the block, so that it is drawn in one colour
-    // against one background; only after the end of the text does insert mode show the lower
-    // half.
-    if ((Options & ofOverwrite) || CurPos < text.Length())
-        return TGraphRect{x, t, x + cw - 1, t + h - 1};
-    return TGraphRect{x, t + h / 2, x + cw - 1, t + h - 1};
+    return TGraphRect{x, t, x + cw - 1, t + h - 1};
+}
+
+TGraphRect TEditField::CaretRect() {
+    const TGraphRect c = CaretCell();
+    // A character under the caret lies wholly on the block, one pixel of it left free above,
+    // before and below the glyph (which may touch those edges of its cell; the cell's last
+    // column is the space after it), so that the letter is drawn in one colour inside one
+    // background; only after the end of the text does insert mode show the lower half of a
+    // blank's cell.
+    if ((Options & ofOverwrite) || CurPos < Data.Get().Length())
+        return TGraphRect{c.X1 - 1, c.Y1 - 1, c.X2, c.Y2 + 1};
+    return TGraphRect{c.X1, c.Y1 + (c.Y2 - c.Y1 + 1) / 2, c.X2, c.Y2};
 }
 
 void TEditField::DrawCursor(uint16_t color) {
@@ -231,7 +238,7 @@ void TEditField::DrawCaretText(const ShortString& shown) {
     Screen->SetClip(inside);
     Screen->SetColor(SchemeColor(clrSelectedText));
     Screen->SetTextJustify(LeftText, CenterText);
-    Screen->DrawTextAt(r.X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
+    Screen->DrawTextAt(CaretCell().X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
     Screen->SetClip(old);
 }
 

@@ -57,8 +57,12 @@ public:
     void HandleEvent(TEvent& e) override;
     virtual void DrawCursor(uint16_t color);
     virtual void DrawText();
-    // The caret's block: the whole cell of the character under it; after the end of the text
-    // the cell of a blank, whole in overwrite mode and its lower half in insert mode.
+    // The cell of the character under the caret (of a blank after the end of the text): the
+    // rows and columns its glyph is drawn in.
+    TGraphRect CaretCell();
+    // The caret's block: the character's cell widened by a pixel to the left, above and below;
+    // after the end of the text the same in overwrite mode and the cell's lower half in insert
+    // mode.
     TGraphRect CaretRect();
     // Draws the shown character under the caret again, in the colour that reads on the block.
     void DrawCaretText(const ShortString& shown);

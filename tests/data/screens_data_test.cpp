@@ -348,8 +348,8 @@ TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
 
 // The character under the caret, in the fields that show it first: the top ten's name question
 // (its first letter), the save-as name and the editor's item number. Every pixel of that
-// character reads against the caret's colour, so it lies wholly on the block; the block itself
-// stands out from the dark well around it.
+// character reads against the caret's colour, so it lies wholly on the block, with the block's
+// colour above, below and before it; the block stands out from the dark well around it.
 TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadable) {
     FixedString<20> player;
     player = ShortString("Luca");
@@ -382,7 +382,14 @@ TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadable) {
             EXPECT_GE(ContrastRatio(pal.Colors, block, well), 3.0)
                 << scene.What << ", " << pal.Name;
         }
-        EXPECT_EQ(Screen->GetPixel(caret.X1, caret.Y2), block) << scene.What;
+        // Around the letter, the block's own colour: its rows above and below, its column
+        // before.
+        scene.Dialog.DrawView();
+        for (int32_t x = caret.X1; x <= caret.X2; ++x)
+            for (int32_t y : {caret.Y1, caret.Y2})
+                EXPECT_EQ(Screen->GetPixel(x, y), block) << scene.What << " at " << x << ", " << y;
+        for (int32_t y = caret.Y1; y <= caret.Y2; ++y)
+            EXPECT_EQ(Screen->GetPixel(caret.X1, y), block) << scene.What << " at y " << y;
     }
 }
 
