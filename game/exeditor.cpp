@@ -386,9 +386,12 @@ TSaveAsDialog::TSaveAsDialog(ShortString& name)
 void TSaveAsDialog::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand || e.Command != cmSelected) return;
-    // The name becomes part of a path and must come back from the exercise list as typed.
-    if (IsValidNewExerciseName(*Name))
+    // The name becomes part of a path and must come back from the exercise list as typed;
+    // blanks at its ends are not part of it (one of blanks only is no name).
+    const ShortString trimmed = TrimStr(*Name);
+    if (IsValidNewExerciseName(trimmed)) {
+        *Name = trimmed;
         EndState = cmYes;
-    else
+    } else
         ShowMessage(MenuText(62), MenuText(MsgBadName), this);
 }

@@ -228,6 +228,8 @@ void CheckBeforeStart(TMainMenu& menu) {
     Screen->ClearScreen(SchemeColor(clrDesktop));
 
     if (!DemoMode) {
+        // The name is kept without blanks at its ends; one of blanks only is no name.
+        UserName = TrimStr(UserName.Get());
         if (UserName.Length() == 0) {
             Notice(menu, 60, 70);
             StartRequested = 0;

@@ -128,7 +128,7 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = 1;
         return false;
     }
-    const ShortString wanted = UpperStr(TrimRightStr(name));
+    const ShortString wanted = UpperStr(TrimStr(name));
     const int64_t size = ana.Status == stOk ? ana.GetSize() : 0;
     std::vector<uint8_t> rec(RecordSize());
     bool anyRead = false;
@@ -140,7 +140,7 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = GetU16(rec.data());
         CurrentName.Load(rec.data() + 2);
         std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
-        if (UpperStr(TrimRightStr(CurrentName.Get())) == wanted) {
+        if (UpperStr(TrimStr(CurrentName.Get())) == wanted) {
             CurrentUnsaved = 0;
             return true;
         }
@@ -163,7 +163,7 @@ int TUserFile::WriteFailed(const TDiskStream& s, int64_t oldSize) const {
 
 int TUserFile::WriteUser(const ShortString& name, const void* data) {
     if (!Writable) return 0;
-    CurrentName = FixedString<20>(name);
+    CurrentName = FixedString<20>(TrimStr(name));
     std::vector<uint8_t> rec(RecordSize());
     PutU16(rec.data(), CurrentId);
     CurrentName.Store(rec.data() + 2);
@@ -288,7 +288,7 @@ void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {
         if (ana.Status != stOk) break;
         FixedString<20> stored;
         stored.Load(rec.data() + 2);
-        names.Insert(NewShortStr(stored.Get()));
+        names.Insert(NewShortStr(TrimStr(stored.Get())));
         ids.Insert(new TWordItem(GetU16(rec.data())));
         pos += static_cast<int64_t>(rec.size());
     }

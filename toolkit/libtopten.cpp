@@ -124,7 +124,7 @@ void TTopTenView::InsertScore(const ShortString& name, int32_t score) {
     if (Marked < 1 || Marked > 10) return;
     for (int i = 9; i >= Marked; --i)
         Entries[static_cast<size_t>(i)] = Entries[i - 1u];
-    Entries[Marked - 1u].Name = name; // cut to 20 characters
+    Entries[Marked - 1u].Name = TrimStr(name); // cut to 20 characters
     Entries[Marked - 1u].Score = score;
 }
 
@@ -133,6 +133,9 @@ void TTopTenView::AddScore(TStringVar name, int32_t score) {
     FindPlace(score);
     if (Marked < 1 || Marked > 10) return;
     ExecView(new TNameDialog(Text(4), name));
+    // A switch on the space bar types blanks into the question: the caller keeps the name
+    // without them, as the table does.
+    name.Set(TrimStr(name.Get()));
     InsertScore(name.Get(), score);
     if (CheckDataFolderWritable(this)) {
         const int r = Save();

@@ -465,7 +465,7 @@ TEST_F(MainMenu, ChecksBeforeAGame) {
         {"neither",                  "",    "",     false, false, 0, 0, 0, false, false, 0, 0, 1,
          {refusedName}, 0, 0, 0, 0},
         {"blank name",               "   ", "ALFA", false, false, 0, 0, 0, false, false, 0, 0, 1,
-         {}, 1, 0, 0, 0},
+         {refusedName}, 0, 0, 0, 0},
         {"all there",                "Ugo", "BETA", false, false, 0, 0, 0, false, false, 0, 0, 1,
          {}, 1, 0, 0, 0},
         {"demonstration",            "",    "",     true, false, 0, 0, 0, false, false, 0, 0, 1,

@@ -154,6 +154,36 @@ TEST_F(UserFileTest, SearchIgnoresLetterCaseAndTrailingBlanks) {
     EXPECT_FALSE(users.FindByName("Luc"));
 }
 
+// Names are kept without blanks at their ends. A register written with a blank in front of a
+// name ("  Luca", typed by a switch on the space bar) still loads, and the name is found,
+// listed and rewritten as "Luca"; a new user is stored without its blanks.
+TEST_F(UserFileTest, BlanksAtTheEndsOfANameAreNeitherStoredNorCompared) {
+    WriteAll("utenti.ana", Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                                UserRecord(2, "  Luca", 0xB2, GameDataSize)}));
+    TUserFile users("UTENTI", GameDataSize);
+    ASSERT_EQ(users.GetCount(), 2);
+    TShortStrList names(10, 10);
+    TObjCollection ids(10, 10);
+    users.ListUsers(names, ids);
+    ASSERT_EQ(names.Count, 2);
+    EXPECT_EQ(names.GetStr(1), ShortString("Luca"));
+
+    ASSERT_TRUE(users.FindByName(" luca "));
+    EXPECT_EQ(users.CurrentId, 2);
+    Bytes data(GameDataSize, 0xB3);
+    users.WriteUser("Luca", data.data());
+    ASSERT_FALSE(users.FindByName("   Giulia"));
+    data.assign(GameDataSize, 0xC3);
+    users.WriteUser("   Giulia", data.data());
+    EXPECT_EQ(users.CurrentName.Get(), ShortString("Giulia"));
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                   UserRecord(2, "Luca", 0xB3, GameDataSize),
+                   UserRecord(3, "Giulia", 0xC3, GameDataSize)}));
+    EXPECT_TRUE(users.FindByName("Giulia"));
+    EXPECT_EQ(users.CurrentId, 3);
+}
+
 TEST_F(UserFileTest, AFailedSearchPreparesANewUserAfterTheLastRecord) {
     MakeAnnaAndLuca();
     TUserFile users("UTENTI", GameDataSize);
@@ -427,7 +457,7 @@ TEST_F(UserFileTest, DeleteResultsKeepsAnotherUsersEntryCutShortAtTheEnd) {
     EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, cut}));
 }
 
-TEST_F(UserFileTest, ListUsersGivesStoredNamesAndIdsInFileOrder) {
+TEST_F(UserFileTest, ListUsersGivesNamesWithoutEndBlanksAndIdsInFileOrder) {
     WriteAll("utenti.ana", Cat({AnaHeader(2), UserRecord(4, "Zoe", 0, 2), UserRecord(1, "", 0, 2),
                                 UserRecord(7, "Anna  ", 0, 2)}));
     TUserFile users("UTENTI", 2);
@@ -439,7 +469,7 @@ TEST_F(UserFileTest, ListUsersGivesStoredNamesAndIdsInFileOrder) {
     ASSERT_EQ(ids.Count, 3);
     EXPECT_EQ(names.GetStr(0), ShortString("Zoe"));
     EXPECT_EQ(names.At(1), nullptr);
-    EXPECT_EQ(names.GetStr(2), ShortString("Anna  "));
+    EXPECT_EQ(names.GetStr(2), ShortString("Anna"));
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(0))->Value, 4);
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(1))->Value, 1);
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(2))->Value, 7);
