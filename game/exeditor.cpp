@@ -21,11 +21,11 @@ constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
 
 ShortString MenuText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").Entry(n) : ShortString();
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -386,9 +386,12 @@ TSaveAsDialog::TSaveAsDialog(ShortString& name)
 void TSaveAsDialog::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand || e.Command != cmSelected) return;
-    // The name becomes part of a path and must come back from the exercise list as typed.
-    if (IsValidNewExerciseName(*Name))
+    // The name becomes part of a path and must come back from the exercise list as typed;
+    // blanks at its ends are not part of it (one of blanks only is no name).
+    const ShortString trimmed = TrimStr(*Name);
+    if (IsValidNewExerciseName(trimmed)) {
+        *Name = trimmed;
         EndState = cmYes;
-    else
+    } else
         ShowMessage(MenuText(62), MenuText(MsgBadName), this);
 }

@@ -42,9 +42,10 @@ TGameApp::~TGameApp() {
     SetQuitHook(nullptr);
     // The screen is still up: settings that could not be saved are told there before it goes.
     const int r = WriteCfg("MENU.CFG");
-    if (r != 0)
-        TellWriteFailure(AppStrings ? AppStrings->Entry(10) : ShortString(), "MENU.CFG", r,
-                         nullptr);
+    if (r != 0) {
+        const ShortString line = AppStrings ? AppStrings->RequiredEntry(10) : ShortString();
+        TellWriteFailure(line, "MENU.CFG", r, nullptr);
+    }
     Shutdown();
     ReportWriteFailures();
 }

@@ -1,30 +1,47 @@
 // The game's calls into the picture files and the toolkit's standard screens, kept in one
-// place: the quit question, the notice, the top-ten offer and the game's pictures.
+// place: the quit question, the notice, the top-ten offer and the game's pictures. A dialog
+// keeps the keys it read: the switch presses it took are not played again in the game.
 #include "game/gameext.h"
 
 #include <vector>
 
+#include "game/libgame.h"
 #include "platform/libshape.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 #include "toolkit/libtopten.h"
 
+namespace {
+
+// A dialog reads the space bar as keys. The switch device saw the same presses and releases
+// meanwhile; they were the dialog's, so the game's next poll must not play them again.
+void LeaveTheDialogItsKeys() {
+    if (SwitchDevice) SwitchDevice->DiscardChanges();
+}
+
+} // namespace
+
 bool GameAskQuit() {
-    return AskQuit(160, 100, nullptr);
+    const bool yes = AskQuit(160, 100, nullptr);
+    LeaveTheDialogItsKeys();
+    return yes;
 }
 
 void GameShowMessage(const ShortString& line1, const ShortString& line2) {
     ShowMessage(line1, line2, nullptr);
+    LeaveTheDialogItsKeys();
 }
 
 void GameTellWriteFailure(const ShortString& line, const ShortString& fileName, int code) {
     TellWriteFailure(line, fileName, code, nullptr);
+    LeaveTheDialogItsKeys();
 }
 
 void GameOfferTopTen(FixedString<20>& name, int32_t score) {
     auto* view = new TTopTenView(TopTenFileName);
     view->AddScore(TStringVar(name), score);
     delete view;
+    LeaveTheDialogItsKeys();
 }
 
 void GameLoadShapes(TImageBuffer** shapes, uint16_t first, uint16_t count) {

@@ -1,5 +1,7 @@
 // The game's few calls into the picture files and the toolkit's standard screens, kept in one
-// place: the quit question, the notice, the top-ten offer, and the game's pictures.
+// place: the quit question, the notice, the top-ten offer, and the game's pictures. The keys a
+// dialog reads are its own: after each one the switch device gives away the space bar's
+// presses and releases it saw meanwhile, so the game never plays them again.
 #pragma once
 
 #include <cstdint>

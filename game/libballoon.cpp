@@ -50,6 +50,10 @@ TLabelSetting FitLabel(const ShortString& text) {
 
 } // namespace
 
+TBitmapFont* LabelFace(const ShortString& text) {
+    return FitLabel(text).Font;
+}
+
 const int8_t BalloonPieceDX[5][20] = {
     {},
     {0, 4, 18, 32, 42, 0, 5, 24, 3, 11, 27, 40, 51, 13, 22, 34, 45, 56, 27, 38},

@@ -29,6 +29,11 @@ constexpr int32_t LabelMaxW = BalloonColumnStep - 2 * BalloonMaxSway - 2;
 constexpr int32_t BalloonStringTop = 65;
 constexpr int32_t BalloonStringRows = 51;
 
+// The face in which a balloon's label sets Text: the application font where the word fits the
+// balloon's column, else the narrow face. The word box shows the word to find in the face of its
+// balloon's label, so that the child matches one shape with the same shape.
+TBitmapFont* LabelFace(const ShortString& text);
+
 // Offsets of the nineteen burst pieces of each balloon from the balloon's top-left corner.
 extern const int8_t BalloonPieceDX[5][20];
 extern const int8_t BalloonPieceDY[5][20];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/libballoon.h"
 #include "game/libgame.h"
 #include "game/libguide.h"
 #include "game/librange.h"
@@ -29,15 +30,18 @@ ShortString ItemLine(const ShortString& item, int n) {
     return ShortString(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
 }
 
-// The word box: the text to find centred on the box line of the game kind.
+// The word box: the text to find centred on the box line of the game kind, in the balloon game
+// in the face of the label of its balloon (a long word's narrow face), elsewhere in GameFont.
 struct TWordBox {
     ShortString Text;
+    TBitmapFont* Font = nullptr;
     int32_t Left = 0, Top = 0, W = 0, H = 0;
 };
 
 TWordBox WordBox(const TExerciseList& list) {
     TWordBox b;
-    Screen->SetFont(GameFont);
+    b.Font = BalloonGame() ? LabelFace(list.AnswerText(list.CorrectSlot)) : GameFont;
+    Screen->SetFont(b.Font);
     b.Text = list.WordText();
     b.W = Screen->TextWidth(b.Text) + 8;
     b.H = Screen->TextHeight() + 6;

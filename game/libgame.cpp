@@ -52,7 +52,7 @@ const uint16_t BalloonKeys[3][5] = {
 
 uint16_t BalloonKey(int index) {
     if (index < 1 || index > 4) return 0;
-    return BalloonKeys[Settings.KeySet == 2 ? 2 : 1][index];
+    return BalloonKeys[BalloonKeySet()][index];
 }
 
 void PostKey(uint16_t keyCode) {
@@ -78,8 +78,11 @@ int LostResultsCode = 0;
 ShortString LostResultsFile;
 bool LostResultsTold = false;
 
+// After the first write that fails the game records nothing more: a result without its game's
+// start, or an entry without its player's record, would be read as somebody else's.
 void NoteLostResults(int code, const ShortString& fileName) {
     if (code == 0) return;
+    GameUserFile->SetWritable(false);
     NoteWriteFailure(fileName, code); // every file that failed is named at the end
     if (LostResultsCode != 0) return;
     LostResultsCode = code;
@@ -333,7 +336,7 @@ TGame::~TGame() {
 namespace {
 
 ShortString GameText(int32_t n) {
-    return GameStrings ? GameStrings->Entry(n) : ShortString();
+    return GameStrings ? GameStrings->RequiredEntry(n) : ShortString();
 }
 
 // Tells, once a game, that its results could not be written: at the start of play, where the

@@ -112,7 +112,11 @@ inline int GameKindIndex() {
 inline bool BalloonGame() {
     return Settings.GameKind == gkBalloons;
 }
-// The key of balloon Index (1..4) in the player's key set (any set other than 2 is set 1).
+// The player's key set of the balloons: 2 the keys F1 to F4, any other setting set 1 (F9 to F12).
+inline int BalloonKeySet() {
+    return Settings.KeySet == 2 ? 2 : 1;
+}
+// The key of balloon Index (1..4) in the player's key set.
 uint16_t BalloonKey(int index);
 
 class TGame {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "game/libballoon.h"
@@ -20,13 +21,23 @@ const TGraphRect GuideRectSmall{0, 0, 220, 30};
 std::vector<ShortString> GuideMessageLines(uint16_t n) {
     std::vector<ShortString> lines;
     if (!GameStrings) return lines;
-    // A message without its closing "-" ends after its ten entries.
+    // A message without its closing "-" ends after its ten entries. The first line of a message
+    // of the scripts must be there; message 0 is the box's own before the script gives it one.
     for (int32_t k = 0; k < 10; ++k) {
-        ShortString line = GameStrings->Entry(10 * static_cast<int32_t>(n) + k);
+        const int32_t entry = 10 * static_cast<int32_t>(n) + k;
+        const bool required = k == 0 && n > 0;
+        ShortString line = required ? GameStrings->RequiredEntry(entry) : GameStrings->Entry(entry);
         if (line == ShortString("-")) break;
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+uint16_t KeySetMessage(uint16_t n) {
+    const uint16_t(&chosen)[2] = KeySetMessages[BalloonKeySet()];
+    for (size_t i = 0; i < std::size(chosen); ++i)
+        if (n == KeySetMessages[1][i]) return chosen[i];
+    return n;
 }
 
 TGuideBox::TGuideBox() {
@@ -140,7 +151,7 @@ void TGuideBox::HandleKey(TEvent& e) {
 bool TGuideBox::BalloonKeyStep(const TEvent& e) {
     switch (GuideStep) {
     case gbWelcome:
-        Say(2, goGrowing);
+        Say(KeySetMessage(2), goGrowing);
         GuideStep = gbShownThrow;
         return false;
     case gbShownThrow:
@@ -164,7 +175,7 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
             SetMode(gmClosing);
             return true;
         }
-        Say(4, goGrowing);
+        Say(KeySetMessage(4), goGrowing);
         return false;
     }
     case gbFarewell:

@@ -34,6 +34,9 @@ constexpr uint8_t GuideStart = 1;
 //  5 gbOwnFlight      the dart bursts the balloon               message 6, gbFarewell
 //  6 gbFarewell       balloons stand still; any key             box closes, gbEnding
 //  7 gbEnding         the box has closed                        the game ends
+//
+// A key that throws nothing while the dart is ready brings message 4. Messages 2 and 4 name
+// the balloon keys: with the keys F1 to F4 the guide says 16 and 17 instead (KeySetMessages).
 enum TBalloonGuideStep : uint8_t {
     gbWelcome = GuideStart,
     gbShownThrow,
@@ -77,6 +80,14 @@ enum TRangeGuideStep : uint8_t {
     grSecondVerdict,
     grEnding,
 };
+
+// The guide's messages: 1 to 15 of the two scripts, then the balloon game's messages that name
+// the balloon keys once more for the other key set.
+constexpr uint16_t LastGuideMessage = 17;
+
+// The messages that name the balloon keys, by key set (1 F9 to F12, 2 F1 to F4): where the
+// script says message 2 or 4, the guide shows and speaks the one that names the player's keys.
+constexpr uint16_t KeySetMessages[3][2] = {{}, {2, 4}, {16, 17}};
 
 // How Say opens a box that is not open: growing from the centre, or at once.
 constexpr uint16_t goGrowing = 1;
@@ -140,6 +151,9 @@ private:
     // Saves the screen under the target box.
     void SaveTarget();
 };
+
+// Message N of the script (2 or 4) as the player's key set says it; other messages stay.
+uint16_t KeySetMessage(uint16_t n);
 
 // The lines of guide message N: the "GAME" entries 10N, 10N + 1, ... before the first entry
 // "-" (at most ten).

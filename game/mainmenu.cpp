@@ -21,11 +21,11 @@
 namespace {
 
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 // The game kind whose list and exercise the menu shows: the balloon game for gkBalloons, the
@@ -228,6 +228,8 @@ void CheckBeforeStart(TMainMenu& menu) {
     Screen->ClearScreen(SchemeColor(clrDesktop));
 
     if (!DemoMode) {
+        // The name is kept without blanks at its ends; one of blanks only is no name.
+        UserName = TrimStr(UserName.Get());
         if (UserName.Length() == 0) {
             Notice(menu, 60, 70);
             StartRequested = 0;

@@ -25,7 +25,7 @@ static_assert(offsetof(TUserSettings, VoiceOn) == offsetof(TUserSettings, KeyCli
 namespace {
 
 ShortString MenuText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").Entry(n) : ShortString();
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
 }
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -2,8 +2,10 @@
 #include "game/results.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/libgame.h"
@@ -30,7 +32,7 @@ const char* const PrintIndent = "     ";
 
 // An entry of the main menu's "MENU" section (empty when there is none).
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
@@ -42,7 +44,7 @@ TGraphRect ReportViewBounds() {
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 [[noreturn]] void DamagedLog() {
@@ -99,12 +101,12 @@ ShortString PayloadText(const std::vector<uint8_t>& p, size_t at, size_t capacit
     return ShortString(reinterpret_cast<const char*>(p.data() + at + 1), n);
 }
 
-// The report's text file, never written through a link standing at its name; any fault of it
-// ends the program as an input/output error.
+// The report's text file, never written through a link standing at its name. Its first
+// failure (an errno value) is kept and ends the writing.
 class TReportFile {
 public:
     TReportFile() : File(CreateOwnFile(TempFileName)) {
-        if (!File) IoErrorExit(TempFileName, "create");
+        if (!File) Error = FailureCode(LastFileError());
     }
     ~TReportFile() {
         if (File) std::fclose(File);
@@ -116,18 +118,21 @@ public:
         Put(indent.Str() + tags.Str() + text.Str() + "\n");
     }
     void EmptyLine() { Put("\n"); }
-    void Close() {
-        FILE* f = File;
-        File = nullptr;
-        if (std::fclose(f) != 0) IoErrorExit(TempFileName, "close");
+    // Closes the file: 0 when all of it was written, else the code of the first failure.
+    int Close() {
+        FILE* f = std::exchange(File, nullptr);
+        if (f && std::fclose(f) != 0 && Error == 0) Error = FailureCode(errno);
+        return Error;
     }
 
 private:
+    static int FailureCode(int code) { return code != 0 ? code : EIO; }
     void Put(const std::string& s) {
-        if (std::fwrite(s.data(), 1, s.size(), File) != s.size())
-            IoErrorExit(TempFileName, "write");
+        if (!File || Error != 0) return;
+        if (std::fwrite(s.data(), 1, s.size(), File) != s.size()) Error = FailureCode(errno);
     }
     FILE* File;
+    int Error = 0;
 };
 
 // Reads one line of a text file: up to 255 characters are kept, the rest of a longer line is
@@ -183,7 +188,7 @@ ShortString TwoDigits(uint16_t n) {
     return n < 10 ? ShortString("0") + digits : digits;
 }
 
-bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name) {
+bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name, int& writeError) {
     const bool print = mode == ReportPrint;
     TLogReader log;
     TReportFile out;
@@ -221,7 +226,10 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
         case rkSessionStart: {
             if (!print) tags += "<K7>";
             out.EmptyLine();
-            out.Line(indent, tags, MenuText(19 + PayloadByte(p, 10)));
+            // The name of the game kind; a damaged record's kind has none.
+            const uint8_t gameKind = PayloadByte(p, 10);
+            const bool named = gameKind == gkBalloons || gameKind == gkRange;
+            out.Line(indent, tags, named ? MenuText(19 + gameKind) : ShortString());
             out.Line(indent, tags,
                      PadRightStr(MenuText(103), 15, ' ') + ": " + typed(PayloadText(p, 1, 8)));
             const uint16_t year =
@@ -260,7 +268,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name)
     }
 
     if (print) out.EmptyLine();
-    out.Close();
+    writeError = out.Close();
     return found;
 }
 
@@ -309,15 +317,28 @@ void TResultsMenu::HandleEvent(TEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // The results list dialogs
 
+namespace {
+// Writes the report of a user; true when it is ready to be shown or printed. Otherwise Owner
+// tells why not: a report that could not be written, with the reason, or a user without
+// results.
+bool ReportReady(uint16_t id, uint16_t mode, const ShortString& name, TDialog* owner) {
+    int error = 0;
+    const bool found = WriteResultsReport(id, mode, name, error);
+    if (error != 0)
+        TellWriteFailure(MenuText(114), TempFileName, error, owner);
+    else if (!found)
+        ShowMessage(MenuText(62), MenuText(71), owner);
+    return error == 0 && found;
+}
+} // namespace
+
 void TResultsViewDialog::DoAction(TEvent& /*e*/) {
     if (!CheckDataFolderWritable(this)) return;
     uint16_t id = 0;
     ShortString name;
     if (!FocusedUser(id, name)) return;
-    if (WriteResultsReport(id, ReportScreen, name))
+    if (ReportReady(id, ReportScreen, name, this))
         ExecView(new THelpDialog(ReportViewBounds(), TempFileName));
-    else
-        ShowMessage(MenuText(62), MenuText(71), this);
     EraseFile(TempFileName);
 }
 
@@ -327,9 +348,7 @@ void TResultsPrintDialog::DoAction(TEvent& e) {
     ShortString name;
     if (!FocusedUser(id, name)) return;
     ClearEvent(e);
-    if (!WriteResultsReport(id, ReportPrint, name)) {
-        ShowMessage(MenuText(62), MenuText(71), this);
-    } else {
+    if (ReportReady(id, ReportPrint, name, this)) {
         bool go = false;
         ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + "?", go));
         if (go) PrintReportFile(*this);

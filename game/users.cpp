@@ -19,11 +19,11 @@ namespace {
 
 // An entry of the main menu's "MENU" section (empty when there is none).
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 void ClearToCommand(TEvent& e, uint16_t command) {
@@ -80,8 +80,10 @@ void TUsersMenu::HandleEvent(TEvent& e) {
     }
     case cmSave:
         if (CheckDataFolderWritable(this)) {
-            const ShortString name = UserName.Get();
-            if (TrimRightStr(name).Empty()) {
+            // The name is kept without blanks at its ends; one of blanks only is no name.
+            const ShortString name = TrimStr(UserName.Get());
+            UserName = name;
+            if (name.Empty()) {
                 ShowMessage(MenuText(60), MenuText(70), this);
             } else {
                 int r;
@@ -164,7 +166,7 @@ void TUserListDialog::DoAction(TEvent& e) {
     uint16_t id = 0;
     ShortString name;
     if (!FocusedUser(id, name)) return;
-    UserName = name; // cut to 20 characters
+    UserName = TrimStr(name); // cut to 20 characters
     if (UserFile->FindByName(UserName.Get())) Settings.FromBytes(UserFile->GetData());
     ShowMessage(MenuText(68), UserName.Get(), this);
     ClearToCommand(e, cmClose);

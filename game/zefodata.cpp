@@ -125,10 +125,17 @@ void ReadCfg(const ShortString& name) {
     if (!f) return; // unreadable: skipped as if missing
     uint8_t buf[MenuCfgSize];
     size_t got = std::fread(buf, 1, MenuCfgSize, f);
+    const bool readFailed = std::ferror(f) != 0;
     std::fclose(f);
+    // An empty file (as a crash while it was being created leaves it) holds no settings at all:
+    // it counts as missing, and the end of the program writes it whole.
+    if (got == 0 && !readFailed) return;
     // What was read before the end of the file reaches the variables; a short file is an
     // input/output error that ends the program.
-    if (got >= 21) UserName.Load(buf);
+    if (got >= 21) {
+        UserName.Load(buf);
+        UserName.Set(TrimStr(UserName.Get())); // names are kept without blanks at their ends
+    }
     if (got > 21) {
         auto bytes = Settings.ToBytes();
         std::memcpy(bytes.data(), buf + 21, got - 21);
@@ -139,7 +146,9 @@ void ReadCfg(const ShortString& name) {
 
 int WriteCfg(const ShortString& name) {
     uint8_t buf[MenuCfgSize];
-    UserName.Store(buf);
+    FixedString<20> player = UserName;
+    player.Set(TrimStr(player.Get())); // as typed in the menu, without blanks at its ends
+    player.Store(buf);
     auto bytes = Settings.ToBytes();
     std::memcpy(buf + 21, bytes.data(), bytes.size());
     // Written through a temporary file and a rename, so the old file stays whole until the new

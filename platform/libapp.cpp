@@ -102,38 +102,14 @@ void ReopenVideo(TAppBase& app, uint8_t mode) {
     app.InitVideo(mode);
 }
 
-namespace {
-
-// 0 when the message file can be read, else the error code of opening or reading it (2 when it
-// is missing, the folder's code when a folder stands in its place).
-int MessageFileError(const ShortString& name) {
-    FILE* f = OpenResolved(LowerStr(name), "rb");
-    if (!f) return LastFileError() ? LastFileError() : 2;
-    errno = 0;
-    std::fgetc(f);
-    const int code = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    return code;
-}
-
-} // namespace
-
 TApp::TApp(const ShortString& strFile, uint8_t mode) {
     if (!strFile.Empty()) InitErrors(strFile);
     Start(mode);
     if (!strFile.Empty()) {
         AppStrings = MsgFile->OpenSection("APP");
-        const ShortString icon = AppStrings->Entry(202);
-        // Without the icon's name the start cannot go on, and the fault is the message file's:
-        // it could not be read, or it was read and holds no name (cut short, or not a message
-        // file at all).
-        if (icon.Empty()) {
-            if (const int code = MessageFileError(strFile))
-                FatalErrorMsg(strFile, static_cast<uint16_t>(code));
-            FatalErrorMsg(strFile + " (no icon file name in section APP, entry 202)",
-                          BadFileFormat);
-        }
-        SetCaptionAndIcon(AppStrings->Entry(200), AppStrings->Entry(201), icon);
+        // Without the icon's name the start cannot go on, and the fault is the message file's.
+        const ShortString icon = AppStrings->RequiredEntry(202);
+        SetCaptionAndIcon(AppStrings->RequiredEntry(200), AppStrings->RequiredEntry(201), icon);
     }
 }
 

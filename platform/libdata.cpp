@@ -123,11 +123,12 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
 bool TUserFile::FindByName(const ShortString& name) {
     TDiskStream ana(AnaName(), stOpenRead);
     RecordPos = AnaHeaderSize;
+    CurrentUnsaved = ENOENT;
     if (Count == 0) {
         CurrentId = 1;
         return false;
     }
-    const ShortString wanted = UpperStr(TrimRightStr(name));
+    const ShortString wanted = UpperStr(TrimStr(name));
     const int64_t size = ana.Status == stOk ? ana.GetSize() : 0;
     std::vector<uint8_t> rec(RecordSize());
     bool anyRead = false;
@@ -139,7 +140,10 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = GetU16(rec.data());
         CurrentName.Load(rec.data() + 2);
         std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
-        if (UpperStr(TrimRightStr(CurrentName.Get())) == wanted) return true;
+        if (UpperStr(TrimStr(CurrentName.Get())) == wanted) {
+            CurrentUnsaved = 0;
+            return true;
+        }
         RecordPos += static_cast<int32_t>(rec.size());
     }
     // Not found: a new user takes the id after the last record's (1 in an empty register)
@@ -159,7 +163,7 @@ int TUserFile::WriteFailed(const TDiskStream& s, int64_t oldSize) const {
 
 int TUserFile::WriteUser(const ShortString& name, const void* data) {
     if (!Writable) return 0;
-    CurrentName = FixedString<20>(name);
+    CurrentName = FixedString<20>(TrimStr(name));
     std::vector<uint8_t> rec(RecordSize());
     PutU16(rec.data(), CurrentId);
     CurrentName.Store(rec.data() + 2);
@@ -169,13 +173,20 @@ int TUserFile::WriteUser(const ShortString& name, const void* data) {
     const int64_t oldSize = ana.GetSize();
     ana.Seek(RecordPos);
     ana.Write(rec.data(), static_cast<uint32_t>(rec.size()));
-    if (ana.Status != stOk) return WriteFailed(ana, oldSize);
+    if (ana.Status != stOk) {
+        const int code = WriteFailed(ana, oldSize);
+        // A record rewritten in place is still there as it was; a new one is not.
+        if (CurrentUnsaved != 0) CurrentUnsaved = code;
+        return code;
+    }
     Count = CountFromSize(ana.GetSize());
+    CurrentUnsaved = 0;
     return 0;
 }
 
 int TUserFile::AppendResult(const void* data, uint16_t len) {
     if (!Writable) return 0;
+    if (CurrentUnsaved != 0) return CurrentUnsaved;
     std::vector<uint8_t> entry(LogEntryHeaderSize + len);
     PutU16(entry.data(), CurrentId);
     PutU16(entry.data() + 2, len);
@@ -277,7 +288,7 @@ void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {
         if (ana.Status != stOk) break;
         FixedString<20> stored;
         stored.Load(rec.data() + 2);
-        names.Insert(NewShortStr(stored.Get()));
+        names.Insert(NewShortStr(TrimStr(stored.Get())));
         ids.Insert(new TWordItem(GetU16(rec.data())));
         pos += static_cast<int64_t>(rec.size());
     }

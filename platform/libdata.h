@@ -10,6 +10,7 @@
 // tests, streams, renames and erases always agree on the same file whatever its letter case.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     int32_t RecordPos = 0;     // the current user's record, or the end of the records
     uint8_t Writable = 1;      // while 0, WriteUser and AppendResult write nothing
     int CreateError = 0;       // errno of a file that could not be created at the start
+    // 0 while the current user's record is in Base.ANA; otherwise why it is not: ENOENT after
+    // a search that found nobody, the code of the write that failed to add it.
+    int CurrentUnsaved = ENOENT;
 
     // Checks both files, or creates them when Base.ANA is missing (or empty). A bad signature
     // or a data size other than DataSize ends the program with exit code 1.
@@ -66,21 +70,25 @@ public:
     uint8_t* GetData() { return Data.data(); }
     void SetWritable(bool flag) { Writable = flag ? 1 : 0; }
 
-    // Searches the users in file order (trailing blanks and ASCII letter case ignored) and
-    // makes the found one current. When none matches, CurrentId is the id for a new user.
+    // Searches the users in file order (blanks at either end and ASCII letter case ignored, so
+    // a name stored with leading blanks by an older program is still found) and makes the
+    // found one current. When none matches, CurrentId is the id for a new user.
     bool FindByName(const ShortString& name);
     // The writes return 0 or the errno value of their failure; a failed write leaves the
     // file as it was before it.
     //
     // Writes the current record: in place after a successful search, appended after a failed
-    // one. The name is cut to 20 characters; DataSize bytes are taken from Data.
+    // one. The name is stored without blanks at its ends and cut to 20 characters; DataSize
+    // bytes are taken from Data.
     int WriteUser(const ShortString& name, const void* data);
-    // Appends a log entry of the current user.
+    // Appends a log entry of the current user. A user whose record is not in Base.ANA gets
+    // none: the entry would go to whoever is given that id next. The code is CurrentUnsaved.
     int AppendResult(const void* data, uint16_t len);
     // Remove every record or log entry with that id: the file is replaced whole.
     int DeleteUser(uint16_t id);
     int DeleteResults(uint16_t id);
-    // Appends every user's stored name (nil for an empty one) and id, in file order.
+    // Appends every user's stored name without blanks at its ends (nil for an empty one) and
+    // id, in file order.
     void ListUsers(TShortStrList& names, TObjCollection& ids);
 
     // The names through which the two files are reached.

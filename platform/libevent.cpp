@@ -28,15 +28,18 @@ std::deque<TEvent> PendingEvents;
 // The earliest tick asked for with WakeBy since the last idle wait.
 std::optional<int32_t> WakeTick;
 
-int32_t Earlier(int32_t a, int32_t b) { return a - b < 0 ? a : b; }
-int32_t Later(int32_t a, int32_t b) { return a - b > 0 ? a : b; }
+// The tick of a held button's next repeat step: more than RepeatDelay after its press and more
+// than RepeatRate after its last step.
+int32_t ButtonRepeatDue(int32_t pressTime, int32_t repeatTime) {
+    return LaterTick(pressTime + RepeatDelay + 1, repeatTime + RepeatRate + 1);
+}
 
-// The tick of a held button's next repeat step (PollButton's test), when it repeats.
+// Brings Due forward to a held button's next repeat step, when it repeats.
 void NoteButtonRepeat(std::optional<int32_t>& due, uint8_t held, uint8_t armed, int32_t pressTime,
                       int32_t repeatTime) {
     if (!held || !armed) return;
-    const int32_t next = Later(pressTime + RepeatDelay + 1, repeatTime + RepeatRate + 1);
-    due = due ? Earlier(*due, next) : next;
+    const int32_t next = ButtonRepeatDue(pressTime, repeatTime);
+    due = due ? EarlierTick(*due, next) : next;
 }
 
 // The pointer's box as last presented (its window pixels still show the pointer), which the next
@@ -82,7 +85,7 @@ uint16_t PollButton(uint8_t held, uint8_t prev, int32_t& pressTime, int32_t& rep
             repeatTime = GetTicks();
             armed = 1;
         }
-        if (armed && TicksElapsed(pressTime, RepeatDelay) && TicksElapsed(repeatTime, RepeatRate)) {
+        if (armed && TickReached(ButtonRepeatDue(pressTime, repeatTime))) {
             f |= repeat;
             repeatTime = GetTicks();
         }
@@ -189,7 +192,7 @@ bool EventsWaiting() {
 }
 
 void WakeBy(int32_t t) {
-    WakeTick = WakeTick ? Earlier(*WakeTick, t) : t;
+    WakeTick = WakeTick ? EarlierTick(*WakeTick, t) : t;
 }
 
 void WaitForEvent() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/keyb_it.h"
@@ -79,19 +80,38 @@ bool EnvironmentNames(const char* variable) {
     return value && *value;
 }
 
+// Says in one line that no display can be used, and why, and ends with the video-mode code.
+[[noreturn]] void NoDisplay(const std::string& why) {
+    std::fprintf(stderr, "zefowin: no display found (%s), exit code %u (%s)\n", why.c_str(),
+                 static_cast<unsigned>(VideoModeFailed), ExitCodeMeaning(VideoModeFailed));
+    ExitProgram(VideoModeFailed);
+}
+
+// SDL_Init with the X driver when DISPLAY is set and SDL_VIDEODRIVER names none: left to itself,
+// SDL falls back to another driver when the X server does not answer (the picture as text in
+// the terminal). A display that cannot be opened then ends the start, naming it.
+int StartSdl(Uint32 flags) {
+    if (EnvironmentNames("SDL_VIDEODRIVER")) return SDL_Init(flags);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const int result = SDL_Init(flags);
+    unsetenv("SDL_VIDEODRIVER");
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        const std::string why = std::string("the X display ") + std::getenv("DISPLAY") +
+                                " cannot be opened: " + SDL_GetError();
+        SDL_Quit();
+        NoDisplay(why);
+    }
+    return result;
+}
+
 } // namespace
 
 void PlatformInit() {
     if (PlatformStarted) return;
     // Without a display SDL falls back to drawing the picture as text in the terminal, where
     // nobody can play. A driver named in SDL_VIDEODRIVER is used as asked.
-    if (!EnvironmentNames("DISPLAY") && !EnvironmentNames("SDL_VIDEODRIVER")) {
-        std::fprintf(stderr,
-                     "zefowin: no display found (DISPLAY is not set; SDL_VIDEODRIVER may name a "
-                     "video driver), exit code %u (%s)\n",
-                     static_cast<unsigned>(VideoModeFailed), ExitCodeMeaning(VideoModeFailed));
-        ExitProgram(VideoModeFailed);
-    }
+    if (!EnvironmentNames("DISPLAY") && !EnvironmentNames("SDL_VIDEODRIVER"))
+        NoDisplay("DISPLAY is not set; SDL_VIDEODRIVER may name a video driver");
     Uint32 flags = SDL_INIT_VIDEO;
     if (IniKeyOn("FULLSCREEN", "1")) VideoFlags |= SDL_FULLSCREEN;
     else VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
@@ -103,7 +123,7 @@ void PlatformInit() {
     if (IniKeyOn("STRETCH", "0")) Stretch = 1;
     if (IniKeyOn("NATIVE", "1")) Native320 = 1;
 
-    if (SDL_Init(flags) >= 0) {
+    if (StartSdl(flags) >= 0) {
         OldPlatformExit = SetExitProc(PlatformExitHandler);
         KeyQueue.clear();
         ButtonChanges.clear();
@@ -251,14 +271,14 @@ void PumpEvents() {
     }
     // The typematic step comes after the pending events: a key that went up while the
     // program was busy does not repeat.
-    if (RepeatKey != 0) {
-        if (RepeatFirst && TicksElapsed(RepeatTime, 25)) {
-            PushKey(RepeatKey);
-            RepeatFirst = 0;
-        } else if (!RepeatFirst && TicksElapsed(RepeatTime, 5)) {
-            PushKey(RepeatKey);
-        }
+    if (RepeatKey != 0 && TickReached(KeyRepeatDue())) {
+        PushKey(RepeatKey);
+        RepeatFirst = 0;
     }
+}
+
+int32_t KeyRepeatDue() {
+    return RepeatTime + (RepeatFirst ? KeyRepeatFirst : KeyRepeatNext) + 1;
 }
 
 uint16_t ReadKeyNoWait() {

@@ -25,6 +25,11 @@ extern uint16_t KbFlags;
 extern uint16_t RepeatKey;
 extern uint8_t RepeatFirst;
 extern int32_t RepeatTime;
+// The typematic step: a held key repeats after more than KeyRepeatFirst ticks, then every more
+// than KeyRepeatNext.
+constexpr int32_t KeyRepeatFirst = 25, KeyRepeatNext = 5;
+// The tick of the held key's next repeat (while RepeatKey is not 0).
+int32_t KeyRepeatDue();
 extern uint16_t RawMouseX, RawMouseY;
 // The buttons as the last mouse read saw them; button changes the pump sees wait for the
 // reads, one change per read, so no press or release between two reads is lost.

@@ -43,6 +43,13 @@ ShortString TrimRightStr(const ShortString& s) {
     return r;
 }
 
+ShortString TrimStr(const ShortString& s) {
+    const std::string& r = s.Str();
+    const size_t first = r.find_first_not_of(' ');
+    if (first == std::string::npos) return ShortString();
+    return r.substr(first, r.find_last_not_of(' ') - first + 1);
+}
+
 ShortString ReplicateChar(char ch, int n) {
     if (n <= 0) return ShortString();
     return std::string(static_cast<size_t>(n > 255 ? 255 : n), ch);

@@ -86,6 +86,8 @@ ShortString UpperStr(const ShortString& s);
 ShortString LowerStr(const ShortString& s);
 int CompareStrNoCase(const ShortString& a, const ShortString& b);
 ShortString TrimRightStr(const ShortString& s);
+// S without the blanks at its start and end: the form in which names are kept and compared.
+ShortString TrimStr(const ShortString& s);
 ShortString ReplicateChar(char ch, int n);
 ShortString PadLeftStr(const ShortString& s, int len, char ch);
 ShortString PadRightStr(const ShortString& s, int len, char ch);

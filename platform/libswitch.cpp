@@ -18,13 +18,18 @@ TEventHook SavedEventHook = nullptr;
 // poll, as the mouse buttons' changes are.
 std::deque<uint8_t> SpaceChanges;
 
+// The space bar is held by a press that something else took (see DiscardChanges): the polls
+// see it up, and its release is no change for them.
+bool SpacePressTaken = false;
+
 } // namespace
 
 void SpaceKeyHook(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
     if (event.key.keysym.sym != SDLK_SPACE) return;
     const uint8_t held = event.type == SDL_KEYDOWN ? 1 : 0;
-    if (held != SpaceHeld) SpaceChanges.push_back(held);
+    if (held != SpaceHeld && !SpacePressTaken) SpaceChanges.push_back(held);
+    if (held == 0) SpacePressTaken = false;
     SpaceHeld = held;
 }
 
@@ -53,6 +58,7 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
         Driver = sdSpaceBar;
         Mode = 1;
         SpaceChanges.clear();
+        SpacePressTaken = false;
         SavedEventHook = SetEventHook(SpaceKeyHook);
     } else if (name == ShortString("SJOY.DRV")) {
         Driver = sdJoystick;
@@ -76,9 +82,20 @@ TSwitchDevice::~TSwitchDevice() {
         SetEventHook(SavedEventHook);
         SavedEventHook = nullptr;
         SpaceChanges.clear();
+        SpacePressTaken = false;
     }
     Joystick.reset();
     SerialPort.reset();
+}
+
+void TSwitchDevice::DiscardChanges() {
+    if (Driver != sdSpaceBar) return;
+    SpaceChanges.clear();
+    // A release taken elsewhere: the space bar is simply up now. A press taken elsewhere and
+    // still held: it stays unseen until it is let go. A press that the polls saw and that is
+    // still held stays theirs.
+    if (SpaceHeld == 1 && State == 0) SpacePressTaken = true;
+    if (SpaceHeld == 0) State = 0;
 }
 
 void TSwitchDevice::Poll(uint8_t (&buf)[3]) {
@@ -87,7 +104,7 @@ void TSwitchDevice::Poll(uint8_t (&buf)[3]) {
     switch (Driver) {
     case sdSpaceBar: {
         // The oldest change not yet polled, else the space bar as it is.
-        uint8_t held = SpaceHeld;
+        uint8_t held = SpacePressTaken ? 0 : SpaceHeld;
         if (!SpaceChanges.empty()) {
             held = SpaceChanges.front();
             SpaceChanges.pop_front();

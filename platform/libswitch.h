@@ -30,8 +30,8 @@ extern uint8_t SpaceHeld;
 
 // The space-bar driver's event hook: space going down sets SpaceHeld, going up clears it. Each
 // change also waits for the device's polls, one change per poll, so a press and release between
-// two polls still counts as pressed at the next poll and released at the one after. The event
-// goes on to the SDL layer as usual.
+// two polls still counts as pressed at the next poll and released at the one after (unless
+// the device gives them away, DiscardChanges). The event goes on to the SDL layer as usual.
 void SpaceKeyHook(const SDL_Event& event);
 
 // The joystick bits of TJoystick::Poll as switch bits.
@@ -51,6 +51,13 @@ public:
     // Buf[0]: the switch bits now; Buf[1]: the bits set since the previous poll (pressed);
     // Buf[2]: the bits cleared since the previous poll (released).
     virtual void Poll(uint8_t (&buf)[3]);
+    // Gives away the space bar's changes since the last poll, for the time the keys went to
+    // something else (a dialog read the space bar as keys): the polls never see them. Those
+    // not yet polled are dropped; a press taken so and still held reads as up until it is let
+    // go, and its release is no change; a release taken so leaves the space bar up without a
+    // release. A press the polls saw and that is still held stays theirs. The other drivers'
+    // switches reach nothing else, so they keep their changes.
+    void DiscardChanges();
     // The scan mode for the game's switch selection.
     uint8_t GetMode() const { return Mode; }
 

@@ -86,3 +86,7 @@ void WaitInputUntil(int fd, int32_t due) {
 bool TicksElapsed(int32_t t0, int32_t n) {
     return GetTicks() - t0 > n;
 }
+
+bool TickReached(int32_t t) {
+    return GetTicks() - t >= 0;
+}

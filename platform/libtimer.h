@@ -41,3 +41,12 @@ void WaitNextTick();
 void WaitInputUntil(int fd, int32_t due);
 // True when more than N ticks have passed since T0 (strictly greater).
 bool TicksElapsed(int32_t t0, int32_t n);
+// True once tick T has begun.
+bool TickReached(int32_t t);
+// The earlier and the later of two ticks.
+inline int32_t EarlierTick(int32_t a, int32_t b) {
+    return a - b < 0 ? a : b;
+}
+inline int32_t LaterTick(int32_t a, int32_t b) {
+    return a - b > 0 ? a : b;
+}

@@ -10,11 +10,6 @@ namespace {
 
 // A loop with nothing due still goes back to SDL's event pump after this many ticks.
 constexpr int32_t IdleWaitLimit = 100;
-// The typematic step's delays (PumpEvents): a held key repeats after more than the first, then
-// after more than the second.
-constexpr int32_t KeyRepeatFirst = 25, KeyRepeatNext = 5;
-
-int32_t Earlier(int32_t a, int32_t b) { return a - b < 0 ? a : b; }
 
 } // namespace
 
@@ -40,8 +35,7 @@ void WaitForInput(std::optional<int32_t> due) {
     SDL_Event next;
     if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) return;
     int32_t until = GetTicks() + IdleWaitLimit;
-    if (due) until = Earlier(until, *due);
-    if (RepeatKey != 0)
-        until = Earlier(until, RepeatTime + (RepeatFirst ? KeyRepeatFirst : KeyRepeatNext) + 1);
+    if (due) until = EarlierTick(until, *due);
+    if (RepeatKey != 0) until = EarlierTick(until, KeyRepeatDue());
     WaitInputUntil(InputDescriptor, until);
 }

@@ -182,6 +182,11 @@ public:
         ReadEntry(n, s);
         return s;
     }
+    // An entry the program cannot do without (a file name, a caption, a message). When the file
+    // gives no text for it (the entry or its section is missing, the file is cut short or
+    // damaged), the program ends before anything is drawn with it: with the file's error code
+    // when the file cannot be read, else with code 1 naming the file, the section and the entry.
+    ShortString RequiredEntry(int32_t n) const;
 };
 
 TMsgFile* NewMsgFile(const ShortString& name);

@@ -57,10 +57,16 @@ void TEditField::SetState(uint16_t bits, bool enable) {
     TView::SetState(bits, enable);
 }
 
+void TEditField::KeepCaretInText(const ShortString& text) {
+    // The caller's variable may have been shortened by someone else since the last key.
+    if (CurPos > text.Length()) CurPos = static_cast<uint16_t>(text.Length());
+}
+
 void TEditField::HandleEvent(TEvent& e) {
     TView::HandleEvent(e);
     if (e.What == evKeyDown && OwnerInFocusedPhase()) {
         ShortString text = Data.Get();
+        KeepCaretInText(text);
         const ShortString s = FilterChar(e.KeyCode);
         if (!s.Empty()) {
             if ((Options & ofOverwrite) && CurPos < text.Length()) {
@@ -125,8 +131,9 @@ char TEditField::MapChar(char ch) {
 
 void TEditField::DrawText() {
     Screen->SetFont(Font);
-    if (CurPos < FirstPos) FirstPos = CurPos;
     const ShortString text = Data.Get();
+    KeepCaretInText(text);
+    if (CurPos < FirstPos) FirstPos = CurPos;
     ShortString m;
     for (size_t i = 0; i < text.Length(); ++i)
         m += MapChar(text[i]);
@@ -167,7 +174,7 @@ void TEditField::DrawText() {
     FirstPos = static_cast<uint16_t>(first);
 
     // The focused text is light on the dark well; the character under the caret is drawn again
-    // in the selection's text colour, so that it stays readable on the caret's block.
+    // whole in the selection's text colour, so that it reads on the caret's block.
     uint16_t color;
     const bool caret = IsActiveEnabled() && (State & sfFocused);
     if (IsActiveEnabled()) {
@@ -189,18 +196,31 @@ void TEditField::DrawText() {
     if (caret) DrawCaretText(m);
 }
 
-TGraphRect TEditField::CaretRect() {
+TGraphRect TEditField::CaretCell() {
     Screen->SetFont(Font);
     const ShortString text = Data.Get();
+    KeepCaretInText(text);
     const int32_t x = Bounds.X1 + 8 +
                       (CurPos > FirstPos ? Width(text.Copy(FirstPos + 1u, CurPos - FirstPos)) : 0);
     const int32_t h = Screen->TextHeight();
-    const int32_t t = (Bounds.Y1 + Bounds.Y2) / 2 - h / 2;
+    // The rows in which DrawText puts the vertically centred glyphs.
+    const int32_t t = (Bounds.Y1 + Bounds.Y2) / 2 - (h - 1) / 2;
     int32_t cw = Width(text.Copy(CurPos + 1u, 1));
     if (cw == 0) cw = Width(" ");
     if (cw == 0) cw = h / 2;
-    if (Options & ofOverwrite) return TGraphRect{x, t, x + cw - 1, t + h - 1};
-    return TGraphRect{x, t + h / 2, x + cw - 1, t + h - 1};
+    return TGraphRect{x, t, x + cw - 1, t + h - 1};
+}
+
+TGraphRect TEditField::CaretRect() {
+    const TGraphRect c = CaretCell();
+    // A character under the caret lies wholly on the block, one pixel of it left free above,
+    // before and below the glyph (which may touch those edges of its cell; the cell's last
+    // column is the space after it), so that the letter is drawn in one colour inside one
+    // background; only after the end of the text does insert mode show the lower half of a
+    // blank's cell.
+    if ((Options & ofOverwrite) || CurPos < Data.Get().Length())
+        return TGraphRect{c.X1 - 1, c.Y1 - 1, c.X2, c.Y2 + 1};
+    return TGraphRect{c.X1, c.Y1 + (c.Y2 - c.Y1 + 1) / 2, c.X2, c.Y2};
 }
 
 void TEditField::DrawCursor(uint16_t color) {
@@ -218,7 +238,7 @@ void TEditField::DrawCaretText(const ShortString& shown) {
     Screen->SetClip(inside);
     Screen->SetColor(SchemeColor(clrSelectedText));
     Screen->SetTextJustify(LeftText, CenterText);
-    Screen->DrawTextAt(r.X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
+    Screen->DrawTextAt(CaretCell().X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
     Screen->SetClip(old);
 }
 

@@ -57,14 +57,22 @@ public:
     void HandleEvent(TEvent& e) override;
     virtual void DrawCursor(uint16_t color);
     virtual void DrawText();
-    // The caret's block: the whole character in overwrite mode, its lower half otherwise.
+    // The cell of the character under the caret (of a blank after the end of the text): the
+    // rows and columns its glyph is drawn in.
+    TGraphRect CaretCell();
+    // The caret's block: the character's cell widened by a pixel to the left, above and below;
+    // after the end of the text the same in overwrite mode and the cell's lower half in insert
+    // mode.
     TGraphRect CaretRect();
-    // Draws the shown character under the caret again, inside the caret's block only.
+    // Draws the shown character under the caret again, in the colour that reads on the block.
     void DrawCaretText(const ShortString& shown);
     // The text Key inserts; empty when it is not a character of this field.
     virtual ShortString FilterChar(uint16_t key);
     // The character as displayed.
     virtual char MapChar(char ch);
+
+private:
+    void KeepCaretInText(const ShortString& text);
 };
 
 // An edit field for a signed 32-bit integer of the caller, clamped into Min..Max and snapped

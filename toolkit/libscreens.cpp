@@ -20,9 +20,9 @@ uint8_t StartRequested = 0;
 
 namespace {
 
-// An entry of a section that may be missing: a missing section reads as empty texts.
+// An entry the screens need; without a message file (no section) every text is empty.
 ShortString EntryOf(const TMsgSection* section, int32_t n) {
-    return section ? section->Entry(n) : ShortString();
+    return section ? section->RequiredEntry(n) : ShortString();
 }
 
 TMsgSection* OpenSectionOf(const char* name) {

@@ -13,7 +13,7 @@ ShortString DataFolder;
 namespace {
 
 ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->Entry(n) : ShortString();
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 // Width of a text in the application font, which sizes the dialogs.

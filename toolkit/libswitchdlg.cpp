@@ -18,7 +18,7 @@ namespace {
 
 // An entry of the menu screen's "MENU" section, which the dialog runs over.
 ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->Entry(n) : ShortString();
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
 
 [[noreturn]] void BadSwitchesFile(uint16_t code) {
@@ -43,6 +43,12 @@ bool ReadLine(FILE* f, ShortString& line) {
     return true;
 }
 
+// A line of nothing but blanks and carriage returns, as an editor leaves at the end of a file,
+// names no device and is passed over.
+bool IsBlankLine(const ShortString& line) {
+    return line.Str().find_first_not_of(" \t\r") == std::string::npos;
+}
+
 } // namespace
 
 void ReadSwitchesFile(TShortStrList& names, TShortStrList& lines) {
@@ -51,6 +57,7 @@ void ReadSwitchesFile(TShortStrList& names, TShortStrList& lines) {
     ShortString line;
     int32_t read = 0;
     while (ReadLine(f, line)) {
+        if (IsBlankLine(line)) continue;
         const int eq = Pos("=", line);
         const int comma = Pos(",", line);
         if (eq == 0 || comma == 0 || comma < eq) {

@@ -52,7 +52,7 @@ TTopTenView::TTopTenView(const ShortString& fileName)
     ScaledRect(TableRect, 60, 30, 260, 160);
     Margin = static_cast<uint16_t>(ScaleX(10));
     ScaledRect(r, 120, 166, 200, 184);
-    const ShortString ok = AppStrings ? AppStrings->Entry(1) : ShortString();
+    const ShortString ok = AppStrings ? AppStrings->RequiredEntry(1) : ShortString();
     Insert(new TPushButton(r, ok, kbEnter, cmClose, FrameStyleMask | ofCenterX | ofCenterY));
     SetCurrent(Last);
     Marked = 0;
@@ -67,7 +67,7 @@ TTopTenView::~TTopTenView() {
 }
 
 ShortString TTopTenView::Text(int32_t n) const {
-    return Strings ? Strings->Entry(n) : ShortString();
+    return Strings ? Strings->RequiredEntry(n) : ShortString();
 }
 
 void TTopTenView::ScrambleNames() {
@@ -124,7 +124,7 @@ void TTopTenView::InsertScore(const ShortString& name, int32_t score) {
     if (Marked < 1 || Marked > 10) return;
     for (int i = 9; i >= Marked; --i)
         Entries[static_cast<size_t>(i)] = Entries[i - 1u];
-    Entries[Marked - 1u].Name = name; // cut to 20 characters
+    Entries[Marked - 1u].Name = TrimStr(name); // cut to 20 characters
     Entries[Marked - 1u].Score = score;
 }
 
@@ -133,6 +133,9 @@ void TTopTenView::AddScore(TStringVar name, int32_t score) {
     FindPlace(score);
     if (Marked < 1 || Marked > 10) return;
     ExecView(new TNameDialog(Text(4), name));
+    // A switch on the space bar types blanks into the question: the caller keeps the name
+    // without them, as the table does.
+    name.Set(TrimStr(name.Get()));
     InsertScore(name.Get(), score);
     if (CheckDataFolderWritable(this)) {
         const int r = Save();

@@ -52,11 +52,12 @@ public:
     // Writes the table; 0 or the errno value of the failure (the old file then stays).
     virtual int Save();
     virtual void FindPlace(int32_t score);
-    // Inserts at row Marked, which must be 1..10; row 10 is lost.
+    // Inserts at row Marked, which must be 1..10; row 10 is lost. The name is kept without
+    // blanks at its ends.
     virtual void InsertScore(const ShortString& name, int32_t score);
-    // Offers a score: when it places, asks for the name on the caller's variable, stores and
-    // saves the table and runs the view; the caller disposes the view afterwards. A table
-    // that could not be saved is told with a notice.
+    // Offers a score: when it places, asks for the name on the caller's variable (left there
+    // without blanks at its ends), stores and saves the table and runs the view; the caller
+    // disposes the view afterwards. A table that could not be saved is told with a notice.
     virtual void AddScore(TStringVar name, int32_t score);
 
 private:

@@ -9,9 +9,11 @@
 //              (misc-fixed, 6 by 9) of Debian's xfonts-base package. The thin glyphs are
 //              emboldened (each row ORed with itself shifted one pixel right, keeping the
 //              one-pixel counters of letters such as e and m open; the capitals, the digits and
-//              the small letters with diagonal strokes are drawn bold already), accents are put
-//              on after the emboldening, and every glyph is trimmed to its inked columns plus
-//              one column of spacing; blanks 3 columns wide; digits all 7 wide
+//              the small letters with diagonal strokes are drawn bold already), the marks of
+//              the accented letters (tools/fonts/marks.cpp, shared with the narrow face) are
+//              put on after the emboldening, over a small letter and beside the top of a
+//              capital, and every glyph is trimmed to its inked columns plus one column of
+//              spacing; blanks 3 columns wide; digits all 7 wide
 //   comic.fon  the game's font, the same glyphs as bold.fon
 //   narrow.fon the balloon labels' narrow face for long words: bold.fon with its letters
 //              (accented ones included) replaced by the narrow letters of tools/fonts/narrow.cpp,
@@ -38,6 +40,7 @@
 
 #include "platform/fontwriter.h"
 #include "tools/fonts/letters.h"
+#include "tools/fonts/marks.h"
 #include "tools/fonts/narrow.h"
 
 namespace {
@@ -520,13 +523,12 @@ bool ProportionalGlyphs(const std::string& source, std::vector<TFontGlyph>& prop
     }
     for (int code = FirstChar; code <= LastChar; ++code) {
         TFontGlyph cell;
-        letters::Mark mark = letters::Mark::None;
         bool drawnBold = false;
-        if (!letters::Skeleton(UnicodeOf(code), cell, mark, drawnBold) &&
+        if (!letters::Skeleton(UnicodeOf(code), cell, drawnBold) &&
             !SourceCell(font, source, code, cell))
             return false;
-        TFontGlyph bold = drawnBold ? cell : Emboldened(cell, height);
-        letters::PutMark(bold, mark);
+        const TFontGlyph bold = fontmarks::Marked(drawnBold ? cell : Emboldened(cell, height),
+                                                  UnicodeOf(code), fontmarks::Face::Beginner);
         const TFontGlyph trimmed = Trimmed(bold, height);
         proportional.push_back(code >= '0' && code <= '9' ? TabularDigit(trimmed, height)
                                                           : trimmed);

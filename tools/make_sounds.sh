@@ -3,8 +3,10 @@
 #   data/effects/eff101..105.wav  balloon game: dart thrown, balloon bursts, dart stuck,
 #                                 dart falls, dart returns home
 #   data/effects/eff201..204.wav  shooting range: disc flies in, cork gun pops, disc explodes, miss
-#   data/voice/msg001..015.wav    the guide's messages, spoken from the "GAME" section of
-#                                 data/zefo.str by SVOX Pico's Italian voice (pico2wave)
+#   data/voice/msg001..017.wav    the guide's messages, spoken from the "GAME" section of
+#                                 data/zefo.str by SVOX Pico's Italian voice (pico2wave);
+#                                 16 and 17 are the balloon keys' messages 2 and 4 naming the
+#                                 keys F1 to F4 instead of F9 to F12
 # Every file is PCM WAV at 11025 Hz, unsigned 8-bit, mono: the mixer's own format, so nothing
 # is converted while the game runs. sox always runs with -R (repeatable dither and noise), and
 # pico2wave is deterministic, so running the script again gives the same bytes.
@@ -190,6 +192,9 @@ message_text() {
         }'
 }
 
+# The guide's messages: 1 to 15 of the two demonstrations, then 16 and 17 (libguide.h).
+LAST_MESSAGE=17
+
 # The voices: Pico's Italian female voice, at its own pace and pitch (about 175 Hz). Pico
 # speaks at 16000 Hz and leaves long pauses between sentences; the pauses are cut to 0.3 s
 # so that every message stays under ten seconds. A gentle compressor and a little
@@ -197,7 +202,7 @@ message_text() {
 # without raising its peaks; a short silence before and after.
 make_voices() {
     local n text
-    for n in $(seq 1 15); do
+    for n in $(seq 1 "$LAST_MESSAGE"); do
         text="$(message_text "$n")"
         if [ -z "$text" ]; then
             echo "make_sounds: GAME message $n is missing from $DATA/zefo.str" >&2

@@ -6,12 +6,16 @@
 #   - files the game writes (MENU.CFG, users, results, top ten, new exercises) are never touched;
 #   - a bundled file (voices, texts, pictures, exercises, config.ini) that the player has not
 #     changed takes the bundled version, so what a pull brings reaches the player;
-#   - a bundled file the player changed or deleted stays as the player left it, also when the
-#     bundle changes it later (a teacher who removed an exercise keeps it removed); copied back
-#     from data/, it is kept up to date again;
+#   - a bundled file the player changed stays as the player left it, also when the bundle
+#     changes it later; so does a bundled exercise the player deleted (a teacher who removed an
+#     exercise keeps it removed); copied back from data/, it is kept up to date again;
+#   - any other bundled file the player deleted (a font, a picture, a voice, zefo.str, the
+#     demonstration's word lists, ...) comes back, since the game cannot do without it;
 #   - a folder where a bundled file belongs is left alone, with one line on stderr.
-# Starts that meet take turns over the folder. A start with nothing to bring runs two programs
-# however many files there are (the lock, and one hashing of both sides) and writes nothing.
+# Starts that meet take turns over the folder; what a killed start left, the next one removes.
+# A start with nothing to bring runs two programs however many files there are (the lock, and one
+# hashing of both sides) and writes nothing; one that brings files runs a few more (one copying,
+# one renaming for each folder, one record).
 # `run.sh --sync-only` brings the folder up to date without starting the game.
 set -euo pipefail
 shopt -s globstar dotglob nullglob
@@ -27,9 +31,15 @@ root=$PWD
 exec 9<"$player"
 flock 9 # held until the game starts or the script ends
 
-# Files being written carry this start's own number and go once the script ends.
-pending=""
-trap '[ -z "$pending" ] || rm -f "$pending"' EXIT
+# Files are written into a folder of this start's own, .bundled.new.XXXXXX made exclusively in
+# the player's folder and open to no one else (no link planted there is ever written through),
+# then renamed from there over the player's files. It goes once the files are in place, or when
+# the script ends.
+stage=""
+trap '[ -z "$stage" ] || rm -rf -- "$stage"' EXIT
+make_stage() {
+    [ -n "$stage" ] || stage=$(mktemp -d -- "$manifest.new.XXXXXX")
+}
 
 declare -A installed=() bundled=() current=()
 if [ -f "$manifest" ]; then
@@ -42,25 +52,47 @@ names=()
 for name in **; do
     if [ -f "$name" ]; then names+=("$name"); fi
 done
+
+# What a start that was killed left goes (no other start writes while this one holds the lock):
+# its folder .bundled.new.XXXXXX, and the NAME.new.PID files of older starts, looked for only
+# beside a bundled file or the record, so none of the player's own files is taken for one.
+for temp in "$manifest".new.*; do
+    if [[ ${temp##*.new.} =~ ^[[:alnum:]]{6}$ ]] && [ -d "$temp" ] && [ ! -L "$temp" ]; then
+        rm -rf -- "$temp"
+    fi
+done
+for name in "${names[@]}" "${!installed[@]}" "${manifest##*/}"; do
+    for temp in "$player/$name".new.*; do
+        if [[ ${temp##*.new.} =~ ^[0-9]+$ ]] && { [ -L "$temp" ] || [ -f "$temp" ]; }; then
+            rm -f -- "$temp"
+        fi
+    done
+done
+
 paths=("${names[@]}")
 for name in "${names[@]}"; do
     if [ -f "$player/$name" ]; then paths+=("$player/$name"); fi
 done
-while read -r hash name; do
+# Lines end with a NUL and names come unescaped (a backslash or a line break in the folder's
+# path stays as it is): 40 hex digits, two characters, the name.
+while IFS= read -r -d '' line; do
+    hash=${line:0:40} name=${line:42}
     if [[ $name = "$player"/* ]]; then current["${name#"$player"/}"]=$hash; else bundled["$name"]=$hash; fi
-done < <(sha1sum -- "${paths[@]}")
+done < <(sha1sum --zero -- "${paths[@]}")
 
-# Copies data/NAME over the player's file in one step.
-install_bundled() {
-    local target="$player/$1"
-    [ -d "${target%/*}" ] || mkdir -p "${target%/*}"
-    pending="$target.new.$$"
-    cp "$1" "$pending"
-    mv "$pending" "$target"
-    pending=""
+# Sets folder to the folder of bundled file NAME, relative to data/.
+folder_of() {
+    folder=.
+    [[ $1 != */* ]] || folder=${1%/*}
 }
 
-entries="" changed=0 count=0
+# The files a player may delete: the exercises (.PAC and .PIA; the demonstration's .WRD lists
+# are the program's).
+is_exercise() {
+    [[ ${1^^} = ESERCIZI/*.PAC || ${1^^} = ESERCIZI/*.PIA ]]
+}
+
+entries="" changed=0 count=0 installs=()
 for name in "${names[@]}"; do
     hash=${bundled["$name"]}
     target="$player/$name"
@@ -72,11 +104,11 @@ for name in "${names[@]}"; do
         if [ "$now" = "$hash" ]; then
             last=$hash
         elif [ -n "$last" ] && [ "$now" = "$last" ]; then
-            install_bundled "$name" # unchanged by the player
+            installs+=("$name") # unchanged by the player
             last=$hash
         fi
-    elif [ -z "$last" ]; then
-        install_bundled "$name" # new in the bundle
+    elif [ -z "$last" ] || ! is_exercise "$name"; then
+        installs+=("$name") # new in the bundle, or a program file the game needs
         last=$hash
     fi
     # An empty hash: never installed here, nothing to remember.
@@ -85,11 +117,35 @@ for name in "${names[@]}"; do
     entries+="$last $name"$'\n'
     count=$((count + 1))
 done
+
+# The files to install, copied by one program, then each renamed over the player's file by one
+# program for each folder.
+if [ ${#installs[@]} != 0 ]; then
+    make_stage
+    cp --parents -- "${installs[@]}" "$stage/"
+    declare -A folders=()
+    for name in "${installs[@]}"; do
+        folder_of "$name"
+        folders["$folder"]=1
+    done
+    for destination in "${!folders[@]}"; do
+        group=()
+        for name in "${installs[@]}"; do
+            folder_of "$name"
+            [ "$folder" != "$destination" ] || group+=("$stage/$name")
+        done
+        [ -d "$player/$destination" ] || mkdir -p -- "$player/$destination"
+        mv -f -t "$player/$destination" -- "${group[@]}"
+    done
+fi
 if [ $changed = 1 ] || [ $count != ${#installed[@]} ]; then
-    pending="$manifest.new.$$"
-    printf %s "$entries" >"$pending"
-    mv "$pending" "$manifest"
-    pending=""
+    make_stage
+    printf %s "$entries" >"$stage/.bundled"
+    mv -f -- "$stage/.bundled" "$manifest"
+fi
+if [ -n "$stage" ]; then
+    rm -rf -- "$stage"
+    stage=""
 fi
 
 [ "${1:-}" = --sync-only ] && exit 0

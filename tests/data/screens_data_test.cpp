@@ -268,7 +268,9 @@ TEST_F(DataScreens, ResultsReportIsReadable) {
               {1, Result(2, "gatto")},
               {1, Result(3, "topo")},
               {1, Result(4, "casa")}});
-    ASSERT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+    int error = 0;
+    ASSERT_TRUE(WriteResultsReport(1, ReportScreen, "Anna", error));
+    ASSERT_EQ(error, 0);
     ExpectReadable("results", HelpPages(TempFileName), Palettes);
 }
 
@@ -344,6 +346,53 @@ TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
     ExpectReadable("timing", TextPixels([&] { timing.DrawView(); }, Whole(timing)), Palettes);
     TExerciseEditor editor("");
     ExpectReadable("editor", TextPixels([&] { editor.DrawView(); }, Whole(editor)), Palettes);
+}
+
+// The character under the caret, in the fields that show it first: the top ten's name question
+// (its first letter), the save-as name and the editor's item number. Every pixel of that
+// character reads against the caret's colour, so it lies wholly on the block, with the block's
+// colour above, below and before it; the block stands out from the dark well around it.
+TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadable) {
+    FixedString<20> player;
+    player = ShortString("Luca");
+    ShortString exercise("gatti");
+    TNameDialog topTenName("Sei in classifica! Come ti chiami?", TStringVar(player));
+    TSaveAsDialog saveAs(exercise);
+    TExerciseEditor editor("");
+    const struct {
+        const char* What;
+        TDialog& Dialog;
+    } scenes[] = {{"top-ten name", topTenName}, {"save-as name", saveAs}, {"item number", editor}};
+    for (const auto& scene : scenes) {
+        auto* field = dynamic_cast<TEditField*>(scene.Dialog.Current);
+        ASSERT_NE(field, nullptr) << scene.What;
+        scene.Dialog.SetState(sfActive, true);
+        ASSERT_TRUE(field->IsActiveEnabled() && (field->State & sfFocused)) << scene.What;
+        scene.Dialog.DrawView();
+        // The character's cell, from the top to the bottom of the well.
+        const TGraphRect caret = field->CaretRect();
+        const TGraphRect cell{caret.X1, field->Bounds.Y1 + 2, caret.X2, field->Bounds.Y2 - 2};
+        const auto pixels = TextPixels([&] { scene.Dialog.DrawView(); }, cell);
+        ExpectReadable(std::string(scene.What) + ", caret", pixels, Palettes);
+        const uint8_t block = SchemeColor(clrSelection);
+        const uint8_t well = SchemeColor(clrText);
+        for (const NamedPalette& pal : Palettes) {
+            for (const TextPixel& p : pixels)
+                EXPECT_GE(ContrastRatio(pal.Colors, p.Fg, block), MinContrast)
+                    << scene.What << ", " << pal.Name << ": colour " << int(p.Fg) << " at " << p.X
+                    << ", " << p.Y << " on the caret's colour " << int(block);
+            EXPECT_GE(ContrastRatio(pal.Colors, block, well), 3.0)
+                << scene.What << ", " << pal.Name;
+        }
+        // Around the letter, the block's own colour: its rows above and below, its column
+        // before.
+        scene.Dialog.DrawView();
+        for (int32_t x = caret.X1; x <= caret.X2; ++x)
+            for (int32_t y : {caret.Y1, caret.Y2})
+                EXPECT_EQ(Screen->GetPixel(x, y), block) << scene.What << " at " << x << ", " << y;
+        for (int32_t y = caret.Y1; y <= caret.Y2; ++y)
+            EXPECT_EQ(Screen->GetPixel(caret.X1, y), block) << scene.What << " at y " << y;
+    }
 }
 
 // The label of the balloon that switch scanning highlights, in the balloon game's palette.

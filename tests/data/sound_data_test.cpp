@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/libguide.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,7 +83,7 @@ std::vector<SoundFile> SoundFiles() {
     std::vector<SoundFile> files;
     for (int n : {101, 102, 103, 104, 105, 201, 202, 203, 204})
         files.push_back({"effects/eff" + std::to_string(n) + ".wav", 1.0});
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= LastGuideMessage; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "voice/msg%03d.wav", n);
         files.push_back({name, 10.0});
@@ -236,7 +238,7 @@ TEST(SoundFileTest, TheVoiceIsFriendlyAndAsLoudAsTheEffects) {
         ++count;
     }
     effects /= count;
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= LastGuideMessage; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "voice/msg%03d.wav", n);
         SCOPED_TRACE(name);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "game/libexer.h"
+#include "game/libguide.h"
 #include "platform/libgraph.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -117,11 +118,12 @@ protected:
 // Every entry the program reads, by section.
 const std::map<std::string, std::vector<int>> AuthoredEntries = {
     {"APP", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200, 201, 202}},
-    {"MENU", {1,  2,  3,  7,  8,  9,  10,  11,  12,  13,  17,  18,  19,  20,  21,  22,  23,  24, 25,
-              26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48, 49,
-              50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67, 68,
-              69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91, 92,
-              93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113}},
+    {"MENU",
+     {1,  2,  3,  7,  8,  9,  10,  11,  12,  13,  17,  18,  19,  20,  21,  22,  23,  24,  25,
+      26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48,  49,
+      50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,
+      69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91,  92,
+      93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     {"TOPTEN", {1, 2, 3, 4, 5}},
     {"GAME", {1, 2, 3}},
@@ -200,7 +202,7 @@ TEST_F(MessageFileTest, FileIsLatin1WithCrLfAndKnownSectionsOnly) {
 TEST_F(MessageFileTest, GuideMessagesAreWellFormed) {
     // Messages shown in the small box must fit on one line; the wide box takes up to three.
     const std::set<int> small = {7, 8, 9, 11, 15};
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= LastGuideMessage; ++n) {
         const std::vector<std::string> lines = GuideLines(n);
         ASSERT_FALSE(lines.empty()) << "GAME message " << n;
         if (small.count(n))
@@ -214,22 +216,46 @@ TEST_F(MessageFileTest, GuideMessagesAreWellFormed) {
     }
 }
 
-// The options choose the balloons' keys, F9 to F12 or F1 to F4, and a guide message is the same
-// for both: one that names a balloon key names a key of each set.
-TEST_F(MessageFileTest, GuideMessagesNameBothBalloonKeySets) {
-    for (int n = 1; n <= 15; ++n) {
-        bool high = false, low = false;
-        for (const std::string& line : GuideLines(n))
-            for (size_t i = 0; i + 1 < line.size(); ++i) {
-                const auto at = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
-                if (line[i] != 'F' || !std::isdigit(at(i + 1)) ||
-                    (i > 0 && std::isalnum(at(i - 1))))
-                    continue;
-                const int key = std::atoi(line.c_str() + i + 1);
-                high = high || (key >= 9 && key <= 12);
-                low = low || (key >= 1 && key <= 4);
-            }
-        EXPECT_EQ(high, low) << "GAME message " << n << " names the balloon keys of one set only";
+// The balloon keys a text names: 1 for F9 to F12, 2 for F1 to F4, each set once.
+std::set<int> KeySetsNamed(const std::vector<std::string>& lines) {
+    std::set<int> sets;
+    for (const std::string& line : lines)
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const auto at = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
+            if (line[i] != 'F' || !std::isdigit(at(i + 1)) || (i > 0 && std::isalnum(at(i - 1))))
+                continue;
+            const int key = std::atoi(line.c_str() + i + 1);
+            if (key >= 9 && key <= 12) sets.insert(1);
+            if (key >= 1 && key <= 4) sets.insert(2);
+        }
+    return sets;
+}
+
+// The options choose the balloons' keys, F9 to F12 or F1 to F4, and the guide shows the message
+// of the chosen set (KeySetMessages): each of those names its own set only, the others name no
+// balloon key, and the two sets' messages say the same with the other keys.
+TEST_F(MessageFileTest, GuideMessagesNameTheKeysOfTheSetTheyAreChosenFor) {
+    std::map<int, int> setOf;
+    for (int set : {1, 2})
+        for (uint16_t n : KeySetMessages[set])
+            setOf[n] = set;
+    for (int n = 1; n <= LastGuideMessage; ++n) {
+        const std::set<int> named = KeySetsNamed(GuideLines(n));
+        if (setOf.count(n))
+            EXPECT_EQ(named, std::set<int>{setOf[n]}) << "GAME message " << n;
+        else
+            EXPECT_TRUE(named.empty()) << "GAME message " << n << " names a balloon key";
+    }
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"F12", "F4"}, {"F11", "F3"}, {"F10", "F2"}, {"F9", "F1"}};
+    for (size_t i = 0; i < std::size(KeySetMessages[1]); ++i) {
+        std::vector<std::string> lines = GuideLines(KeySetMessages[1][i]);
+        for (std::string& line : lines)
+            for (const auto& [high, low] : keys)
+                for (size_t at; (at = line.find(high)) != std::string::npos;)
+                    line.replace(at, high.size(), low);
+        EXPECT_EQ(lines, GuideLines(KeySetMessages[2][i]))
+            << "GAME messages " << KeySetMessages[1][i] << " and " << KeySetMessages[2][i];
     }
 }
 
@@ -597,7 +623,7 @@ TEST_F(FontFitTest, EveryCharacterOfTheTextsIsInTheApplicationFont) {
                           section + " " + std::to_string(n));
     for (int code : WriteErrorCodes)
         ExpectCovered(Entry("ERRORS", code), "ERRORS");
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 1; n <= LastGuideMessage; ++n)
         for (const std::string& line : GuideLines(n))
             ExpectCovered(line, "GAME message " + std::to_string(n));
     for (const char* name : {"menu.txt", "titolo.txt"}) {
@@ -672,7 +698,8 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
             << r.Section << " " << r.Entry << " '" << text << "'";
     }
     // Notices and questions centred on the screen.
-    for (int n : {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113})
+    for (int n :
+         {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113, 114})
         EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
     // Notices of a write that failed: the line over the reason.
     for (const auto& [section, n] : std::vector<std::pair<const char*, int>>{
@@ -681,7 +708,7 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
     for (int code : WriteErrorCodes)
         EXPECT_LE(Width(*Font, Entry("ERRORS", code)), 278) << code;
     const std::set<int> small = {7, 8, 9, 11, 15};
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 1; n <= LastGuideMessage; ++n)
         for (const std::string& line : GuideLines(n))
             EXPECT_LE(Width(*Font, line), small.count(n) ? 205 : 300) << "GAME message " << n;
     // Exercise words: a balloon label is the word plus 8 pixels inside a balloon of at most 70;

@@ -7,8 +7,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "game/libballoon.h"
@@ -308,10 +310,60 @@ TEST_P(LetterShapes, LettersAndDigitsDifferHoweverLinedUp) {
             }
 }
 
-// A grave or acute accent on a capital is a slanting stroke over the capital's rows 2 to 6: at
-// least one pixel more than the stroke's width over as many columns on rows 0 and 1, its upper row
-// to the left of its lower one for the grave and to the right for the acute, so that it reads as an
-// accent and not as a dot.
+// The accented capitals of Latin-1 and their plain capitals.
+constexpr std::pair<const char*, char> AccentedCapitals[] = {
+    {"\xC0\xC1\xC2\xC3\xC4\xC5", 'A'}, {"\xC7", 'C'}, {"\xC8\xC9\xCA\xCB", 'E'},
+    {"\xCC\xCD\xCE\xCF", 'I'},         {"\xD1", 'N'}, {"\xD2\xD3\xD4\xD5\xD6", 'O'},
+    {"\xD9\xDA\xDB\xDC", 'U'},         {"\xDD", 'Y'},
+};
+
+// The pixels of A that B lacks, B's left edge Shift columns right of A's: a glyph on which B is
+// drawn whole, and this much more.
+std::vector<std::string> Beyond(const std::vector<std::string>& a,
+                                const std::vector<std::string>& b, int shift) {
+    std::vector<std::string> out = a;
+    for (size_t y = 0; y < a.size(); ++y)
+        for (int x = 0; x < static_cast<int>(a[y].size()); ++x)
+            if (x - shift >= 0 && x - shift < static_cast<int>(b[y].size()) &&
+                b[y][x - shift] == '#')
+                out[y][x] = '.';
+    return out;
+}
+
+int InkCount(const std::vector<std::string>& g) {
+    int n = 0;
+    for (const std::string& row : g)
+        n += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    return n;
+}
+
+// A mend: the accented capitals were short, as tall as the small letters (in the narrow face O
+// with a grave was o with a grave), so that CITTÀ or PERCHÉ ended in something like a small
+// letter. Each accented capital is its plain capital, whole and at its full height, with a mark of
+// at most 5 pixels, and differs from its own small letter in at least 4 pixels, however the two
+// are lined up within one pixel left or right.
+TEST_P(LetterShapes, AccentedCapitalsAreTheirFullCapitalsWithAMark) {
+    for (const auto& [accented, plain] : AccentedCapitals)
+        for (const char* p = accented; *p; ++p) {
+            const int code = static_cast<uint8_t>(*p);
+            const auto g = Glyph(static_cast<uint8_t>(code)), capital = Glyph(plain);
+            const auto small = Glyph(static_cast<uint8_t>(code + 0x20));
+            int mark = INT_MAX;
+            for (int shift = -1; shift <= 1; ++shift)
+                if (PixelsApart(g, capital, shift) == InkCount(Beyond(g, capital, shift)))
+                    mark = std::min(mark, InkCount(Beyond(g, capital, shift)));
+            EXPECT_LE(mark, 5) << code << " on " << plain << "\n" << Shown(g) << Shown(capital);
+            EXPECT_GE(mark, 2) << code << "\n" << Shown(g);
+            for (int shift = -1; shift <= 1; ++shift)
+                EXPECT_GE(PixelsApart(g, small, shift), 4) << code << " and its small letter\n"
+                                                           << Shown(g) << Shown(small);
+        }
+}
+
+// A grave or acute accent on a capital is a slanting stroke beside the capital's top: on rows 0
+// and 1, at least one pixel more than the stroke's width over as many columns, its upper row to
+// the left of its lower one for the grave and to the right for the acute, so that it reads as an
+// accent and not as a dot. The mark is what the accented capital holds beyond its plain capital.
 TEST_P(LetterShapes, AccentsOnCapitalsAreSlantingStrokes) {
     const int baseLine = InkRows(Glyph('x')).second;
     for (const auto& [accented, grave] :
@@ -319,14 +371,19 @@ TEST_P(LetterShapes, AccentsOnCapitalsAreSlantingStrokes) {
         for (const char* p = accented; *p; ++p) {
             const auto g = Glyph(static_cast<uint8_t>(*p));
             const int code = static_cast<uint8_t>(*p);
-            EXPECT_NE(g[2].find('#'), std::string::npos) << code << "\n" << Shown(g);
+            char plain = 0;
+            for (const auto& [letters, capital] : AccentedCapitals)
+                if (std::strchr(letters, *p)) plain = capital;
+            const auto mark = Beyond(g, Glyph(plain), 0);
+            EXPECT_EQ(InkCount(mark), PixelsApart(g, Glyph(plain))) << code << "\n" << Shown(g);
+            EXPECT_EQ(InkRows(mark).second, 1) << code << "\n" << Shown(g);
             EXPECT_EQ(InkRows(g).second, baseLine) << code;
             int pixels = 0, left = INT_MAX, right = -1;
             double middle[2] = {0, 0};
             for (int y = 0; y < 2; ++y) {
                 int n = 0;
-                for (int x = 0; x < static_cast<int>(g[y].size()); ++x)
-                    if (g[y][x] == '#') {
+                for (int x = 0; x < static_cast<int>(mark[y].size()); ++x)
+                    if (mark[y][x] == '#') {
                         ++n, middle[y] += x;
                         left = std::min(left, x), right = std::max(right, x);
                     }
@@ -353,23 +410,27 @@ INSTANTIATE_TEST_SUITE_P(Data, LetterShapes,
                                            LetterFace{"narrow", 2, 1}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// The narrow face sets a word of twelve letters of Italian (accented ones included), four of
-// them as wide as m, w, M, W, whole on a balloon label (with its thin margins of two columns),
-// whatever the other eight letters are.
+// The narrow face sets a word of twelve letters of Italian, four of them as wide as m, w, M, W
+// and one a vowel with a grave or acute accent (Italian writes at most one accent in a word; a
+// capital carries it beside its top, so it is wider than the plain capital), whole on a balloon
+// label (with its thin margins of two columns), whatever the other seven letters are.
 TEST(NarrowFace, TwelveLettersFitABalloonLabel) {
     TBitmapFont narrow;
     ASSERT_TRUE(ReadDataFont("narrow", narrow));
-    std::string letters = "\xE0\xE8\xE9\xEC\xED\xEE\xF2\xF3\xF9\xFA"  // accented vowels
-                          "\xC0\xC8\xC9\xCC\xCD\xCE\xD2\xD3\xD9\xDA"; // and capitals
+    const std::string accented = "\xE0\xE8\xE9\xEC\xED\xF2\xF3\xF9\xFA"  // accented vowels
+                                 "\xC0\xC8\xC9\xCC\xCD\xD2\xD3\xD9\xDA"; // and capitals
+    std::string letters;
     for (char c = 'a'; c <= 'z'; ++c)
         letters += {c, static_cast<char>(c - 'a' + 'A')};
     const std::string wide = "mwMW";
-    int widest = 0, widestOther = 0;
+    int widest = 0, widestOther = 0, widestAccented = 0;
     for (char c : letters) {
         int& most = wide.find(c) != std::string::npos ? widest : widestOther;
         most = std::max(most, narrow.GlyphWidth(static_cast<uint8_t>(c)));
     }
-    EXPECT_LE(4 * widest + 8 * widestOther + 4, LabelMaxW);
+    for (char c : accented)
+        widestAccented = std::max(widestAccented, narrow.GlyphWidth(static_cast<uint8_t>(c)));
+    EXPECT_LE(4 * widest + widestAccented + 7 * widestOther + 4, LabelMaxW);
 }
 
 TEST(VisualFonts, SystemFontIsEightByEight) {

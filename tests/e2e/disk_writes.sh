@@ -9,6 +9,13 @@
 #      UTENTI.ANA"), its results are recorded, MENU.CFG is saved, the files outside stay as
 #      they were.
 #   3. A read-only disk: the session's settings cannot be saved, and quitting says so.
+#   4. Six players fill the register's page; the disk full, a new player's game: the record
+#      cannot be added, so the game records nothing (no results under the id the next new
+#      player will get) and stderr names UTENTI.ANA alone.
+#   5. The results report on the full disk, viewed and printed: each time the notice with the
+#      reason over the list, which stays; the program ends only when the player quits.
+#   6. A folder named TEMP.$$$ with space enough: the same notice; the settings are saved at
+#      quitting as usual.
 # Usage: disk_writes.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 program=$1 data=$2
@@ -57,47 +64,50 @@ start_to_menu() {
     e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
 }
 
-# MENU.CFG for Anna, the balloon game on ANIMALI, results recorded, everything else as by default.
-menu_cfg() {
-    printf '\004Anna%016d' 0 | tr 0 '\000'
-    printf '\007ANIMALI\000\000\000\000\000\000\000\000\000\000'
-    printf '\001\000\001\000\001\000\001\000\002\000' # game kind, cases, keys, shots
-    printf '\001\001\001\000\000\001\001\001'         # results on, top ten, sway, ..., voice
-    printf '\001\000\001\000'                         # input mode, switch line
-    head -c 512 /dev/zero                             # switch driver and parameters
-    printf '\005\000\000\000\062\000\000\000\002\000\000\000\012\000\000\000'
-}
-menu_cfg >"$E2E_DISK/MENU.CFG"
-[ "$(stat -c %s "$E2E_DISK/MENU.CFG")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
+e2e_menu_cfg "$E2E_DISK/MENU.CFG"
 cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
+
+# quit_from_menu N: back in the main menu, Esc and yes to the quit question.
+quit_from_menu() {
+    e2e_wait_screen "$1-menu-again" 300 120 $FACE
+    key Escape
+    e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
+    key s
+}
+
+# full_disk_game N: on the full disk, a game that cannot record its results, then quitting.
+full_disk_game() {
+    start_to_menu "$1"
+    key F10
+    # The notice as the game starts, before its first picture.
+    e2e_wait_screen "$1-game-notice" 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
+    key Return
+    e2e_wait_screen "$1-game" 5 5 $SKY 5 395 $GRASS
+    key Escape
+    e2e_wait_screen "$1-game-quit" 230 165 $FACE
+    key s
+    quit_from_menu "$1"
+    # Quitting: the notice that the settings were not saved, over the last picture.
+    e2e_wait_screen "$1-settings-notice" 120 250 $FACE 320 200 $FACE
+    key Return
+    e2e_wait_exit 0
+}
 
 # 1. The full disk.
 head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
-start_to_menu 1
-key F10
-# The notice as the game starts, before its first picture.
-e2e_wait_screen 1-game-notice 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
-key Return
-e2e_wait_screen 1-game 5 5 $SKY 5 395 $GRASS
-key Escape
-e2e_wait_screen 1-game-quit 230 165 $FACE
-key s
-e2e_wait_screen 1-menu-again 300 120 $FACE
-key Escape
-e2e_wait_screen 1-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
-# Quitting: the notice that the settings were not saved, over the last picture.
-e2e_wait_screen 1-settings-notice 120 250 $FACE 320 200 $FACE
-key Return
-e2e_wait_exit 0
+full_disk_game 1
 cmp -s "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before" || e2e_fail "MENU.CFG was changed"
 for f in UTENTI.ANA UTENTI.DAT utenti.ana utenti.dat; do
     [ -e "$E2E_DISK/$f" ] && [ ! -s "$E2E_DISK/$f" ] && e2e_fail "$f was left empty"
 done
-for f in UTENTI.ANA UTENTI.DAT MENU.CFG; do
-    [ "$(grep -c "^zefowin: $f was not saved (No space left on device)$" "$E2E_DIR/stderr")" = 1 ] ||
-        { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name $f once"; }
-done
+# named_once FILE REASON: stderr names the file that was not saved once.
+named_once() {
+    [ "$(grep -c "^zefowin: $1 was not saved ($2)$" "$E2E_DIR/stderr")" = 1 ] ||
+        { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name $1 once"; }
+}
+for f in UTENTI.ANA MENU.CFG; do named_once $f "No space left on device"; done
+# The player's record failed first: the game wrote no results after it.
+grep -q "UTENTI.DAT" "$E2E_DIR/stderr" && e2e_fail "the game went on writing its results"
 
 # 2. The space given back; links planted in the data folder.
 rm "$E2E_DISK/.filler"
@@ -140,6 +150,83 @@ key Return
 e2e_wait_exit 0
 grep -qx "zefowin: MENU.CFG was not saved (Read-only file system)" "$E2E_DIR/stderr" ||
     { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name MENU.CFG"; }
+
+# 4. Six players in the register; the disk full; a new player.
+mount -o remount,rw "$E2E_DISK"
+rm -f "$E2E_DISK"/[Uu][Tt][Ee][Nn][Tt][Ii].*
+# user ID NAME: a record of the register, with the settings of menu_cfg.
+user() {
+    printf "\\$(printf %03o "$1")\\000"
+    printf "\\$(printf %03o ${#2})%s" "$2"
+    head -c $((20 - ${#2})) /dev/zero
+    menu_cfg | tail -c 568
+}
+{
+    printf 'ANA\032\070\002'
+    id=0
+    for name in Anna Luca Sara Paolo Giulia Marta; do
+        id=$((id + 1))
+        user $id $name
+    done
+} >"$E2E_DISK/UTENTI.ANA"
+[ "$(stat -c %s "$E2E_DISK/UTENTI.ANA")" = $((6 + 6 * 591)) ] || e2e_fail "the test's register"
+printf 'DAT\032\001\000\001\000\000' >"$E2E_DISK/UTENTI.DAT" # Anna: an aborted game
+{ printf '\005Nuovo'; menu_cfg | tail -c +7; } >"$E2E_DISK/MENU.CFG"
+cp "$E2E_DISK/UTENTI.ANA" "$E2E_DISK/UTENTI.DAT" "$E2E_DIR/"
+head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
+full_disk_game 4
+for f in UTENTI.ANA UTENTI.DAT; do
+    cmp -s "$E2E_DISK/$f" "$E2E_DIR/$f" || e2e_fail "$f was changed"
+done
+named_once UTENTI.ANA "No space left on device"
+grep -q "UTENTI.DAT" "$E2E_DIR/stderr" && e2e_fail "the game went on writing its results"
+
+# 5. The results report on the full disk (an empty file can still be made, so the data folder
+# counts as writable): Anna's report viewed, then printed.
+LIST=0,0,0 FOCUSED_ROW=252,84,84
+# report_fails N: Enter on the list's first player gives the notice; OK gives the list back.
+report_fails() {
+    e2e_wait_screen "$1-list" 60 150 $LIST 200 75 $FOCUSED_ROW
+    key Return
+    e2e_wait_screen "$1-report-notice" 60 150 $FACE 320 200 $FACE
+    key Return
+    e2e_wait_screen "$1-list-again" 60 150 $LIST 200 75 $FOCUSED_ROW
+    key Escape
+    e2e_wait_screen "$1-results-again" 500 250 $FACE 320 200 $DIMMED
+}
+start_to_menu 5
+key F9
+e2e_wait_screen 5-results 500 250 $FACE 320 200 $DIMMED
+key v
+report_fails 5-view
+key s
+report_fails 5-print
+key Escape
+quit_from_menu 5
+e2e_wait_screen 5-settings-notice 120 250 $FACE 320 200 $FACE
+key Return
+e2e_wait_exit 0
+named_once 'TEMP.\$\$\$' "No space left on device"
+named_once MENU.CFG "No space left on device"
+[ -e "$E2E_DISK/TEMP.\$\$\$" ] && e2e_fail "the report's file was left"
+
+# 6. The space back, and a folder named TEMP.$$$: a name typed in this session is kept.
+rm "$E2E_DISK/.filler"
+mkdir "$E2E_DISK/TEMP.\$\$\$"
+start_to_menu 6
+xdotool key --window "$E2E_WID" alt+n L u c a
+key F9
+e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
+key v
+report_fails 6-view
+key Escape
+quit_from_menu 6
+e2e_wait_exit 0
+named_once 'TEMP.\$\$\$' "Is a directory"
+grep -q "MENU.CFG" "$E2E_DIR/stderr" && e2e_fail "MENU.CFG was not saved"
+[ "$(head -c 10 "$E2E_DISK/MENU.CFG")" = "$(printf '\011LucaNuovo')" ] || # typed before the name
+    e2e_fail "the name was not saved"
+[ -d "$E2E_DISK/TEMP.\$\$\$" ] || e2e_fail "the folder TEMP.\$\$\$ is gone"
 
 echo "e2e: disk writes passed"
 cd /

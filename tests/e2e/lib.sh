@@ -70,6 +70,30 @@ e2e_install() {
         >"$E2E_DIR/data/config.ini"
 }
 
+# e2e_begin ZEFOWIN DATA-FOLDER XCLOSE: the start of a test that runs the program on a fresh
+# copy of the data: the X server (stopped at the end), the installation, the xclose helper.
+e2e_begin() {
+    E2E_XCLOSE=$3
+    trap e2e_stop_x EXIT
+    e2e_start_x
+    e2e_install "$1" "$2"
+}
+
+# e2e_menu_cfg FILE: writes FILE as a MENU.CFG for Anna, the balloon game on ANIMALI, results
+# recorded, everything else as by default.
+e2e_menu_cfg() {
+    {
+        printf '\004Anna%016d' 0 | tr 0 '\000'
+        printf '\007ANIMALI\000\000\000\000\000\000\000\000\000\000'
+        printf '\001\000\001\000\001\000\001\000\002\000' # game kind, cases, keys, shots
+        printf '\001\001\001\000\000\001\001\001'         # results on, top ten, sway, ..., voice
+        printf '\001\000\001\000'                         # input mode, switch line
+        head -c 512 /dev/zero                             # switch driver and parameters
+        printf '\005\000\000\000\062\000\000\000\002\000\000\000\012\000\000\000'
+    } >"$1"
+    [ "$(stat -c %s "$1")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
+}
+
 # Starts the program in the data folder; its exit code lands in $E2E_DIR/exit-code.
 e2e_start_game() {
     (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"

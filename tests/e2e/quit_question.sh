@@ -24,29 +24,19 @@ MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
 MENU_YES=74x46+236+328        # "Sì" of the main menu's question
 HELP_VIEWER=566x306+38+58     # the text of the menu's help
 
-# The box the focus frame's colour covers in the window now (empty when none).
-focus_box() {
-    xwd -silent -id "$E2E_WID" 2>/dev/null |
-        convert xwd:- -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null || true
-}
-
-# wait_focus NAME BOX: waits until the focus frame covers BOX (up to E2E_WAIT seconds, 60 by
-# default) and keeps a screenshot NAME. Fails when the program ends or the time runs out.
+# wait_focus NAME BOX: waits until the focus frame covers BOX, keeping the screenshot NAME.
 wait_focus() {
-    local name=$1 box=$2 got=
-    local deadline=$((SECONDS + ${E2E_WAIT:-60}))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        [ -f "$E2E_DIR/exit-code" ] &&
-            e2e_fail "$name: the program ended with exit code $(cat "$E2E_DIR/exit-code")"
-        got=$(focus_box)
-        if [ "$got" = "$box" ]; then
-            e2e_shot "$name"
-            return 0
-        fi
-        sleep 0.05
-    done
-    e2e_shot "$name"
-    e2e_fail "$name: the focus frame covers ${got:-nothing}, expected $box"
+    e2e_wait_for "$1: the focus frame on $2" focus_covers "$@"
+}
+# focus_covers NAME BOX: takes the screenshot NAME; true when the box that the focus frame's
+# colour covers in it is BOX (otherwise E2E_WHY says what it covers).
+focus_covers() {
+    local got=
+    if e2e_shot "$1" 2>/dev/null; then
+        got=$(convert "$E2E_DIR/$1.png" -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null) || got=
+    fi
+    E2E_WHY="it covers ${got:-nothing}"
+    [ "$got" = "$2" ]
 }
 
 # One key, sent once the screen is ready for it (the program keeps no type-ahead).

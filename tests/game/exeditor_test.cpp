@@ -442,6 +442,21 @@ TEST_F(ExerciseEditor, AfterARefusalACorrectedNameIsSaved) {
                                                         "luna\r\n");
 }
 
+// Blanks typed around the name (a switch on the space bar types them) are not part of it: "  gi"
+// then End and a blank saves as "gi", and "gi" is what the list gives back.
+TEST_F(ExerciseEditor, BlanksAroundTheNameAreNotPartOfIt) {
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    std::vector<std::string> shown;
+    SaveButton();
+    Script.Hold(1);
+    TypeName(5, "");
+    Script.Space().Space().Text("gi").Space().Enter().Hold(1);
+    Note(shown).Enter();
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fatto|Salvato"}));
+    EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"gi.PAC", "prova.pac"}));
+}
+
 TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {
     EXPECT_EXIT(new TExerciseEditor("ESERCIZI\\manca.pac"), ::testing::ExitedWithCode(2), "");
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "game/gameapp.h"
+#include "game/mainmenu.h"
 #include "game/zefodata.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "support/app_fixture.h"
 #include "support/not_a_file.h"
+#include "toolkit/libscreens.h"
 
 using zefotest::TNotAFile;
 
@@ -89,7 +91,7 @@ TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
         {"missing", "", 2, "in ZEFO\\.STR, exit code 2"},
         {"a folder", "", 21, "in ZEFO\\.STR, exit code 21"},
         {"cut short", installed.substr(0, installed.find("[APP&]") + 40), 1,
-         "in ZEFO\\.STR \\(no icon file name in section APP, entry 202\\), exit code 1"},
+         "in ZEFO\\.STR \\(no text for entry 202 of section APP\\), exit code 1"},
         {"garbage", garbage, 1, "in ZEFO\\.STR .*, exit code 1"},
         {"no entry for the icon", "[APP&]\r\n200:Zefo\r\n", 1, "in ZEFO\\.STR .*, exit code 1"},
     };
@@ -108,6 +110,53 @@ TEST(GameApp, UnreadableOrDamagedMessageFileEndsTheStartNamingIt) {
                 std::exit(0);
             },
             c.Code, c.Line);
+    }
+}
+
+// A message file damaged further on (cut short, a section renamed) gives the start its icon but
+// lacks texts that the title screen or the main menu needs: the start ends with code 1 naming
+// ZEFO.STR, the section and the entry, before the screen is drawn with an empty caption or
+// opens a folder in place of a file. The intact file gets through both screens.
+TEST(GameApp, DamagedMessageFileEndsBeforeTheScreenThatNeedsTheLostText) {
+    const std::string installed = TempFolder::Read(std::string(ZEFO_SOURCE_DIR) + "/data/zefo.str");
+    auto renamed = [&](const std::string& header, const std::string& as) {
+        std::string s = installed;
+        const size_t at = s.find(header);
+        return at == std::string::npos ? std::string() : s.replace(at, header.size(), as);
+    };
+    const struct {
+        const char* What;
+        std::string Content;
+        int Code;
+        const char* Said;
+    } cases[] = {
+        {"intact", installed, 0, ""},
+        {"cut at 70 %", installed.substr(0, installed.size() * 7 / 10), 1,
+         "in ZEFO\\.STR \\(no text for entry 6 of section PROJECT\\), exit code 1 "},
+        {"cut at 90 %", installed.substr(0, installed.size() * 9 / 10), 1,
+         "in ZEFO\\.STR \\(no text for entry 6 of section PROJECT\\), exit code 1 "},
+        {"[PROJECT&] renamed", renamed("[PROJECT&]", "[Project&]"), 1,
+         "in ZEFO\\.STR \\(no text for entry 6 of section PROJECT\\), exit code 1 "},
+        {"[MENU&] renamed", renamed("[MENU&]", "[Menu&]"), 1,
+         "in ZEFO\\.STR \\(no text for entry 1 of section MENU\\), exit code 1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_FALSE(c.Content.empty());
+        TempFolder tmp;
+        WriteStartupFiles();
+        TempFolder::Write("zefo.str", c.Content);
+        StartAndRun(
+            [] {
+                auto* app = new TGameApp();
+                // The title picture of the installation.
+                ProgDir = ShortString(std::string(ZEFO_SOURCE_DIR) + "/data/");
+                delete new TTitleScreen();
+                delete new TMainMenu();
+                delete app;
+                std::exit(0);
+            },
+            c.Code, c.Said);
     }
 }
 
@@ -158,6 +207,23 @@ TEST(GameApp, ShortMenuCfgEndsTheStartWithCodeOne) {
     TempFolder::Write("MENU.CFG", std::string(50, '\0'));
     StartAndRun([] { delete new TGameApp(); std::exit(0); }, 1, "MENU.CFG");
     EXPECT_EQ(std::filesystem::file_size("MENU.CFG"), 50u); // left as it was
+}
+
+// An empty MENU.CFG (as a crash while it was being created leaves it) holds no settings: the start
+// goes on with the defaults, as without the file, and the end writes it whole.
+TEST(GameApp, EmptyMenuCfgCountsAsMissing) {
+    TempFolder tmp;
+    WriteStartupFiles();
+    TempFolder::Write("MENU.CFG", "");
+    StartAndRun(
+        [] {
+            auto* app = new TGameApp();
+            const bool defaults = UserName.Get().Empty() && Settings.GameKind == gkBalloons &&
+                                  Settings.ShotsChoice == 2 && Settings.ScanTime == 10;
+            delete app;
+            std::exit(defaults && std::filesystem::file_size("MENU.CFG") == 589 ? 0 : 5);
+        },
+        0);
 }
 
 TEST(GameApp, SecondStartReadsWhatTheFirstWrote) {

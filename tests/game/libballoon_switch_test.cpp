@@ -2,6 +2,7 @@
 // its driver), stepping with a second switch, and the joystick's directions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "game/libballoon.h"
@@ -126,6 +127,48 @@ TEST_F(BalloonSwitch, ATapWithinOneFrameThrowsTheDart) {
     EXPECT_TRUE(thrown);
     EXPECT_EQ(selected, 1);
     EXPECT_EQ(target, 1);
+}
+
+// A dialog shown during the game reads the space bar as keys: the press that answers it is the
+// dialog's, and the game never plays it again. A tap made in the game afterwards still throws
+// the dart, once.
+class DialogDuringSwitchPlay : public BalloonSwitch {
+protected:
+    // After the script's steps that answer a dialog with the space bar: for 60 presentations
+    // the switch brings no press and the ready dart stays ready; then a tap throws at the word
+    // to find.
+    void PlayOnAfterTheDialog() {
+        int presentations = 0;
+        bool wasReady = false;
+        Script.When([this, presentations, wasReady]() mutable {
+            Pressed |= SwitchState[1];
+            ReadyLeft |= wasReady && !DartReady();
+            wasReady = DartReady();
+            return ++presentations > 60;
+        });
+        Script.When([] { return DartReady() && Dart->Selection == Exercise->CorrectSlot; });
+        Script.Key(SDLK_SPACE, 32);
+        PlayGame();
+        EXPECT_EQ(Pressed, 0);
+        EXPECT_FALSE(ReadyLeft);
+        EXPECT_FALSE(AbortGame);
+        EXPECT_EQ(Score, 40);
+    }
+    uint8_t Pressed = 0;
+    bool ReadyLeft = false;
+};
+
+TEST_F(DialogDuringSwitchPlay, TheQuitQuestionAnsweredNoWithTheSpaceBar) {
+    Script.When(DartReady).Wait(3).Esc().Key(SDLK_TAB).Key(SDLK_SPACE, 32);
+    PlayOnAfterTheDialog();
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
+}
+
+TEST_F(DialogDuringSwitchPlay, TheNoticeAtTheStartClosedWithTheSpaceBar) {
+    // A folder where the log should be: no result can be written, which the game tells first.
+    std::filesystem::create_directory("utenti.dat");
+    Script.Wait(2).Key(SDLK_SPACE, 32);
+    PlayOnAfterTheDialog();
 }
 
 TEST_F(SwitchSelection, TwoSwitchesStepForwardAndWrapAround) {

@@ -419,6 +419,52 @@ bool LabelShows(const TImageBuffer& label, const TBitmapFont& font, const std::s
     return label.Pixels == expected.Pixels;
 }
 
+// Ink ('#') and paper ('.') rows cut to the inked columns and rows.
+std::vector<std::string> InkOnly(std::vector<std::string> rows) {
+    size_t left = std::string::npos, right = 0;
+    for (const std::string& row : rows)
+        for (size_t x = 0; x < row.size(); ++x)
+            if (row[x] == '#') left = std::min(left, x), right = std::max(right, x);
+    std::vector<std::string> out;
+    for (const std::string& row : rows)
+        if (left != std::string::npos && row.find('#') != std::string::npos)
+            out.push_back(row.substr(left, right - left + 1));
+    return out;
+}
+
+// Text set in Font, as rows of ink and paper.
+std::vector<std::string> SetIn(const TBitmapFont& font, const std::string& text) {
+    std::vector<std::string> rows(font.Height());
+    for (char c : text) {
+        int w = 0, bpr = 0;
+        const uint8_t* glyph = font.GlyphRows(static_cast<uint8_t>(c), w, bpr);
+        for (int r = 0; r < font.Height(); ++r)
+            for (int k = 0; k < w; ++k)
+                rows[r] += (glyph[r * bpr + k / 8] & (0x80 >> (k % 8))) ? '#' : '.';
+    }
+    return rows;
+}
+
+// The word box on the screen shows Text in Font: the frame in colour 0 of the box sized for the
+// text in that font (8 wider, 6 taller) centred on the box line, and in its white field the
+// text in colour 0, just as Font draws it.
+bool WordBoxShows(const TBitmapFont& font, const std::string& text) {
+    const int32_t w = WidthIn(font, text) + 8, h = font.Height() + 6;
+    const int32_t left = 160 - w / 2, top = WordBoxY[gkBalloons] - h / 2;
+    std::vector<std::string> field;
+    for (int32_t y = top; y <= top + h; ++y) {
+        std::string row;
+        for (int32_t x = left; x <= left + w; ++x) {
+            const uint8_t colour = Screen->GetPixel(x, y);
+            const bool frame = y == top || y == top + h || x == left || x == left + w;
+            if (frame ? colour != 0 : colour != 0 && colour != 255) return false;
+            if (!frame) row += colour == 0 ? '#' : '.';
+        }
+        field.push_back(row);
+    }
+    return InkOnly(field) == InkOnly(SetIn(font, text));
+}
+
 struct LongItem {
     const char* Name;
     const char* Words; // the item's four lines
@@ -498,8 +544,9 @@ TEST_P(LongLabels, LabelsShowTheWordsApartAndLeaveNothingInTheSky) {
 INSTANTIATE_TEST_SUITE_P(
     Items, LongLabels,
     ::testing::Values(
-        LongItem{"IssueWords", "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ndinosauro\r\n", 1, ""},
-        LongItem{"IssueWordsInCapitals",
+        LongItem{"TenAndElevenLetters", "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ndinosauro\r\n",
+                 1, ""},
+        LongItem{"TenAndElevenLettersInCapitals",
                  "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ndinosauro\r\n", 2, ""},
         LongItem{"TwelveLetters",
                  "meravigliosa\r\nstraordinari\r\nelettricista\r\nmeravigliose\r\n", 1, ""},
@@ -508,4 +555,55 @@ INSTANTIATE_TEST_SUITE_P(
         LongItem{"FifteenLettersInCapitals",
                  "indimenticabile\r\ncaratteristica\r\namministrazione\r\nmmmmmmmmmmmmmmm\r\n", 2,
                  "MMMMMMMMMMMMMMM"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A mend: a long word to find showed on its balloon in the narrow face and in the word box in the
+// application font, two shapes for a child to match. A whole item: the word box shows the word
+// to find in the face of its balloon's label, also when the word box's letter case differs from
+// the balloons'.
+struct FaceItem {
+    const char* Name;
+    const char* Words;               // the item's four lines, the word to find last
+    uint16_t TargetCase, AnswerCase; // letter cases of the word box and of the balloons
+    bool Narrow;                     // the word to find's label is in the narrow face
+};
+void PrintTo(const FaceItem& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class WordBoxFace : public LongWords, public ::testing::WithParamInterface<FaceItem> {};
+
+TEST_P(WordBoxFace, TheWordToFindIsShownInTheFaceOfItsBalloonsLabel) {
+    const FaceItem& c = GetParam();
+    WriteExercise("PROVA.PAC", c.Words);
+    Settings.TargetCase = c.TargetCase;
+    Settings.AnswerCase = c.AnswerCase;
+    std::string label, box;
+    Script.When(DartReady).Call([&] {
+        const std::string answer = Exercise->AnswerText(Exercise->CorrectSlot).Str();
+        const std::string word = Exercise->WordText().Str();
+        const TBalloon& b = *Balloons[Exercise->CorrectSlot];
+        label = LabelShows(*b.LabelImage, *NarrowFont, answer, 4) ? "narrow face"
+                : LabelShows(*b.LabelImage, *GameFont, answer, 4) ? "application font"
+                                                                  : "neither";
+        box = WordBoxShows(*NarrowFont, word) ? "narrow face"
+              : WordBoxShows(*GameFont, word) ? "application font"
+                                              : "neither";
+    });
+    Quit();
+    PlayGame();
+    EXPECT_EQ(label, c.Narrow ? "narrow face" : "application font");
+    EXPECT_EQ(box, label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, WordBoxFace,
+    ::testing::Values(
+        FaceItem{"LongWordToFind", "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 1, 1, true},
+        FaceItem{"LongWordToFindInCapitals", "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 2, 2,
+                 true},
+        FaceItem{"LongWordToFindInCapitalsOnlyInTheBox",
+                 "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 2, 1, true},
+        FaceItem{"ShortWordToFindAmongLongOnes",
+                 "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ngatto\r\n", 1, 1, false}),
     [](const auto& info) { return std::string(info.param.Name); });

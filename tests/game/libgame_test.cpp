@@ -12,9 +12,12 @@
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "platform/libdata.h"
+#include "platform/liberror.h"
 #include "support/game_fixture.h"
+#include "support/small_disk.h"
 #include "toolkit/libtopten.h"
 
+using zefotest::DatBytes;
 using zefotest::GameFixture;
 
 namespace {
@@ -314,6 +317,7 @@ TEST_F(BalloonGames, APlayerNotInTheRegisterIsAddedWithTheCurrentSettings) {
 
 TEST_F(BalloonGames, TheDemonstrationWritesNothingAndPutsTheResultsSwitchBack) {
     WriteExercise("INTRO1.WRD", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    TempFolder::Write("zefo.str", zefotest::GameMessages() + "[GAME&]\r\n10:Ciao!\r\n11:-\r\n");
     DemoMode = 1;
     // The guide holds the balloons below its box until the player quits.
     int32_t waitY = 0;
@@ -375,4 +379,57 @@ TEST_F(BalloonGames, AnAbortedGameIsNotOfferedToTheTopTen) {
     PlayGame();
     EXPECT_TRUE(AbortGame);
     EXPECT_FALSE(std::filesystem::exists("zefo.hit"));
+}
+
+// On a full disk the first write of a game's results that fails is its last: the game plays on
+// without results (its notice says so, and stderr names the file once), and nothing reaches
+// the log without its player's record or its game's start.
+TEST_F(BalloonGames, AfterAWriteOfItsResultsFailsTheGameWritesNoMore) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    struct Case {
+        const char* What;
+        const char* Player;
+        size_t LogSize; // the log holds one entry of user 1 of this many bytes in all
+        const char* Failed;
+    };
+    const Case cases[] = {
+        // Six users fill the register's 4096-byte page: a seventh cannot be added, while the
+        // log's page has room for the game.
+        {"a new player", "Nuovo", 9, ".ANA"},
+        // The log's page has room for the aborted game's entry, not for the game's start.
+        {"a registered player", "U1", 4096 - 5, ".DAT"},
+    };
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n"
+                               "rosso\r\nverde\r\nblu\r\ngiallo\r\n");
+    UserFileBase = disk.Path + "/UTENTI";
+    const std::string ana = disk.Path + "/utenti.ana", dat = disk.Path + "/utenti.dat";
+    for (const Case& c : cases) {
+        {
+            TUserFile users(UserFileBase, TUserSettings::ByteSize);
+            const auto bytes = Settings.ToBytes();
+            for (int i = 1; i <= 6; ++i) {
+                users.FindByName("U" + IntToShortStr(i));
+                users.WriteUser("U" + IntToShortStr(i), bytes.data());
+            }
+        }
+        TempFolder::Write(dat, DatBytes({{1, std::vector<uint8_t>(c.LogSize - 8, 0)}}));
+        const std::string anaBefore = TempFolder::Read(ana), datBefore = TempFolder::Read(dat);
+        disk.Fill();
+        UserName = ShortString(c.Player);
+        Script.Wait(2).Enter();                       // the notice: results not saved
+        Script.When(DartReady).Esc().Wait(3).Enter(); // quit: yes
+        PlayGame();
+        EXPECT_TRUE(AbortGame) << c.What;
+        EXPECT_EQ(TempFolder::Read(ana), anaBefore) << c.What;
+        EXPECT_EQ(TempFolder::Read(dat), datBefore) << c.What;
+        const auto noted = TakeWriteFailures();
+        ASSERT_EQ(noted.size(), 1u) << c.What;
+        EXPECT_EQ(noted[0].first, UserFileBase + c.Failed) << c.What;
+        EXPECT_EQ(noted[0].second, ENOSPC) << c.What;
+        disk.Free();
+        std::filesystem::remove(ana);
+        std::filesystem::remove(dat);
+    }
+    UserFileBase = "UTENTI";
 }

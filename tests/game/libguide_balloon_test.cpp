@@ -150,6 +150,42 @@ TEST_F(GuideBalloon, WrongKeysAtStepTwoAreAnsweredAndThrowNothing) {
     }
 }
 
+// The guide names only the balloon keys of the player's key set, on the screen and in its voice:
+// at step 2, and when a key throws nothing, here the right balloon's key of the other set. The
+// set's own key then throws. A key set other than 2 plays the keys F9 to F12.
+TEST_F(GuideBalloon, TheGuideNamesOnlyTheKeysOfThePlayersKeySet) {
+    struct Case {
+        uint16_t KeySet;
+        int Keys, OtherKeys;   // the set whose keys throw, and the other one
+        int ShowKeys, NoThrow; // the messages of step 2 and of a key that throws nothing
+    };
+    const std::vector<Case> cases = {{1, 1, 2, 2, 4}, {2, 2, 1, 16, 17}, {3, 1, 2, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.KeySet);
+        Settings.KeySet = c.KeySet;
+        ClearAudioRequests();
+        Script.When([] { return HasVoice(1); }).Key(SDLK_a, 'a');
+        Script.When([] { return GuideStep == gbShownThrow && Holding(); }).Call([&] {
+            EXPECT_EQ(ShownMessage(), c.ShowKeys);
+            EXPECT_EQ(LastVoice(), c.ShowKeys);
+        });
+        Script.KeyOf([&] { return BalloonSym(Exercise->CorrectSlot, c.OtherKeys); })
+            .Wait(2)
+            .Call([&] {
+                EXPECT_EQ(ShownMessage(), c.NoThrow);
+                EXPECT_EQ(Voices(), (std::vector<int>{1, c.ShowKeys, c.NoThrow}));
+                EXPECT_EQ(Dart->State, dsReady);
+            });
+        Script.KeyOf([&] { return BalloonSym(Exercise->CorrectSlot, c.Keys); });
+        Script.When([] { return GuideStep == gbShownFlight; }).Call([] {
+            EXPECT_EQ(Dart->State, dsThrown);
+        });
+        Quit();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished());
+    }
+}
+
 TEST_F(GuideBalloon, AWrongBalloonAtStepFourIsThrownAtAndTheDartComesBackForAnotherTry) {
     FirstItem();
     Script.When([] { return GuideStep == gbOwnThrow && Holding() && Guide->Mode == gmOpen; })

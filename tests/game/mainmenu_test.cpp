@@ -12,11 +12,14 @@
 #include "game/options.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
+#include "support/menu_dialogs_fixture.h"
 #include "support/screens_fixture.h"
+#include "support/users_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libstddlg.h"
+#include "toolkit/libswitchdlg.h"
 #include "toolkit/libtopten.h"
 #include "toolkit/libviewer.h"
 
@@ -57,7 +60,12 @@ protected:
     }
     static std::string Exercise(int kind) { return Settings.Exercise(kind).Get().Str(); }
     std::string ExtraMessages() const override {
-        return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n";
+        // Then the texts of the dialogs the menu opens, the users' and results' menus, and those
+        // of the switch set-up.
+        return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n" +
+               zefotest::MenuMessages() + zefotest::UsersMessages() +
+               "[MENU&]\r\n80:~T~astiera e mouse\r\n81:~S~ensori\r\n82:~I~ntervallo\r\n"
+               "83:decimi\r\n";
     }
 };
 
@@ -253,6 +261,23 @@ TEST_F(MainMenu, FunctionKeysWorkFromAnywhere) {
     }
 }
 
+// F6 opens the switch set-up over a SWITCHES.INI that ends with a blank line, as editors leave
+// it: the blank line names no device and the dialog lists the others.
+TEST_F(MainMenu, SwitchSetupOpensOverASwitchesFileEndingWithABlankLine) {
+    TempFolder::Write("SWITCHES.INI", "Barra spaziatrice=SKEY.DRV,\r\nJoystick=SJOY.DRV,1\r\n\r\n");
+    auto* menu = new TMainMenu();
+    std::vector<std::string> devices;
+    Script.Key(SDLK_F6).Hold(2).Call([&] {
+        if (auto* setup = dynamic_cast<TSwitchSetupDialog*>(TopDialog(*menu)))
+            for (int32_t i = 0; i < setup->DeviceNames->Count; ++i)
+                devices.push_back(setup->DeviceNames->GetStr(static_cast<uint16_t>(i)).Str());
+    });
+    Script.Esc().Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    EXPECT_EQ(devices, (std::vector<std::string>{"Barra spaziatrice", "Joystick"}));
+    delete menu;
+}
+
 // The mouse: a click on a row of the list chooses that exercise, a click on the start button
 // starts.
 TEST_F(MainMenu, ClicksChooseTheExerciseAndStart) {
@@ -440,7 +465,7 @@ TEST_F(MainMenu, ChecksBeforeAGame) {
         {"neither",                  "",    "",     false, false, 0, 0, 0, false, false, 0, 0, 1,
          {refusedName}, 0, 0, 0, 0},
         {"blank name",               "   ", "ALFA", false, false, 0, 0, 0, false, false, 0, 0, 1,
-         {}, 1, 0, 0, 0},
+         {refusedName}, 0, 0, 0, 0},
         {"all there",                "Ugo", "BETA", false, false, 0, 0, 0, false, false, 0, 0, 1,
          {}, 1, 0, 0, 0},
         {"demonstration",            "",    "",     true, false, 0, 0, 0, false, false, 0, 0, 1,

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "game/results.h"
 #include "game/users.h"
+#include "platform/liberror.h"
 #include "support/not_a_file.h"
+#include "support/small_disk.h"
 #include "support/users_fixture.h"
 #include "toolkit/libviewer.h"
 
@@ -56,13 +60,20 @@ protected:
         AddUser("Luca", Settings);
     }
     static std::string Written() { return TempFolder::Read("TEMP.$$$"); }
+    // Writes a report that is expected to be written whole.
+    static bool WriteReport(uint16_t id, uint16_t mode, const ShortString& name) {
+        int error = -1;
+        const bool found = WriteResultsReport(id, mode, name, error);
+        EXPECT_EQ(error, 0);
+        return found;
+    }
 };
 
 TEST_F(Report, TwoGamesInBothLayoutsMatchTheExpectedFiles) {
     WriteLog(TwoGamesLog());
-    EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+    EXPECT_TRUE(WriteReport(1, ReportScreen, "Anna"));
     EXPECT_EQ(Written(), Expected("report_screen.txt"));
-    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+    EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
     EXPECT_EQ(Written(), Expected("report_print.txt"));
 }
 
@@ -131,7 +142,7 @@ TEST_F(Report, SmallLogsGiveTheirLines) {
     };
     for (const auto& c : cases) {
         WriteLog(c.log);
-        EXPECT_EQ(WriteResultsReport(1, c.mode, "Anna"), c.found) << c.what;
+        EXPECT_EQ(WriteReport(1, c.mode, "Anna"), c.found) << c.what;
         EXPECT_EQ(Written(), c.text) << c.what;
     }
 }
@@ -145,7 +156,7 @@ TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
     // The last entry says 17 bytes, and the file ends 5 bytes later.
     bytes.insert(bytes.end(), {1, 0, 17, 0, 2, 9, 'u', 'n', 'o'});
     TempFolder::Write("utenti.dat", bytes);
-    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+    EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
     const std::string dashes(39, '-');
     EXPECT_EQ(Written(), "\n     Risultati di:\n     Anna\n\n     \n     Esercizio      : PQR\n"
                          "     Data 00/00/0 - ore 00:00\n     Giuste              Sbagliate\n"
@@ -158,13 +169,13 @@ TEST_F(Report, TypedTextIsEscapedForTheViewerOnlyInTheScreenLayout) {
     // A '<' in the name, the exercise or a word is the viewer's tag mark: the screen layout
     // doubles it, the print layout keeps the text as typed.
     WriteLog({{1, GameStart("p<q", 1, 1, 1, 2025, 0, 0)}, {1, Result(3, "x<y<<")}});
-    EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "a<b"));
+    EXPECT_TRUE(WriteReport(1, ReportScreen, "a<b"));
     const std::string dashes(39, '-');
     EXPECT_EQ(Written(), "<C><K7>Risultati di:\n<C><K7>a<<b\n\n<S><K7>Palloncini\n"
                          "<S><K7>Esercizio      : p<<q\n<S><K7>Data 01/01/2025 - ore 00:00\n"
                          "<S><K7>Giuste              Sbagliate\n<S><K0>" +
                              dashes + "\n<S><K0>                    x<<y<<<<\n");
-    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "a<b"));
+    EXPECT_TRUE(WriteReport(1, ReportPrint, "a<b"));
     EXPECT_EQ(Written(), "\n     Risultati di:\n     a<b\n\n     Palloncini\n"
                          "     Esercizio      : p<q\n     Data 01/01/2025 - ore 00:00\n"
                          "     Giuste              Sbagliate\n     " +
@@ -210,7 +221,7 @@ TEST_F(ReportDeathTest, DamagedLogsEndTheProgramWithCodeOne) {
     };
     for (const auto& c : cases) {
         TempFolder::Write("utenti.dat", c.file);
-        EXPECT_EXIT(WriteResultsReport(1, ReportScreen, "Anna"), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(WriteReport(1, ReportScreen, "Anna"), ::testing::ExitedWithCode(1),
                     "UTENTI.DAT")
             << c.what;
         if (c.has) {
@@ -225,7 +236,7 @@ TEST_F(ReportDeathTest, DamagedLogsEndTheProgramWithCodeOne) {
 
 TEST_F(Report, UnknownKindOfAnotherUserIsNotLookedAt) {
     WriteLog({{2, Result(9, "x")}, {1, Result(2, "ok")}});
-    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna"));
+    EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
 }
 
 // The results menu running with the scripted input.
@@ -424,8 +435,52 @@ TEST_F(ResultsMenu, DeleteResultsAnsweredNoKeepsThem) {
     EXPECT_TRUE(UserHasResults(Anna));
 }
 
-TEST_F(ReportDeathTest, ReportFileThatCannotBeCreatedIsAnInputOutputError) {
+TEST_F(Report, AReportFileThatCannotBeCreatedGivesTheReason) {
     WriteLog(TwoGamesLog());
     TempFileName = "manca/TEMP.$$$"; // no such folder
-    EXPECT_EXIT(WriteResultsReport(1, ReportPrint, "Anna"), ::testing::ExitedWithCode(1), "TEMP");
+    int error = 0;
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna", error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+// A report that cannot be written is told with the reason, over the list, which stays open for
+// the next try; nothing of it is left behind and the program goes on. A full disk still lets
+// the empty file be made, so the writability probe passes and the writes fail; a folder at the
+// report's name fails it at once.
+TEST_F(ResultsMenu, AReportThatCannotBeWrittenIsToldAndTheListStays) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    struct Case {
+        const char* What;
+        std::string Folder; // where the report goes, as the data folder
+        std::function<void()> Spoil;
+        std::string Reason;
+        int Code;
+    };
+    const Case cases[] = {
+        {"a full disk", disk.Path + "/", [&disk] { disk.Fill(); }, "Disco pieno", ENOSPC},
+        {"a folder at the report's name", "", [] { std::filesystem::create_directory("TEMP.$$$"); },
+         "Errore di scrittura", EISDIR},
+    };
+    FakeLp(0);
+    for (const Case& c : cases) {
+        DataFolder = c.Folder;
+        TempFileName = c.Folder + "TEMP.$$$";
+        c.Spoil();
+        Seen.clear();
+        Type("vE?E");   // view Anna's report: the notice, OK
+        Type("E?EX");   // again, the list being still open; close it
+        Type("sE?EXX"); // print it: the notice, OK; close the list and the results menu
+        RunMenu();
+        const std::string notice = "Rapporto non preparato|" + c.Reason;
+        EXPECT_EQ(Seen, std::vector<std::string>(3, notice)) << c.What;
+        EXPECT_EQ(Starts(), 0) << c.What;
+        EXPECT_FALSE(std::filesystem::is_regular_file(TempFileName.Str())) << c.What;
+        const auto noted = TakeWriteFailures(); // named on stderr at the end, once
+        ASSERT_EQ(noted.size(), 1u) << c.What;
+        EXPECT_EQ(noted[0].first, TempFileName) << c.What;
+        EXPECT_EQ(noted[0].second, c.Code) << c.What;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("TEMP.$$$")); // the folder is left alone
+    disk.Free();
 }

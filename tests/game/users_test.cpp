@@ -118,15 +118,19 @@ TEST_F(UsersMenu, EscLeavesTheCurrentUserAsItWas) {
     EXPECT_TRUE(SameSettings(Settings, TUserSettings()));
 }
 
-TEST_F(UsersMenu, SaveReplacesTheUserWhoseNameMatchesWithoutTrailingBlanksAndCase) {
+// A name is saved without blanks at its ends (a switch on the space bar types them) and
+// matches a registered one without regard to them and to letter case.
+TEST_F(UsersMenu, SaveReplacesTheUserWhoseNameMatchesWithoutBlanksAndCase) {
     struct Case {
         const char* name;
+        const char* kept;               // the name as saved and told
         std::vector<std::string> names; // the register afterwards
         const char* stored;             // the name whose record holds the settings
     } cases[] = {
-        {"luca  ", {"Anna", "luca  ", "Marco"}, "Luca"},
-        {"ANNA", {"ANNA", "luca  ", "Marco"}, "anna"},
-        {"Giulia", {"ANNA", "luca  ", "Marco", "Giulia"}, "Giulia"},
+        {"luca  ", "luca", {"Anna", "luca", "Marco"}, "Luca"},
+        {"ANNA", "ANNA", {"ANNA", "luca", "Marco"}, "anna"},
+        {"   Giulia", "Giulia", {"ANNA", "luca", "Marco", "Giulia"}, "Giulia"},
+        {" giulia ", "giulia", {"ANNA", "luca", "Marco", "giulia"}, "Giulia"},
     };
     int32_t scan = 5;
     for (const auto& c : cases) {
@@ -135,7 +139,8 @@ TEST_F(UsersMenu, SaveReplacesTheUserWhoseNameMatchesWithoutTrailingBlanksAndCas
         Seen.clear();
         Type("r?EX");
         RunMenu();
-        EXPECT_EQ(Seen, std::vector<std::string>{std::string("Utente registrato:|") + c.name});
+        EXPECT_EQ(Seen, std::vector<std::string>{std::string("Utente registrato:|") + c.kept});
+        EXPECT_EQ(UserName.Get(), ShortString(c.kept));
         EXPECT_EQ(RegisteredNames(), c.names) << c.name;
         EXPECT_EQ(StoredSettings(c.stored).ScanTime, scan) << c.name;
         scan += 5;

@@ -128,6 +128,20 @@ TEST_F(MenuCfg, LongerFileReadsItsFirst589Bytes) {
     EXPECT_EQ(UserName.Get(), ShortString("Marco"));
 }
 
+// The menu's name is kept without blanks at its ends: written so, and read so from a file an
+// older program wrote with the blanks a switch on the space bar typed.
+TEST_F(MenuCfg, TheNameIsKeptWithoutBlanksAtItsEnds) {
+    UserName = ShortString("   Giulia ");
+    WriteCfg("MENU.CFG");
+    EXPECT_EQ(TempFolder::Read("MENU.CFG").substr(0, 7), std::string("\x06Giulia"));
+    std::string f = TempFolder::Read("MENU.CFG");
+    f.replace(0, 7, std::string("\x06  Luca"));
+    TempFolder::Write("MENU.CFG", f);
+    SetUp();
+    ReadCfg("MENU.CFG");
+    EXPECT_EQ(UserName.Get(), ShortString("Luca"));
+}
+
 TEST_F(MenuCfg, ShortFileEndsTheProgramWithCodeOne) {
     UserName = ShortString("Anna");
     WriteCfg("MENU.CFG");

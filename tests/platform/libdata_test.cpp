@@ -154,6 +154,36 @@ TEST_F(UserFileTest, SearchIgnoresLetterCaseAndTrailingBlanks) {
     EXPECT_FALSE(users.FindByName("Luc"));
 }
 
+// Names are kept without blanks at their ends. A register written with a blank in front of a
+// name ("  Luca", typed by a switch on the space bar) still loads, and the name is found,
+// listed and rewritten as "Luca"; a new user is stored without its blanks.
+TEST_F(UserFileTest, BlanksAtTheEndsOfANameAreNeitherStoredNorCompared) {
+    WriteAll("utenti.ana", Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                                UserRecord(2, "  Luca", 0xB2, GameDataSize)}));
+    TUserFile users("UTENTI", GameDataSize);
+    ASSERT_EQ(users.GetCount(), 2);
+    TShortStrList names(10, 10);
+    TObjCollection ids(10, 10);
+    users.ListUsers(names, ids);
+    ASSERT_EQ(names.Count, 2);
+    EXPECT_EQ(names.GetStr(1), ShortString("Luca"));
+
+    ASSERT_TRUE(users.FindByName(" luca "));
+    EXPECT_EQ(users.CurrentId, 2);
+    Bytes data(GameDataSize, 0xB3);
+    users.WriteUser("Luca", data.data());
+    ASSERT_FALSE(users.FindByName("   Giulia"));
+    data.assign(GameDataSize, 0xC3);
+    users.WriteUser("   Giulia", data.data());
+    EXPECT_EQ(users.CurrentName.Get(), ShortString("Giulia"));
+    EXPECT_EQ(ReadAll("utenti.ana"),
+              Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize),
+                   UserRecord(2, "Luca", 0xB3, GameDataSize),
+                   UserRecord(3, "Giulia", 0xC3, GameDataSize)}));
+    EXPECT_TRUE(users.FindByName("Giulia"));
+    EXPECT_EQ(users.CurrentId, 3);
+}
+
 TEST_F(UserFileTest, AFailedSearchPreparesANewUserAfterTheLastRecord) {
     MakeAnnaAndLuca();
     TUserFile users("UTENTI", GameDataSize);
@@ -362,6 +392,41 @@ TEST(UserFileOnDisk, AFailedWriteLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(ReadAll("utenti.dat"), dat);
 }
 
+// A new user whose record a full disk refuses (six users fill the register's 4096-byte page)
+// gets no result in the log, though the log's page has room: the entry would belong to the
+// next user given the same id. Nor does a user who was searched for and never written.
+TEST(UserFileOnDisk, NoResultIsWrittenForAUserWhoseRecordIsNotInTheRegister) {
+    SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    Bytes ana = AnaHeader(GameDataSize);
+    for (uint16_t id = 1; id <= 6; ++id)
+        ana = Cat({ana, UserRecord(id, "U" + std::to_string(id), 0xA1, GameDataSize)});
+    const Bytes log = Cat({DatHeader, LogEntry(1, {0})});
+    WriteAll("utenti.ana", ana);
+    WriteAll("utenti.dat", log);
+    TUserFile users("UTENTI", GameDataSize);
+    disk.Fill();
+    EXPECT_FALSE(users.FindByName("Nuovo"));
+    EXPECT_EQ(users.CurrentId, 7);
+    const Bytes data(GameDataSize, 0xC3);
+    EXPECT_EQ(users.WriteUser("Nuovo", data.data()), ENOSPC);
+    EXPECT_EQ(users.AppendResult("abc", 3), ENOSPC);
+    EXPECT_EQ(ReadAll("utenti.ana"), ana);
+    EXPECT_EQ(ReadAll("utenti.dat"), log);
+
+    // With the space back, the next new user takes id 7 and finds no entry of anybody else.
+    disk.Free();
+    EXPECT_FALSE(users.FindByName("Marco"));
+    EXPECT_EQ(users.AppendResult("x", 1), ENOENT); // not written yet
+    EXPECT_EQ(users.WriteUser("Marco", data.data()), 0);
+    EXPECT_EQ(users.AppendResult("abc", 3), 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({log, LogEntry(7, {'a', 'b', 'c'})}));
+    // A registered user stays one while the register is searched for nobody else.
+    ASSERT_TRUE(users.FindByName("u2"));
+    EXPECT_EQ(users.AppendResult("y", 1), 0);
+    EXPECT_EQ(ReadAll("utenti.dat"), Cat({log, LogEntry(7, {'a', 'b', 'c'}), LogEntry(2, {'y'})}));
+}
+
 TEST_F(UserFileTest, AnIdFreedFromTheLastRecordIsGivenAgain) {
     MakeAnnaAndLuca();
     TUserFile users("UTENTI", GameDataSize);
@@ -392,7 +457,7 @@ TEST_F(UserFileTest, DeleteResultsKeepsAnotherUsersEntryCutShortAtTheEnd) {
     EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, cut}));
 }
 
-TEST_F(UserFileTest, ListUsersGivesStoredNamesAndIdsInFileOrder) {
+TEST_F(UserFileTest, ListUsersGivesNamesWithoutEndBlanksAndIdsInFileOrder) {
     WriteAll("utenti.ana", Cat({AnaHeader(2), UserRecord(4, "Zoe", 0, 2), UserRecord(1, "", 0, 2),
                                 UserRecord(7, "Anna  ", 0, 2)}));
     TUserFile users("UTENTI", 2);
@@ -404,7 +469,7 @@ TEST_F(UserFileTest, ListUsersGivesStoredNamesAndIdsInFileOrder) {
     ASSERT_EQ(ids.Count, 3);
     EXPECT_EQ(names.GetStr(0), ShortString("Zoe"));
     EXPECT_EQ(names.At(1), nullptr);
-    EXPECT_EQ(names.GetStr(2), ShortString("Anna  "));
+    EXPECT_EQ(names.GetStr(2), ShortString("Anna"));
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(0))->Value, 4);
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(1))->Value, 1);
     EXPECT_EQ(static_cast<TWordItem*>(ids.At(2))->Value, 7);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -312,11 +313,19 @@ TEST(PlatformStart, ConfigIniKeysAndDefaults) {
     Native320 = Stretch = 0;
 }
 
-// Without a display SDL would draw the picture as text in the terminal: the start says so in one
-// line and ends with the video-mode code, unless SDL_VIDEODRIVER names a driver to use.
+// Without a display, or with a DISPLAY that no X server answers, SDL would draw the picture as
+// text in the terminal: the start says so in one line naming the display and ends with the
+// video-mode code, unless SDL_VIDEODRIVER names a driver to use.
 TEST(PlatformStart, WithoutADisplayEndsWithTheVideoModeCode) {
     TempFolder tmp;
     TempFolder::Write("config.ini", "[GLOBAL]\r\nFULLSCREEN=0\r\nAUDIO=0\r\n");
+    // A display number that no server on this machine uses.
+    int unused = 1999;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    const std::string noServer = ":" + std::to_string(unused);
+    const std::string noServerSaid = "^zefowin: no display found \\(the X display " + noServer +
+                                     " cannot be opened: [^\n]*\\), exit code 258 \\(video "
+                                     "mode failed\\)\n$";
     const struct {
         const char* Display; // nullptr: not set
         const char* Driver;  // SDL_VIDEODRIVER, nullptr: not set
@@ -327,8 +336,13 @@ TEST(PlatformStart, WithoutADisplayEndsWithTheVideoModeCode) {
          "^zefowin: no display found [^\n]*exit code 258 \\(video mode failed\\)\n$"},
         {"", "", VideoModeFailed & 0xFF, "^zefowin: no display found [^\n]*\n$"},
         {nullptr, "dummy", 0, "sound is off"},
+        {noServer.c_str(), nullptr, VideoModeFailed & 0xFF, noServerSaid.c_str()},
+        {noServer.c_str(), "", VideoModeFailed & 0xFF, noServerSaid.c_str()},
+        {noServer.c_str(), "dummy", 0, "sound is off"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Display ? c.Display : "unset") + " / " +
+                     (c.Driver ? c.Driver : "unset"));
         auto start = [&c] {
             if (c.Display)
                 setenv("DISPLAY", c.Display, 1);

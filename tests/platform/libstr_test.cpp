@@ -27,6 +27,10 @@ TEST(ShortStrings, PaddingTrimmingReplicating) {
     EXPECT_EQ(PadRightStr("ab", 4, '-'), ShortString("ab--"));
     EXPECT_EQ(TrimRightStr("   "), ShortString(""));
     EXPECT_EQ(TrimRightStr("a\t "), ShortString("a\t"));
+    EXPECT_EQ(TrimStr("   Giulia "), ShortString("Giulia"));
+    EXPECT_EQ(TrimStr(" Maria Rosa"), ShortString("Maria Rosa"));
+    EXPECT_EQ(TrimStr("   "), ShortString(""));
+    EXPECT_EQ(TrimStr("\tLuca"), ShortString("\tLuca"));
     EXPECT_EQ(ReplicateChar('x', 0), ShortString(""));
     EXPECT_EQ(ReplicateChar('x', 300).Length(), 255u);
 }

@@ -38,6 +38,36 @@ Polled PollOnce(TSwitchDevice& dev) {
     return {buf[0], buf[1], buf[2]};
 }
 
+// The space bar's presses and releases as X sends them (true down, false up), then a pump.
+void PushSpaceChanges(const std::vector<bool>& changes) {
+    for (bool down : changes)
+        PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
+    PumpEvents();
+}
+
+// A table case's first poll: the space bar held and seen pressed, or up.
+void FirstPoll(TSwitchDevice& dev, bool held) {
+    if (held) PushSpaceChanges({true});
+    const Polled p = PollOnce(dev);
+    ASSERT_EQ(p.Now, held ? swFirst : 0);
+    ASSERT_EQ(p.Pressed, held ? swFirst : 0);
+}
+
+// What N polls in a row saw.
+struct PollsSeen {
+    std::vector<uint8_t> Now, Pressed, Released;
+};
+PollsSeen PollTimes(TSwitchDevice& dev, size_t n) {
+    PollsSeen seen;
+    for (size_t i = 0; i < n; ++i) {
+        const Polled p = PollOnce(dev);
+        seen.Now.push_back(p.Now);
+        seen.Pressed.push_back(p.Pressed);
+        seen.Released.push_back(p.Released);
+    }
+    return seen;
+}
+
 class SpaceBarSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,26 +144,61 @@ TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TSwitchDevice dev("SKEY.DRV", "");
-        if (c.HeldBefore) {
-            PushKeyEvent(true, SDLK_SPACE, ' ');
-            PumpEvents();
-            ASSERT_EQ(PollOnce(dev).Pressed, swFirst);
-        } else {
-            ASSERT_EQ(PollOnce(dev).Now, 0);
-        }
-        for (bool down : c.Changes)
-            PushKeyEvent(down, SDLK_SPACE, down ? ' ' : 0);
-        PumpEvents();
-        std::vector<uint8_t> pressed, now;
-        for (size_t i = 0; i < c.Pressed.size(); ++i) {
-            const Polled p = PollOnce(dev);
-            pressed.push_back(p.Pressed);
-            now.push_back(p.Now);
-        }
-        EXPECT_EQ(pressed, c.Pressed);
-        EXPECT_EQ(now, c.Now);
-        PushKeyEvent(false, SDLK_SPACE, 0);
-        PumpEvents();
+        FirstPoll(dev, c.HeldBefore);
+        PushSpaceChanges(c.Changes);
+        const PollsSeen seen = PollTimes(dev, c.Pressed.size());
+        EXPECT_EQ(seen.Pressed, c.Pressed);
+        EXPECT_EQ(seen.Now, c.Now);
+        PushSpaceChanges({false});
+    }
+}
+
+// Changes that went to something else (a dialog read the space bar as keys) are given away:
+// the polls never see them, neither as a press nor as a release, and what comes after counts
+// as usual.
+TEST_F(SpaceBarSwitch, ChangesGivenAwayAreNeverPolled) {
+    const struct {
+        const char* What;
+        bool HeldBefore;              // held and polled before the changes
+        std::vector<bool> GivenAway;  // pushed, then given away: true down, false up
+        std::vector<bool> Afterwards; // pushed after that, before the polls
+        std::vector<uint8_t> Pressed; // Buf[1] of the polls that follow
+        std::vector<uint8_t> Now;     // Buf[0]
+        std::vector<uint8_t> Released;
+    } cases[] = {
+        {"a tap", false, {true, false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press still held", false, {true}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press let go afterwards", false, {true}, {false}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press let go, then a tap",
+         false,
+         {true},
+         {false, true, false},
+         {swFirst, 0, 0},
+         {swFirst, 0, 0},
+         {0, swFirst, 0}},
+        {"a tap, then a tap afterwards",
+         false,
+         {true, false},
+         {true, false},
+         {swFirst, 0, 0},
+         {swFirst, 0, 0},
+         {0, swFirst, 0}},
+        {"a release", true, {false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a release and a press", true, {false, true}, {}, {0, 0}, {swFirst, swFirst}, {0, 0}},
+        {"nothing while held", true, {}, {false}, {0, 0}, {0, 0}, {swFirst, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TSwitchDevice dev("SKEY.DRV", "");
+        FirstPoll(dev, c.HeldBefore);
+        PushSpaceChanges(c.GivenAway);
+        dev.DiscardChanges();
+        PushSpaceChanges(c.Afterwards);
+        const PollsSeen seen = PollTimes(dev, c.Pressed.size());
+        EXPECT_EQ(seen.Pressed, c.Pressed);
+        EXPECT_EQ(seen.Now, c.Now);
+        EXPECT_EQ(seen.Released, c.Released);
+        PushSpaceChanges({false});
     }
 }
 

@@ -160,6 +160,32 @@ TEST_F(MessageFile, MissingFileGivesEmptyTexts) {
     EXPECT_EQ(Read("APP", 200), ShortString(""));
 }
 
+// An entry the program needs reads as any other when the file gives a text for it; without one
+// (entry or section missing, an empty text, a file cut short) the program ends with code 1
+// naming the file, the section and the entry, and with the file's own code when it cannot be
+// read at all.
+TEST_F(MessageFile, RequiredEntryEndsTheProgramWhenTheFileGivesNoText) {
+    TMsgFile f("ZEFO.STR");
+    std::unique_ptr<TMsgSection> menu(f.OpenSection("MENU"));
+    std::unique_ptr<TMsgSection> topTen(f.OpenSection("TOPTEN"));
+    EXPECT_EXIT(menu->RequiredEntry(1), ::testing::ExitedWithCode(2), "in ZEFO\\.STR, exit code 2");
+    TempFolder::Write("zefo.str", "[MENU&]\r\n1:one\r\n2:\r\n3:t");
+    EXPECT_EQ(menu->RequiredEntry(1), ShortString("one"));
+    EXPECT_EQ(menu->RequiredEntry(3), ShortString("t")); // a last line without its line end
+    const struct {
+        const TMsgSection* Section;
+        int32_t N;
+        const char* Said;
+    } cases[] = {
+        {menu.get(), 2, "in ZEFO\\.STR \\(no text for entry 2 of section MENU\\), exit code 1 "},
+        {menu.get(), 4, "in ZEFO\\.STR \\(no text for entry 4 of section MENU\\), exit code 1 "},
+        {topTen.get(), 1,
+         "in ZEFO\\.STR \\(no text for entry 1 of section TOPTEN\\), exit code 1 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(c.Section->RequiredEntry(c.N), ::testing::ExitedWithCode(1), c.Said);
+}
+
 TEST_F(MessageFile, LongLinesCountAsTheirFirst255Characters) {
     TempFolder::Write("zefo.str", "[A&]\r\n1:" + std::string(300, 'x') + "\r\n2:b\r\n");
     EXPECT_EQ(Read("A", 1).Length(), 253u);

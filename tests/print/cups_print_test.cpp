@@ -58,7 +58,9 @@ TEST_F(CupsPrint, AReportWithAccentedLettersArrivesWholeAsUtf8) {
     EXPECT_EQ(Seen, std::vector<std::string>{"Stampa?"}); // asked once, no retry question
 
     // What the printer must receive: the program's print layout, as UTF-8.
-    ASSERT_TRUE(WriteResultsReport(id, ReportPrint, name));
+    int error = 0;
+    ASSERT_TRUE(WriteResultsReport(id, ReportPrint, name, error));
+    ASSERT_EQ(error, 0);
     const std::string report = TempFolder::Read("TEMP.$$$");
     ASSERT_NE(report.find("     Nicol\xF2\n"), std::string::npos);
     ASSERT_NE(report.find("\xE0\xE8\xE9\xEC\xF2\xF9\n     fine\n"), std::string::npos);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The player's data folder made by tools/run.sh: a first start copies the bundled data; later
-# starts bring bundled updates the player has not touched, and never lose the player's files,
-# nor bring back the ones the player deleted; a folder in a file's place and starts that meet
-# do not stop the game from starting.
+# starts bring bundled updates the player has not touched, never lose the player's files, nor
+# bring back the exercises the player deleted, but do bring back a deleted program file (font,
+# picture, voice); a folder in a file's place and starts that meet do not stop the game from
+# starting; files are written through temporaries of the start's own, never through a link
+# planted at a temporary's name, and those a killed start left go at the next start; any folder
+# path works, a backslash in it too.
 set -euo pipefail
 run_sh=$1
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
@@ -16,6 +19,9 @@ echo voice1 >"$work/src/data/voice/MSG001.wav"
 echo words1 >"$work/src/data/ESERCIZI/ANIMALI.PAC"
 echo words1 >"$work/src/data/ESERCIZI/CIBO.PAC"
 echo cfg1 >"$work/src/data/config.ini"
+echo font1 >"$work/src/data/bold.fon"
+echo picture1 >"$work/src/data/zefo.shd"
+echo demo1 >"$work/src/data/ESERCIZI/INTRO1.WRD"
 export ZEFO_DATA_DIR="$work/player"
 sync() { bash "$work/src/tools/run.sh" --sync-only; }
 
@@ -54,6 +60,59 @@ sync
 echo words1c >"$work/src/data/ESERCIZI/CIBO.PAC"
 sync
 [ "$(cat "$work/player/ESERCIZI/CIBO.PAC")" = words1c ] || fail "an exercise copied back was not kept up to date"
+
+# A deleted program file (a font, a picture, a voice, a demonstration's words) comes back: the
+# game cannot do without it. A deleted exercise stays deleted (above, and here beside them).
+rm "$work/player/bold.fon" "$work/player/zefo.shd" "$work/player/voice/MSG002.wav" \
+    "$work/player/ESERCIZI/INTRO1.WRD" "$work/player/ESERCIZI/CIBO.PAC"
+sync
+[ "$(cat "$work/player/bold.fon")" = font1 ] || fail "a deleted font did not come back"
+[ "$(cat "$work/player/zefo.shd")" = picture1 ] || fail "a deleted picture did not come back"
+[ "$(cat "$work/player/voice/MSG002.wav")" = new ] || fail "a deleted voice did not come back"
+[ "$(cat "$work/player/ESERCIZI/INTRO1.WRD")" = demo1 ] || fail "deleted demonstration words did not come back"
+[ ! -e "$work/player/ESERCIZI/CIBO.PAC" ] || fail "a deleted exercise came back beside them"
+
+# Links planted where older starts wrote their temporaries (NAME.new.PID, known before the start:
+# the subshell's number, which the start takes over through exec) are never written through.
+echo voice2b >"$work/src/data/voice/MSG001.wav"
+echo precious >"$work/victim-voice"
+echo precious >"$work/victim-record"
+(
+    ln -s "$work/victim-voice" "$work/player/voice/MSG001.wav.new.$BASHPID"
+    ln -s "$work/victim-record" "$work/player/.bundled.new.$BASHPID"
+    exec bash "$work/src/tools/run.sh" --sync-only
+) || fail "a start beside planted links failed"
+[ "$(cat "$work/victim-voice")" = precious ] || fail "a file was written through a planted link"
+[ "$(cat "$work/victim-record")" = precious ] || fail "the record was written through a planted link"
+{ [ ! -L "$work/player/voice/MSG001.wav" ] && [ "$(cat "$work/player/voice/MSG001.wav")" = voice2b ]; } ||
+    fail "the update beside a planted link did not arrive as a file of its own"
+
+# What a killed start left goes at the next start: its folder of copies (.bundled.new.XXXXXX),
+# and the NAME.new.PID files of older starts (a link among them is removed, its target kept);
+# the player's files with like names stay.
+mkdir -p "$work/player/.bundled.new.Ab3dE9/voice"
+echo half >"$work/player/.bundled.new.Ab3dE9/voice/MSG001.wav"
+stale=("voice/MSG001.wav.new.4242" "ESERCIZI/ANIMALI.PAC.new.31" ".bundled.new.77" "zefo.shd.new.515")
+for name in "${stale[@]::3}"; do echo half >"$work/player/$name"; done
+ln -s "$work/victim-voice" "$work/player/zefo.shd.new.515"
+echo keep >"$work/player/ESERCIZI/ANIMALI.PAC.backup"
+echo keep >"$work/player/ESERCIZI/MIO.PAC.new.1"
+echo keep >"$work/player/MENU.CFG.new.2"
+sync
+for name in "${stale[@]}" .bundled.new.Ab3dE9; do
+    if [ -e "$work/player/$name" ] || [ -L "$work/player/$name" ]; then fail "a stale temporary stayed: $name"; fi
+done
+[ "$(cat "$work/victim-voice")" = precious ] || fail "removing a stale link touched its target"
+for name in ESERCIZI/ANIMALI.PAC.backup ESERCIZI/MIO.PAC.new.1 MENU.CFG.new.2; do
+    [ "$(cat "$work/player/$name")" = keep ] || fail "a player's file was taken for a temporary: $name"
+done
+
+# A folder path holding a backslash (and a blank) gets the updates too.
+odd="$work/odd\\folder name"
+ZEFO_DATA_DIR=$odd bash "$work/src/tools/run.sh" --sync-only
+echo voice4 >"$work/src/data/voice/MSG001.wav"
+ZEFO_DATA_DIR=$odd bash "$work/src/tools/run.sh" --sync-only
+[ "$(cat "$odd/voice/MSG001.wav")" = voice4 ] || fail "a folder with a backslash in its path got no update"
 
 # A folder where a bundled file belongs is left alone with one line on stderr, and the game
 # starts (a stand-in program that notes where it ran); the other files are still brought.

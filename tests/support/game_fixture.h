@@ -92,11 +92,6 @@ inline std::string ReadCodedText(int x, int y, int n, uint8_t colour,
     return s;
 }
 
-// Reads a text of N characters drawn centred on (CX, CY) in the coded font.
-inline std::string ReadCentredText(int cx, int cy, int n, uint8_t colour) {
-    return ReadCodedText(cx - (8 * n - 1) / 2, cy - 3, n, colour);
-}
-
 // A fixed-width font 4 by 8, narrower than CodedFont, whose glyphs can be read back as well: row
 // 0 holds three pixels and a gap, rows 1 and 2 the high and the low four bits of the
 // character's code, the other rows are empty.
@@ -107,6 +102,37 @@ inline std::vector<uint8_t> NarrowCodedFont() {
                                     : r == 2 ? (code << 4) & 0xF0
                                              : 0);
     });
+}
+
+// Reads N characters of the narrow coded font drawn in Colour with the top-left pixel of the
+// first cell at (X, Y), from the screen or from an image.
+inline std::string ReadNarrowCodedText(int x, int y, int n, uint8_t colour,
+                                       const TImageBuffer* img = nullptr) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        int code = 0;
+        for (int row = 1; row <= 2; ++row)
+            for (int k = 0; k < 4; ++k) {
+                const int px = x + 4 * i + k, py = y + row;
+                const uint8_t v = img ? img->At(px, py) : Screen->GetPixel(px, py);
+                code = (code << 1) | (v == colour ? 1 : 0);
+            }
+        s += static_cast<char>(code);
+    }
+    return s;
+}
+
+// Reads a text of N characters drawn centred on (CX, CY) in the coded font, or in the narrow
+// coded font (the word box of a word whose balloon label is set in it): the narrow font's top
+// row leaves every cell's last column clear.
+inline std::string ReadCentredText(int cx, int cy, int n, uint8_t colour) {
+    const int narrowX = cx - (4 * n - 1) / 2, y = cy - 3;
+    bool narrow = n > 0;
+    for (int i = 0; i < n; ++i)
+        narrow = narrow && Screen->GetPixel(narrowX + 4 * i, y) == colour &&
+                 Screen->GetPixel(narrowX + 4 * i + 3, y) != colour;
+    if (narrow) return ReadNarrowCodedText(narrowX, y, n, colour);
+    return ReadCodedText(cx - (8 * n - 1) / 2, y, n, colour);
 }
 
 // Reads the text of a balloon label in Colour, set in CodedFont or in NarrowCodedFont: the text
@@ -121,15 +147,10 @@ inline std::string ReadLabelText(const TImageBuffer& label, uint8_t colour = 0) 
     while (x + run < label.Width && label.At(x + run, y) == colour)
         ++run;
     if (run != 3) return ReadCodedText(x, y, run / 8, colour, &label);
-    std::string s;
-    for (; x + 2 < label.Width && label.At(x, y) == colour; x += 4) {
-        int code = 0;
-        for (int row = 1; row <= 2; ++row)
-            for (int k = 0; k < 4; ++k)
-                code = (code << 1) | (label.At(x + k, y + row) == colour ? 1 : 0);
-        s += static_cast<char>(code);
-    }
-    return s;
+    int n = 0;
+    while (x + 4 * n + 2 < label.Width && label.At(x + 4 * n, y) == colour)
+        ++n;
+    return ReadNarrowCodedText(x, y, n, colour, &label);
 }
 
 // --- The picture file ZEFO.SHD: version 1, every entry stored unpacked. ---
@@ -386,9 +407,11 @@ using GameTestApp = TestAppWith<GameScreen>;
 
 inline std::string GameMessages() {
     return "[APP&]\r\n1:~O~K\r\n2:Vuoi uscire?\r\n3:~S~i\r\n4:~N~o\r\n5:~N~ome\r\n"
+           "9:Errore nella scrittura dei dati.\r\n"
            "[ERRORS&]\r\n2:File mancante\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
-           "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n";
+           "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n"
+           "3:I risultati non sono stati salvati.\r\n";
 }
 
 class GameFixture : public ::testing::Test {

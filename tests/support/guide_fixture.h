@@ -1,5 +1,5 @@
 // Test fixture of the guided demonstration: the game fixture with the demonstration switched
-// on, the two introduction exercises, and guide messages 1 to 15 whose lines can be read back
+// on, the two introduction exercises, and guide messages 1 to 17 whose lines can be read back
 // from the screen. Line K of message N is "Mnn-K" (five characters of the coded font); the
 // messages have as many lines as the program's own texts: three, two or, in the small box, one.
 #pragma once
@@ -18,10 +18,11 @@
 
 namespace zefotest {
 
-// Lines of guide messages 1 to 15.
+// Lines of guide messages 1 to 17.
 inline int GuideLineCount(int n) {
-    static const int counts[16] = {0, 3, 3, 2, 3, 2, 2, 1, 1, 1, 3, 1, 2, 2, 2, 1};
-    return n >= 1 && n <= 15 ? counts[n] : 0;
+    static const int counts[LastGuideMessage + 1] = {0, 3, 3, 2, 3, 2, 2, 1, 1,
+                                                     1, 3, 1, 2, 2, 2, 1, 3, 3};
+    return n >= 1 && n <= LastGuideMessage ? counts[n] : 0;
 }
 
 inline std::string GuideLine(int n, int k) {
@@ -33,7 +34,7 @@ inline std::string GuideLine(int n, int k) {
 // twelve entries from 200 on, message 22 starts with "-".
 inline std::string GuideMessages() {
     std::string s = GameMessages();
-    for (int n = 1; n <= 15; ++n) {
+    for (int n = 1; n <= LastGuideMessage; ++n) {
         int k = 0;
         for (; k < GuideLineCount(n); ++k)
             s += std::to_string(10 * n + k) + ":" + GuideLine(n, k) + "\r\n";
@@ -90,8 +91,9 @@ inline int LastVoice() {
     return v.empty() ? 0 : v.back();
 }
 
-inline SDLKey BalloonSym(int slot) {
-    return static_cast<SDLKey>(SDLK_F9 + slot - 1);
+// The key of balloon Slot (1..4) in key set Set (1 F9 to F12, 2 F1 to F4).
+inline SDLKey BalloonSym(int slot, int set = 1) {
+    return static_cast<SDLKey>((set == 2 ? SDLK_F1 : SDLK_F9) + slot - 1);
 }
 inline bool DartReady() {
     return Dart && Dart->State == dsReady;

@@ -15,10 +15,13 @@
 
 namespace zefotest {
 
-// The "MENU" texts the dialogs read. Entry 38 is longer than the 40 characters of the clear
-// question, so the question shows it cut.
+// The "MENU" texts the dialogs and the main menu that opens them read. Entry 38 is longer than
+// the 40 characters of the clear question, so the question shows it cut.
 inline std::string MenuMessages() {
-    return "[MENU&]\r\n18:sec\r\n19:decimi\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
+    return "[MENU&]\r\n1:~F10~ Gioca\r\n2:MENU.TXT\r\n3:ZEFO.HIT\r\n7:~F1~ Aiuto\r\n"
+           "8:~F2~ Classifica\r\n9:~D~imostrazione\r\n10:~F6~ Sensori\r\n11:~F7~ Utenti\r\n"
+           "12:~F8~ Opzioni\r\n13:~F9~ Risultati\r\n17:~T~empi\r\n46:~E~sercizi\r\n"
+           "18:sec\r\n19:decimi\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
            "22:~A~ttesa\r\n23:~D~urata\r\n24:~P~ausa\r\n25:~L~ettere\r\n"
            "26:~1~ Come scritto\r\n27:~2~ MAIUSCOLO\r\n28:~3~ minuscolo\r\n"
            "30:F~9~-F12\r\n31:F~1~-F4\r\n32:~S~uono\r\n33:~M~usica\r\n34:~E~ffetti\r\n"

@@ -23,7 +23,7 @@ namespace zefotest {
 inline std::string UsersMessages() {
     std::string m = ToolkitMessages();
     m.insert(m.find("[APP&]\r\n") + 8, "6:Risultati di\r\n");
-    return m + "[MENU&]\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
+    return m + "[MENU&]\r\n18:secondi\r\n19:decimi\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
                "40:~V~edi risultati\r\n41:~S~tampa\r\n42:~C~ancella risultati\r\n"
                "44:Cancello i risultati?\r\n60:Un momento!\r\n62:Attenzione!\r\n"
                "63:Nessun utente registrato.\r\n64:Elimino l'utente?\r\n65:~S~cegli utente\r\n"
@@ -32,7 +32,8 @@ inline std::string UsersMessages() {
                "71:Questo utente non ha risultati.\r\n100:Partita interrotta\r\n101:Data\r\n"
                "102:ore\r\n103:Esercizio\r\n104:Giuste\r\n105:Sbagliate\r\n"
                "106:Nessuna risposta\r\n107:Colpi finiti\r\n110:Errore di stampa. Riprovo?\r\n"
-               "111:Utente non registrato\r\n112:Cancellazione non riuscita\r\n";
+               "111:Utente non registrato\r\n112:Cancellazione non riuscita\r\n"
+               "114:Rapporto non preparato\r\n";
 }
 
 // Payloads of the result records.

@@ -180,14 +180,14 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     Value = "AB";
     uint8_t insTop = 0, insBottom = 0, ovrTop = 0, ovrBottom = 0;
     // At the end of the text the caret is a blank's cell from x 60; the field's centre row is
-    // 48 and the font 8 high, so the cell spans rows 44 to 51.
+    // 48 and the font 8 high, so the cell spans the glyphs' rows 45 to 52.
     Script.Key(SDLK_END).Hold(1).Call([&] {
-        insTop = Pixel(62, 44);
-        insBottom = Pixel(62, 51);
+        insTop = Pixel(62, 45);
+        insBottom = Pixel(62, 52);
     });
     Script.Key(SDLK_INSERT).Hold(1).Call([&] {
-        ovrTop = Pixel(62, 44);
-        ovrBottom = Pixel(62, 51);
+        ovrTop = Pixel(62, 45);
+        ovrBottom = Pixel(62, 52);
     });
     RunScript();
     EXPECT_EQ(insTop, SchemeColor(clrText));
@@ -196,37 +196,41 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     EXPECT_EQ(ovrBottom, SchemeColor(clrSelection));
     // Not focused: no caret, the text in the row colour.
     D->SetCurrent(D->CloseBox);
-    EXPECT_EQ(Pixel(62, 51), SchemeColor(clrText));
+    EXPECT_EQ(Pixel(62, 52), SchemeColor(clrText));
     EXPECT_EQ(Pixel(49, 46), SchemeColor(clrRowText));
 }
 
-// The character under the caret is drawn in the selection's text colour inside the caret's block
-// (the lower half in insert mode, the whole cell in overwrite mode) and light on the dark well
-// above it, so it can be read on either.
-TEST_F(EditFields, TheCharacterUnderTheCaretIsReadableOnTheBlock) {
+// The character under the caret lies wholly on the caret's block, in insert and overwrite mode
+// alike, and is drawn in the selection's text colour: one colour on one background, never a
+// light upper half on the well over a dark lower half on the block. The block reaches a pixel
+// further left, up and down than the glyph's cell, so a letter touching its cell's edges still
+// has the block's colour around it.
+TEST_F(EditFields, TheCharacterUnderTheCaretLiesWhollyOnTheBlock) {
     Value = "WW";
-    struct Cell {
-        std::set<uint8_t> Upper, Lower;
+    struct Look {
+        std::set<uint8_t> Cell, Edge; // the glyph's cell; the block's rows and column beside it
+        TGraphRect Block;
     };
-    Cell insert, overwrite;
-    const auto look = [this](Cell& c) {
-        // The rows of the glyph (vertically centred text) that the caret's cell holds.
-        const TGraphRect r = E->CaretRect();
-        const int32_t top = (E->Bounds.Y1 + E->Bounds.Y2) / 2 - (Screen->TextHeight() - 1) / 2;
-        for (int32_t y = top; y <= r.Y2; ++y)
-            for (int32_t x = r.X1; x <= r.X2; ++x)
-                (y < r.Y1 ? c.Upper : c.Lower).insert(Pixel(x, y));
+    Look insert, overwrite;
+    const auto look = [this](Look& l) {
+        l.Block = E->CaretRect();
+        const TGraphRect c = E->CaretCell();
+        for (int32_t y = l.Block.Y1; y <= l.Block.Y2; ++y)
+            for (int32_t x = l.Block.X1; x <= l.Block.X2; ++x)
+                (x >= c.X1 && y >= c.Y1 && y <= c.Y2 ? l.Cell : l.Edge).insert(Pixel(x, y));
     };
     Script.Key(SDLK_HOME).Hold(1).Call([&] { look(insert); });
     Script.Key(SDLK_INSERT).Hold(1).Call([&] { look(overwrite); });
     RunScript();
-    // The test font's glyphs fill their whole cell.
-    const std::set<uint8_t> onBlock{SchemeColor(clrSelectedText)};
-    const std::set<uint8_t> onWell{SchemeColor(clrLight)};
-    EXPECT_EQ(insert.Upper, onWell);
-    EXPECT_EQ(insert.Lower, onBlock);
-    EXPECT_TRUE(overwrite.Upper.empty());
-    EXPECT_EQ(overwrite.Lower, onBlock);
+    // The test font's glyphs fill their whole cell: the field's centre row is 48 and the font 8
+    // high, so the first "W" fills x 48 to 53, rows 45 to 52.
+    for (const Look* l : {&insert, &overwrite}) {
+        const TGraphRect& b = l->Block;
+        EXPECT_EQ(std::vector<int32_t>({b.X1, b.Y1, b.X2, b.Y2}),
+                  std::vector<int32_t>({47, 44, 53, 53}));
+        EXPECT_EQ(l->Cell, std::set<uint8_t>{SchemeColor(clrSelectedText)});
+        EXPECT_EQ(l->Edge, std::set<uint8_t>{SchemeColor(clrSelection)});
+    }
 }
 
 class NumberFields : public ToolkitFixture {

@@ -191,6 +191,24 @@ TEST_F(TopTen, PlacedScoreAsksForTheNameSavesAndRunsTheView) {
     EXPECT_FALSE(std::filesystem::exists("zefo.hit.tmp"));
 }
 
+// Each press of a switch on the space bar types a blank in front of the name. The table and
+// the caller keep the name without blanks at its ends, so "   Giulia" is the same "Giulia" as
+// the row already there; an older table whose row holds " Luca" still loads as it is.
+TEST_F(TopTen, BlanksTypedAroundTheNameAreNotKept) {
+    TempFolder::Write("zefo.hit", Table({{"Giulia", 90}, {" Luca", 80}}));
+    TTopTenView v("ZEFO.HIT");
+    EXPECT_EQ(v.Entries[1].Name.Get(), ShortString(" Luca"));
+    FixedString<20> name;
+    name = ShortString("Giulia");
+    Script.Space().Space().Space().Key(SDLK_END).Space().Enter();
+    Script.Hold(2).Esc();
+    v.AddScore(name, 60);
+    EXPECT_EQ(name.Get(), ShortString("Giulia"));
+    EXPECT_EQ(v.Marked, 3);
+    EXPECT_EQ(v.Entries[2].Name.Get(), ShortString("Giulia"));
+    EXPECT_EQ(File().substr(50, 7), Record("Giulia", 60).substr(0, 7));
+}
+
 // Tests run as root, where a read-only mode does not stop writes: the data folder lies below
 // a plain file instead, so the probe fails with code 20.
 TEST_F(TopTen, UnwritableDataFolderKeepsTheFileButShowsTheNewRow) {

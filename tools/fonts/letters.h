@@ -15,31 +15,11 @@ namespace letters {
 
 constexpr int Rows = 9;
 
-// Diacritical marks put on a letter after it has been emboldened. The capitals take the long
-// grave and acute, a slanting stroke two pixels thick: on a capital's flat top a two-pixel
-// accent reads as a dot.
-enum class Mark {
-    None,
-    Grave,
-    Acute,
-    LongGrave,
-    LongAcute,
-    Circumflex,
-    Tilde,
-    Diaeresis,
-    Ring,
-    Cedilla
-};
-
 // The skeleton of code point U on a cell of Rows rows, with one clear column at the right for
-// the emboldening, and the mark it carries: an accented letter gives its base letter (a capital
-// 5 rows high to leave two rows for the mark, the "i" without its dot). Bold tells that the
-// glyph is drawn already bold (capitals, digits, and small letters with diagonal strokes, whose
-// angles the emboldening would fill). False when U is not drawn by hand.
-bool Skeleton(uint32_t u, TFontGlyph& cell, Mark& mark, bool& bold);
-
-// Puts Mark on the emboldened letter: accents on row 0 above its inked columns, the cedilla
-// under the base line.
-void PutMark(TFontGlyph& glyph, Mark mark);
+// the emboldening; an accented letter gives its base letter's, on which the font tool puts the
+// mark after the emboldening (tools/fonts/marks.h). Bold tells that the glyph is drawn already
+// bold (capitals, digits, and small letters with diagonal strokes, whose angles the emboldening
+// would fill). False when U is not drawn by hand.
+bool Skeleton(uint32_t u, TFontGlyph& cell, bool& bold);
 
 } // namespace letters

@@ -4,7 +4,8 @@
 // case on rows 2 to 6 under ascenders from row 0, capitals on rows 1 to 6, descenders on rows 7
 // and 8) and the shapes that tell letters apart for beginning readers: a two-storey "a" apart
 // from "o", an open "e", "l" with a foot, "I" with serifs. The accented letters of Latin-1 carry
-// marks no wider than three columns (four for the tilde).
+// the marks of tools/fonts/marks.h in one-pixel strokes: over a small letter no wider than three
+// columns (four for the tilde), beside the top of a capital, which keeps its full height.
 #pragma once
 
 #include <cstdint>
