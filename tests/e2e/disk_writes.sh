@@ -154,12 +154,12 @@ grep -qx "zefowin: MENU.CFG was not saved (Read-only file system)" "$E2E_DIR/std
 # 4. Six players in the register; the disk full; a new player.
 mount -o remount,rw "$E2E_DISK"
 rm -f "$E2E_DISK"/[Uu][Tt][Ee][Nn][Tt][Ii].*
-# user ID NAME: a record of the register, with the settings of menu_cfg.
+# user ID NAME: a record of the register, with the settings of the test's MENU.CFG.
 user() {
     printf "\\$(printf %03o "$1")\\000"
     printf "\\$(printf %03o ${#2})%s" "$2"
     head -c $((20 - ${#2})) /dev/zero
-    menu_cfg | tail -c 568
+    tail -c 568 "$E2E_DIR/menu.cfg.before"
 }
 {
     printf 'ANA\032\070\002'
@@ -171,7 +171,7 @@ user() {
 } >"$E2E_DISK/UTENTI.ANA"
 [ "$(stat -c %s "$E2E_DISK/UTENTI.ANA")" = $((6 + 6 * 591)) ] || e2e_fail "the test's register"
 printf 'DAT\032\001\000\001\000\000' >"$E2E_DISK/UTENTI.DAT" # Anna: an aborted game
-{ printf '\005Nuovo'; menu_cfg | tail -c +7; } >"$E2E_DISK/MENU.CFG"
+{ printf "\005Nuovo"; tail -c +7 "$E2E_DIR/menu.cfg.before"; } >"$E2E_DISK/MENU.CFG"
 cp "$E2E_DISK/UTENTI.ANA" "$E2E_DISK/UTENTI.DAT" "$E2E_DIR/"
 head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
 full_disk_game 4

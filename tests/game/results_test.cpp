@@ -95,7 +95,9 @@ TEST_F(Report, TheReportNeverWritesIntoAFileLinkedAtItsName) {
         SCOPED_TRACE(c.What);
         c.Plant();
         zefotest::Deadline deadline;
-        EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "Anna"));
+        int error = -1;
+        EXPECT_TRUE(WriteResultsReport(1, ReportScreen, "Anna", error));
+        EXPECT_EQ(error, 0);
         EXPECT_EQ(Written(), Expected("report_screen.txt"));
         EXPECT_EQ(TempFolder::Read("utenti.ana"), ana);
         EXPECT_EQ(std::filesystem::hard_link_count("utenti.ana"), 1u);
