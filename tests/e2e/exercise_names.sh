@@ -5,12 +5,8 @@
 # and the program quits with code 0 and MENU.CFG naming it.
 # Usage: exercise_names.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR"/data/ESERCIZI/*.PAC
 for name in "prova 1" "a.b"; do
     printf 'uno\r\ndue\r\ntre\r\nquattro\r\n' >"$E2E_DIR/data/ESERCIZI/$name.PAC"
@@ -34,11 +30,7 @@ e2e_wait_screen 01-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
 e2e_keys n
 # The editor, its first word's field at the top.
 e2e_wait_screen 01-editor 200 130 $FACE 140 300 $FACE 385 108 0,0,0
-e2e_click 385 108; e2e_keys c a n e
-e2e_click 385 160; e2e_keys g a t t o
-e2e_click 385 212; e2e_keys t o p o
-e2e_click 385 264; e2e_keys l e o n e
-e2e_click 420 330
+e2e_editor_group cane gatto topo leone
 # The save-as dialog over the dimmed editor.
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 02-save-as $SAVE_AS

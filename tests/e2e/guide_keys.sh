@@ -7,12 +7,8 @@
 # Screenshots of both messages stay with E2E_KEEP=1.
 # Usage: guide_keys.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 sed -i 's/AUDIO=0/AUDIO=1/' "$E2E_DIR/data/config.ini"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=10
 
@@ -32,7 +28,7 @@ MENU_QUIT="420 320 $FACE 320 365 $FACE 237 350 252,252,84"
 # an argument): the WAV's "data" chunk, whose length (little-endian) follows its tag.
 voice_pattern() {
     local hex size
-    hex=$(od -An -v -tx1 "$data/voice/$(printf 'msg%03d.wav' "$1")" | tr -d ' \n')
+    hex=$(od -An -v -tx1 "$E2E_DIR/data/voice/$(printf 'msg%03d.wav' "$1")" | tr -d ' \n')
     hex=${hex#*64617461}
     size=$((16#${hex:6:2}${hex:4:2}${hex:2:2}${hex:0:2}))
     printf '%s\n' "${hex:8:$((2 * size))}" >"$E2E_DIR/voice$1.hex"

@@ -153,6 +153,19 @@ e2e_click() {
     sleep 0.4
 }
 
+# e2e_editor_group W1 W2 W3 W4: in the exercise editor, types the four words of a group into
+# its fields, top to bottom, and presses the save button.
+e2e_editor_group() {
+    local y=108 word
+    for word in "$@"; do
+        e2e_click 385 $y
+        # shellcheck disable=SC2046 # one key a letter
+        e2e_keys $(printf '%s' "$word" | sed 's/./& /g')
+        y=$((y + 52))
+    done
+    e2e_click 420 330
+}
+
 # e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot already taken has these
 # colours (within 24 on each component), or the test fails naming the screen.
 e2e_expect() {

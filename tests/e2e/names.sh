@@ -7,12 +7,8 @@
 # around the exercise's name are not part of it.
 # Usage: names.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR"/data/ESERCIZI/*.PAC "$E2E_DIR"/data/ESERCIZI/*.PIA
 printf 'cane\r\ngatto\r\ntopo\r\nleone\r\n' >"$E2E_DIR/data/ESERCIZI/UNO.PAC"
 
@@ -95,11 +91,7 @@ e2e_click 290 303
 e2e_wait_screen 07-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
 e2e_keys n
 e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $CARET 208 336 $CARET
-e2e_click 385 108; e2e_keys c a n e
-e2e_click 385 160; e2e_keys g a t t o
-e2e_click 385 212; e2e_keys t o p o
-e2e_click 385 264; e2e_keys l e o n e
-e2e_click 420 330
+e2e_editor_group cane gatto topo leone
 # The save-as name: "gatti", blanks typed in front, the caret on the "g".
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 08-save-as $SAVE_AS

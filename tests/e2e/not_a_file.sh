@@ -9,12 +9,8 @@
 #      byte.
 # Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 rm -f "$E2E_DIR/data/MENU.CFG"
 
 DESKTOP=0,0,168 FACE=168,168,168 SKY=224,236,252

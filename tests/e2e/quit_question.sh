@@ -7,12 +7,8 @@
 # Every step waits for the focus frame to stand where it should, never for a fixed time.
 # Usage: quit_question.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
-program=$1 data=$2
-E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
-trap e2e_stop_x EXIT
-e2e_start_x
-e2e_install "$program" "$data"
+e2e_begin "$@"
 rm -f "$E2E_DIR/data/MENU.CFG"
 
 # The focus frame's colour, and the boxes (width x height + left + top, window pixels) it
