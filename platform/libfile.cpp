@@ -232,16 +232,17 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
 
 namespace {
 
-// Creates a new file beside Target under a name that nothing else holds (Target followed by a
-// dot and six random letters): created exclusively, so neither an existing file nor a link is
-// ever opened. The descriptor, or -1 with errno set; Temp receives the name.
+// Creates a new file beside Target under a name that nothing else holds (Target followed by
+// ".tmp." and six random letters, a form the player's folder script knows to clear when a
+// killed game left one): created exclusively, so neither an existing file nor a link is ever
+// opened. The descriptor, or -1 with errno set; Temp receives the name.
 int CreateTempBeside(const std::string& target, std::string& temp) {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6] = {};
         if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
             noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
-        temp = target + ".";
+        temp = target + ".tmp.";
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
         int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);

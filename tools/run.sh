@@ -69,6 +69,13 @@ for name in "${names[@]}" "${!installed[@]}" "${manifest##*/}"; do
     done
 done
 
+# A game killed while it replaced one of its files leaves the new copy as NAME.tmp.XXXXXX beside
+# it. A game's write takes a moment, so one that has stood for ten minutes is no write in
+# progress of a game still running, and goes (a link as a link, its target untouched).
+alnum='[a-zA-Z0-9]'
+find "$player" -maxdepth 2 \( -type f -o -type l \) \
+    -name "*.tmp.$alnum$alnum$alnum$alnum$alnum$alnum" -mmin +10 -delete
+
 paths=("${names[@]}")
 for name in "${names[@]}"; do
     if [ -f "$player/$name" ]; then paths+=("$player/$name"); fi

@@ -107,6 +107,26 @@ for name in ESERCIZI/ANIMALI.PAC.backup ESERCIZI/MIO.PAC.new.1 MENU.CFG.new.2; d
     [ "$(cat "$work/player/$name")" = keep ] || fail "a player's file was taken for a temporary: $name"
 done
 
+# What a game killed while it replaced a file left, NAME.tmp.XXXXXX, goes at the next start once
+# it is old; a fresh one may be a write in progress of a game still running, and stays.
+for name in MENU.CFG.tmp.Ab3dE9 ESERCIZI/MIO.PAC.tmp.x9Yz01 UTENTI.ANA.tmp.Qw3rty; do
+    echo half >"$work/player/$name"
+    touch -d '1 hour ago' "$work/player/$name"
+done
+ln -s "$work/victim-voice" "$work/player/ZEFO.HIT.tmp.Lnk000"
+touch -h -d '1 hour ago' "$work/player/ZEFO.HIT.tmp.Lnk000"
+echo keep >"$work/player/UTENTI.DAT.tmp.Fresh1"
+echo keep >"$work/player/ESERCIZI/ANIMALI.PAC.tmp.old"
+touch -d '1 hour ago' "$work/player/ESERCIZI/ANIMALI.PAC.tmp.old"
+sync
+for name in MENU.CFG.tmp.Ab3dE9 ESERCIZI/MIO.PAC.tmp.x9Yz01 UTENTI.ANA.tmp.Qw3rty ZEFO.HIT.tmp.Lnk000; do
+    if [ -e "$work/player/$name" ] || [ -L "$work/player/$name" ]; then fail "a game's old temporary stayed: $name"; fi
+done
+[ "$(cat "$work/victim-voice")" = precious ] || fail "removing an old temporary link touched its target"
+for name in UTENTI.DAT.tmp.Fresh1 ESERCIZI/ANIMALI.PAC.tmp.old; do
+    [ "$(cat "$work/player/$name")" = keep ] || fail "a fresh temporary or a player's file went: $name"
+done
+
 # A folder path holding a backslash (and a blank) gets the updates too.
 odd="$work/odd\\folder name"
 ZEFO_DATA_DIR=$odd bash "$work/src/tools/run.sh" --sync-only
