@@ -7,6 +7,9 @@
 # for the end; e2e_find_window for the window). Each wait gives up only after E2E_TIMEOUT
 # seconds (60 by default), so a slow or loaded machine takes longer but passes.
 
+# A display number given in E2E_DISPLAY_NUM is used as it is; otherwise one is picked at
+# random between :90 and :139, another one while an X server holds it.
+E2E_DISPLAY_GIVEN=${E2E_DISPLAY_NUM:+1}
 E2E_DISPLAY_NUM=${E2E_DISPLAY_NUM:-$((90 + RANDOM % 50))}
 export DISPLAY=":$E2E_DISPLAY_NUM"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
@@ -35,14 +38,33 @@ e2e_wait_for() {
     done
 }
 
-# Starts a virtual X server and waits until it answers.
+# Starts a virtual X server of the test's own and waits until it answers. A display that
+# another server holds (another suite running at the same time) is never shared: the test's
+# windows and screenshots would be the other's. A picked number gives way to another one.
 e2e_start_x() {
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    E2E_XVFB_PID=$!
-    e2e_wait_for "Xvfb on $DISPLAY" e2e_x_answers
+    local attempt
+    for attempt in 1 2 3 4 5 6 7 8; do
+        if [ -z "$E2E_DISPLAY_GIVEN" ]; then
+            while [ -e "/tmp/.X$E2E_DISPLAY_NUM-lock" ]; do
+                E2E_DISPLAY_NUM=$((90 + RANDOM % 50))
+            done
+            export DISPLAY=":$E2E_DISPLAY_NUM"
+        fi
+        Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+        E2E_XVFB_PID=$!
+        e2e_wait_for "Xvfb on $DISPLAY" e2e_x_started
+        if kill -0 "$E2E_XVFB_PID" 2>/dev/null; then return 0; fi
+        wait "$E2E_XVFB_PID" 2>/dev/null || true
+        [ -z "$E2E_DISPLAY_GIVEN" ] || e2e_fail "another X server holds display $DISPLAY"
+        E2E_DISPLAY_NUM=$((90 + RANDOM % 50))
+    done
+    e2e_fail "no free display between :90 and :139"
 }
-e2e_x_answers() {
-    xdpyinfo >/dev/null 2>&1
+# The server answers and the display's lock names it, or it ended (the display was taken).
+e2e_x_started() {
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || return 0
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$E2E_DISPLAY_NUM-lock")" = "$E2E_XVFB_PID" ] &&
+        xdpyinfo >/dev/null 2>&1
 }
 
 # Ends the program if it still runs, then the X server.
