@@ -20,12 +20,8 @@ namespace {
 constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
 
-ShortString MenuText(int32_t n) {
+ShortString MenuFileText(int32_t n) {
     return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
-}
-
-ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -113,7 +109,7 @@ TExercisesMenu::TExercisesMenu() : TDialog(DesignRect(104, 117, 305, 182), 0) {
     for (auto [entry, command] : {std::pair<int32_t, uint16_t>{47, cmNewExercise},
                                   {48, cmEditExercise},
                                   {49, cmDeleteExercise}}) {
-        Insert(new TMenuButton(r, MenuText(entry), HotKeyFromTitle, command, 0));
+        Insert(new TMenuButton(r, MenuFileText(entry), HotKeyFromTitle, command, 0));
         if (!first) first = Last;
         r.Y1 = r.Y2 + 1;
         r.Y2 = r.Y1 + 14;
@@ -133,20 +129,20 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
         break;
     case cmEditExercise:
         if (name.Empty()) {
-            ShowMessage(MenuText(60), MenuText(90), this);
+            ShowMessage(MenuFileText(60), MenuFileText(90), this);
         } else if (!FileExist(ExercisePath(name))) {
             // The file went away after it was chosen: say so instead of failing to open it.
-            ShowMessage(MenuText(60), MenuText(MsgFileGone), this);
+            ShowMessage(MenuFileText(60), MenuFileText(MsgFileGone), this);
         } else {
             ExecView(new TExerciseEditor(ExercisePath(name)));
         }
         break;
     case cmDeleteExercise:
         if (name.Empty()) {
-            ShowMessage(MenuText(60), MenuText(90), this);
+            ShowMessage(MenuFileText(60), MenuFileText(90), this);
         } else {
             bool answer = false;
-            ExecView(new TYesNoDialog(200, 150, 0, MenuText(50) + " " + name + "?", answer));
+            ExecView(new TYesNoDialog(200, 150, 0, MenuFileText(50) + " " + name + "?", answer));
             if (answer && CheckDataFolderWritable(this)) EraseFile(ExercisePath(name));
         }
         break;
@@ -163,7 +159,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
       Items(std::make_unique<TCollection<TExerciseItem>>(100, 50)) {
     ShortString title = path;
     if (path.Empty()) {
-        title = MenuText(52);
+        title = MenuFileText(52);
         Items->Insert(new TExerciseItem());
     } else {
         LoadItems(path);
@@ -194,7 +190,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
         RelRect(r, 10, y, 60, y + 18);
         ShortString caption = "~";
         caption += static_cast<char>('0' + row);
-        caption += "~ " + MenuText(row < 4 ? 51 : 54);
+        caption += "~ " + MenuFileText(row < 4 ? 51 : 54);
         Insert(new TLabel(r, caption, HotKeyFromTitle, field, ofCenterY | ofRight));
         Insert(field);
     }
@@ -205,7 +201,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
     SetCurrent(ItemField);
 
     RelRect(r, -90, -30, -10, -10);
-    Insert(new TPushButton(r, MenuText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
+    Insert(new TPushButton(r, MenuFileText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
     ShownItem = ItemNo;
 }
 
@@ -271,7 +267,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
             ShowItem(ItemNo);
         } else if (AllEmpty() && Items->Count > 1) {
             bool answer = false;
-            ExecView(new TYesNoDialog(160, 150, 0, MenuText(56), answer));
+            ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(56), answer));
             if (answer) {
                 if (ShownItem < ItemNo) --ItemNo;
                 Items->AtFree(ShownItem - 1);
@@ -288,7 +284,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
         } else {
             ItemNo = ShownItem;
             ItemField->Normalize();
-            ShowMessage(MenuText(62), MenuText(57), this);
+            ShowMessage(MenuFileText(62), MenuFileText(57), this);
             warned = true;
         }
         moved = true;
@@ -298,7 +294,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
     if (e.What == evCommand) {
         switch (e.Command) {
         case cmClose:
-            ExecView(new TYesNoDialog(160, 150, 0, MenuText(76), saveWanted));
+            ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(76), saveWanted));
             break;
         case cmStepUp:
             if (AllFilled() && !moved) {
@@ -306,7 +302,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
                 // the collection can still take it).
                 if (Items->Count >= MaxCollectionSize) break;
                 bool answer = false;
-                ExecView(new TYesNoDialog(160, 150, 0, MenuText(55), answer));
+                ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(55), answer));
                 if (answer) {
                     StoreLines(ItemNo);
                     for (auto& line : Lines)
@@ -319,7 +315,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
                     DrawView();
                 }
             } else if (!AllFilled() && !warned) {
-                ShowMessage(MenuText(62), MenuText(57), this);
+                ShowMessage(MenuFileText(62), MenuFileText(57), this);
                 warned = true;
             }
             break;
@@ -340,13 +336,13 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
 // that could not be written is told, and the editor stays with the player's words.
 void TExerciseEditor::Save(TEvent& e, bool warned) {
     if (!AllFilled()) {
-        if (!warned) ShowMessage(MenuText(62), MenuText(57), this);
+        if (!warned) ShowMessage(MenuFileText(62), MenuFileText(57), this);
         ClearEvent(e);
         return;
     }
     StoreLines(ItemNo);
     ShortString name;
-    if (TitleText->Text != MenuText(52)) {
+    if (TitleText->Text != MenuFileText(52)) {
         const int dot = Pos(".", TitleText->Text);
         name = dot > 0 ? TitleText->Text.Copy(1, static_cast<size_t>(dot - 1)) : TitleText->Text;
     }
@@ -354,9 +350,9 @@ void TExerciseEditor::Save(TEvent& e, bool warned) {
         const ShortString path = ExercisePath(name);
         const int r = SaveItems(path);
         if (r == 0) {
-            ShowMessage(MenuText(58), MenuText(77), this);
+            ShowMessage(MenuFileText(58), MenuFileText(77), this);
         } else {
-            TellWriteFailure(MenuText(113), path, r, this);
+            TellWriteFailure(MenuFileText(113), path, r, this);
             ClearEvent(e);
         }
     } else {
@@ -372,7 +368,7 @@ TSaveAsDialog::TSaveAsDialog(ShortString& name)
     TScaleGuard scaled;
     TGraphRect r;
     RelRect(r, 0, 10, 0, 35);
-    Insert(new TStaticText(r, MenuText(78), ofCenterX | ofCenterY));
+    Insert(new TStaticText(r, MenuFileText(78), ofCenterX | ofCenterY));
     RelRect(r, 50, 36, -15, 54);
     auto* field = new TEditField(r, 0, name, 8);
     RelRect(r, 15, 36, 40, 54);
@@ -393,5 +389,5 @@ void TSaveAsDialog::HandleEvent(TEvent& e) {
         *Name = trimmed;
         EndState = cmYes;
     } else
-        ShowMessage(MenuText(62), MenuText(MsgBadName), this);
+        ShowMessage(MenuFileText(62), MenuFileText(MsgBadName), this);
 }

@@ -20,14 +20,6 @@
 
 namespace {
 
-ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
-}
-
-ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
-}
-
 // The game kind whose list and exercise the menu shows: the balloon game for gkBalloons, the
 // shooting range for anything else, as the game itself plays it.
 uint16_t ShownKind() {

@@ -24,7 +24,7 @@ static_assert(offsetof(TUserSettings, VoiceOn) == offsetof(TUserSettings, KeyCli
 
 namespace {
 
-ShortString MenuText(int32_t n) {
+ShortString MenuFileText(int32_t n) {
     return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
 }
 
@@ -40,7 +40,7 @@ TItemRec* MenuItems(std::initializer_list<int32_t> entries) {
     TItemRec* first = nullptr;
     TItemRec** link = &first;
     for (int32_t n : entries) {
-        *link = TDialog::NewItem(MenuText(n), HotKeyFromTitle, nullptr);
+        *link = TDialog::NewItem(MenuFileText(n), HotKeyFromTitle, nullptr);
         link = &(*link)->Next;
     }
     return first;
@@ -57,9 +57,9 @@ TOptionsDialog::TOptionsDialog() : TDialog(DesignRect(25, 10, 295, 190), 0) {
     RelRect(r, 10, 20, 130, 90);
     Insert(new TCheckCluster(r, "", 0, &Settings.RecordResults, MenuItems({43, 35, 91, 92})));
     RelRect(r, 10, -80, 130, -62);
-    Insert(new TPushButton(r, MenuText(25), HotKeyFromTitle, cmTextCase, ofCenterX | ofCenterY));
+    Insert(new TPushButton(r, MenuFileText(25), HotKeyFromTitle, cmTextCase, ofCenterX | ofCenterY));
     RelRect(r, 10, -52, 130, -10);
-    const ShortString shots = MenuText(96);
+    const ShortString shots = MenuFileText(96);
     Insert(new TRadioCluster(r, "", 0, &Settings.ShotsChoice,
                              NewItem("~2~ " + shots, HotKeyFromTitle,
                                      NewItem("~3~ " + shots, HotKeyFromTitle, nullptr))));
@@ -68,7 +68,7 @@ TOptionsDialog::TOptionsDialog() : TDialog(DesignRect(25, 10, 295, 190), 0) {
     RelRect(r, -130, -80, -10, -38);
     Insert(new TRadioCluster(r, "", 0, &Settings.KeySet, MenuItems({30, 31})));
     RelRect(r, -130, -28, -10, -10);
-    Insert(new TPushButton(r, MenuText(38), HotKeyFromTitle, cmClearTopTen, ofCenterX | ofCenterY));
+    Insert(new TPushButton(r, MenuFileText(38), HotKeyFromTitle, cmClearTopTen, ofCenterX | ofCenterY));
     // The close box made by the dialog stays the current control.
 }
 
@@ -85,12 +85,12 @@ void TOptionsDialog::HandleEvent(TEvent& e) {
     TDialog::HandleEvent(e);
     if (e.What != evCommand) return;
     if (e.Command == cmClearTopTen) {
-        const ShortString question = StripHotMarks(MenuText(38)).Copy(1, 40) + "?";
+        const ShortString question = StripHotMarks(MenuFileText(38)).Copy(1, 40) + "?";
         bool answer = false;
         ExecView(new TYesNoDialog(160, 150, 0, question, answer));
         if (answer && CheckDataFolderWritable(this)) {
             EraseFile(TopTenFileName);
-            ShowMessage(MenuText(58), MenuText(59), this);
+            ShowMessage(MenuFileText(58), MenuFileText(59), this);
         }
     } else if (e.Command == cmTextCase) {
         ExecView(new TCaseOptionsDialog());
@@ -132,19 +132,19 @@ TTimingDialog::TTimingDialog() : TDialog(DesignRect(50, 20, 270, 180), 0) {
         RelRect(r, 10, sliderY, -100, sliderY + 10);
         auto* slider = new TValueSlider(r, 0, var, min, max, 1);
         RelRect(r, 10, labelY, labelX2, labelY + 10);
-        Insert(new TLabel(r, MenuText(label), HotKeyFromTitle, slider, ofCenterY));
+        Insert(new TLabel(r, MenuFileText(label), HotKeyFromTitle, slider, ofCenterY));
         Insert(slider);
         RelRect(r, -70, sliderY, -10, sliderY + 10);
-        Insert(new TStaticText(r, MenuText(unit), ofCenterY));
+        Insert(new TStaticText(r, MenuFileText(unit), ofCenterY));
         return slider;
     };
 
     RelRect(r, 10, 5, -10, 20);
-    Insert(Heading(r, MenuText(20)));
+    Insert(Heading(r, MenuFileText(20)));
     TValueSlider* first =
         group(25, 0, 22, 40, &Settings.BalloonWait, BalloonWaitRange[0], BalloonWaitRange[1], 18);
     RelRect(r, 10, 65, -10, 80);
-    Insert(Heading(r, MenuText(21)));
+    Insert(Heading(r, MenuFileText(21)));
     group(85, -10, 23, 100, &Settings.WordTime, WordTimeRange[0], WordTimeRange[1], 19);
     group(120, -10, 24, 135, &Settings.WordPause, WordPauseRange[0], WordPauseRange[1], 18);
     SetCurrent(first);

@@ -30,21 +30,12 @@ constexpr uint16_t LogEntryLimit = 1024;
 
 const char* const PrintIndent = "     ";
 
-// An entry of the main menu's "MENU" section (empty when there is none).
-ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
-}
-
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
 TGraphRect ReportViewBounds() {
     TScaleGuard scaled;
     TGraphRect r;
     TView::ScaledRect(r, 10, 10, 310, 190);
     return r;
-}
-
-ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
 }
 
 [[noreturn]] void DamagedLog() {

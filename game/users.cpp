@@ -17,15 +17,6 @@ uint16_t RegisteredUserCount() {
 
 namespace {
 
-// An entry of the main menu's "MENU" section (empty when there is none).
-ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
-}
-
-ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
-}
-
 void ClearToCommand(TEvent& e, uint16_t command) {
     ClearEvent(e);
     e.What = evCommand;

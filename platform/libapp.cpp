@@ -14,6 +14,10 @@
 #include "platform/libutils.h"
 
 TMsgSection* AppStrings = nullptr;
+
+ShortString AppText(int32_t n) {
+    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
+}
 TBitmapFont* CurrentFont = nullptr;
 uint8_t FullScreenOpen = 0;
 uint8_t SoundOn = 0;

@@ -9,6 +9,9 @@
 #include "platform/objects.h"
 
 extern TMsgSection* AppStrings;
+// An entry of the "APP" section that the program needs: a missing one ends the program naming
+// it (empty while no message file is open).
+ShortString AppText(int32_t n);
 extern TBitmapFont* CurrentFont;
 extern uint8_t FullScreenOpen;
 extern uint8_t SoundOn;

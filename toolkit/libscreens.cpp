@@ -12,6 +12,10 @@
 #include "toolkit/libviewer.h"
 
 TMsgSection* MenuStrings = nullptr;
+
+ShortString MenuText(int32_t n) {
+    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
+}
 TMsgSection* ProjectStrings = nullptr;
 ShortString TopTenFileName;
 uint8_t TitleHelpButton = 1;

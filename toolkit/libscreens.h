@@ -14,6 +14,9 @@
 
 // The "MENU" section of the message file while a menu screen exists (nullptr otherwise).
 extern TMsgSection* MenuStrings;
+// An entry of the "MENU" section that the program needs: a missing one ends the program naming
+// it (empty while no menu screen exists).
+ShortString MenuText(int32_t n);
 // The "PROJECT" section while the title screen exists (nullptr otherwise).
 extern TMsgSection* ProjectStrings;
 // Score file of the top-ten command; empty means no top-ten list.

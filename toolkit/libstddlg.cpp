@@ -12,10 +12,6 @@ ShortString DataFolder;
 
 namespace {
 
-ShortString AppText(int32_t n) {
-    return AppStrings ? AppStrings->RequiredEntry(n) : ShortString();
-}
-
 // Width of a text in the application font, which sizes the dialogs.
 int32_t AppTextWidth(const ShortString& s) {
     Screen->SetFont(CurrentFont);

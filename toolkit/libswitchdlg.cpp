@@ -16,11 +16,6 @@ const char* const SwitchesFileName = "SWITCHES.INI";
 
 namespace {
 
-// An entry of the menu screen's "MENU" section, which the dialog runs over.
-ShortString MenuText(int32_t n) {
-    return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
-}
-
 [[noreturn]] void BadSwitchesFile(uint16_t code) {
     FatalErrorMsg(SwitchesFileName, code);
 }
