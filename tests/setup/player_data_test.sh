@@ -4,8 +4,9 @@
 # bring back the exercises the player deleted, but do bring back a deleted program file (font,
 # picture, voice); a folder in a file's place and starts that meet do not stop the game from
 # starting; files are written through temporaries of the start's own, never through a link
-# planted at a temporary's name, and those a killed start left go at the next start; any folder
-# path works, a backslash in it too.
+# planted at a temporary's name, and those a killed start left go at the next start, as do the
+# game's own old temporaries (and nothing of the player's named like one); any folder path works,
+# a backslash in it too; a read-only folder still starts the game, and a missing HOME is named.
 set -euo pipefail
 run_sh=$1
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
@@ -107,24 +108,27 @@ for name in ESERCIZI/ANIMALI.PAC.backup ESERCIZI/MIO.PAC.new.1 MENU.CFG.new.2; d
     [ "$(cat "$work/player/$name")" = keep ] || fail "a player's file was taken for a temporary: $name"
 done
 
-# What a game killed while it replaced a file left, NAME.tmp.XXXXXX, goes at the next start once
-# it is old; a fresh one may be a write in progress of a game still running, and stays.
-for name in MENU.CFG.tmp.Ab3dE9 ESERCIZI/MIO.PAC.tmp.x9Yz01 UTENTI.ANA.tmp.Qw3rty; do
+# What a game killed while it replaced a file left, .NAME.zefo-tmp.XXXXXX (hidden, with the
+# game's mark), goes at the next start once it is old; a fresh one may be a write in progress of
+# a game still running, and stays. Files of the player's with names like a temporary's, the older
+# form NAME.tmp.XXXXXX among them, stay however old: only what the game made may go.
+old_temps=(.MENU.CFG.zefo-tmp.Ab3dE9 ESERCIZI/.MIO.PAC.zefo-tmp.x9Yz01 .utenti.ana.zefo-tmp.Qw3rty)
+players=(ESERCIZI/GATTI.PAC.tmp.backup voti.tmp.giugno note.tmp.abcdef MENU.CFG.tmp.Ab3dE9
+    ESERCIZI/.ANIMALI.PAC.zefo-tmp.old .utenti.dat.zefo-tmp.Fresh1)
+for name in "${old_temps[@]}" "${players[@]}"; do
     echo half >"$work/player/$name"
     touch -d '1 hour ago' "$work/player/$name"
 done
-ln -s "$work/victim-voice" "$work/player/ZEFO.HIT.tmp.Lnk000"
-touch -h -d '1 hour ago' "$work/player/ZEFO.HIT.tmp.Lnk000"
-echo keep >"$work/player/UTENTI.DAT.tmp.Fresh1"
-echo keep >"$work/player/ESERCIZI/ANIMALI.PAC.tmp.old"
-touch -d '1 hour ago' "$work/player/ESERCIZI/ANIMALI.PAC.tmp.old"
+touch "$work/player/.utenti.dat.zefo-tmp.Fresh1"
+ln -s "$work/victim-voice" "$work/player/.zefo.hit.zefo-tmp.Lnk000"
+touch -h -d '1 hour ago' "$work/player/.zefo.hit.zefo-tmp.Lnk000"
 sync
-for name in MENU.CFG.tmp.Ab3dE9 ESERCIZI/MIO.PAC.tmp.x9Yz01 UTENTI.ANA.tmp.Qw3rty ZEFO.HIT.tmp.Lnk000; do
+for name in "${old_temps[@]}" .zefo.hit.zefo-tmp.Lnk000; do
     if [ -e "$work/player/$name" ] || [ -L "$work/player/$name" ]; then fail "a game's old temporary stayed: $name"; fi
 done
 [ "$(cat "$work/victim-voice")" = precious ] || fail "removing an old temporary link touched its target"
-for name in UTENTI.DAT.tmp.Fresh1 ESERCIZI/ANIMALI.PAC.tmp.old; do
-    [ "$(cat "$work/player/$name")" = keep ] || fail "a fresh temporary or a player's file went: $name"
+for name in "${players[@]}"; do
+    [ "$(cat "$work/player/$name" 2>/dev/null)" = half ] || fail "a fresh temporary or a player's file went: $name"
 done
 
 # A folder path holding a backslash (and a blank) gets the updates too.
@@ -148,6 +152,39 @@ bash "$work/src/tools/run.sh" 2>"$work/stderr" || fail "a start with a folder in
     { cat "$work/stderr" >&2; fail "a folder in place of a file was not named in one line"; }
 [ -d "$work/player/ESERCIZI/ANIMALI.PAC/inside" ] || fail "the folder in place of a file was touched"
 [ "$(cat "$work/player/voice/MSG001.wav")" = voice3 ] || fail "an update beside the folder did not arrive"
+
+# A player's folder that cannot be written (a locked school account: here the folder mounted
+# again read-only) with a change brought by a pull: the start says in one line that the folder
+# could not be brought up to date, and the game starts with the files the folder holds.
+rm -rf "$work/player/ESERCIZI/ANIMALI.PAC" "$work/started"
+echo voice5 >"$work/src/data/voice/MSG001.wav"
+if mount --bind "$work/player" "$work/player" 2>/dev/null; then
+    if mount -o remount,bind,ro "$work/player"; then
+        status=0
+        bash "$work/src/tools/run.sh" 2>"$work/stderr" || status=$?
+        umount "$work/player"
+        [ $status = 0 ] || { cat "$work/stderr" >&2; fail "a start in a read-only folder failed"; }
+        [ "$(cat "$work/started" 2>/dev/null)" = "$work/player" ] ||
+            fail "the game did not start in a read-only folder"
+        { [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "could not be brought up to date" "$work/stderr"; } ||
+            { cat "$work/stderr" >&2; fail "a read-only folder was not named in one line"; }
+        [ "$(cat "$work/player/voice/MSG001.wav")" = voice3 ] || fail "a read-only folder was changed"
+        sync
+        [ "$(cat "$work/player/voice/MSG001.wav")" = voice5 ] || fail "the folder, writable again, got no update"
+    else
+        umount "$work/player"
+        echo "player data: read-only folder skipped (no remount here)" >&2
+    fi
+else
+    echo "player data: read-only folder skipped (a bind mount needs root)" >&2
+fi
+
+# With HOME unset (and no other folder named) the start says in one line what to set, and ends.
+status=0
+env -u HOME -u XDG_DATA_HOME -u ZEFO_DATA_DIR bash "$work/src/tools/run.sh" 2>"$work/stderr" || status=$?
+[ $status = 1 ] || fail "a start without HOME ended with code $status"
+{ [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "set HOME" "$work/stderr"; } ||
+    { cat "$work/stderr" >&2; fail "a start without HOME did not say what to set"; }
 
 # Starts that meet: several first starts at once all succeed, leave no file of their own
 # behind, and leave the folder as one start alone would.
