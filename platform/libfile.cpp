@@ -1,6 +1,7 @@
 // The Linux file layer: the path resolver ("\" separators, any letter case), opens that never
 // wait, directory listings with masks and safe replacement of a file.
 #include "platform/libfile.h"
+#include "platform/libfile_sdl.h"
 
 #include <SDL.h>
 

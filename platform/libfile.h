@@ -16,8 +16,6 @@
 
 #include "platform/libstr.h"
 
-struct SDL_RWops;
-
 // The operating-system path for a program file name. Components that exist in some letter
 // case take that case; the rest (a file about to be created) keep the name as written.
 std::string ResolvePath(const std::string& name);
@@ -29,10 +27,6 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
 // Opens a file through the resolver and OpenRegularFile with fopen's modes; nullptr and errno
 // set on failure.
 FILE* OpenResolved(const ShortString& name, const char* mode);
-// Hands an open file to SDL's loaders, which own it from then on (it is closed with the
-// RWops). nullptr when F is nullptr, or when SDL cannot take it (F is closed then). SDL's own
-// loaders by name would open the file without the checks of this layer.
-SDL_RWops* FileRWops(FILE* f);
 // Reads one line of a text file: CR LF or a bare LF ends it, a lone CR is dropped, character 26
 // ends the file, and only the first 255 characters count. False when no line is left.
 bool ReadTextLine(FILE* f, std::string& line, bool& atEnd);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/libfile.h"
+#include "platform/libfile_sdl.h"
 #include "platform/libsdl.h"
 
 uint8_t MusicState = 0;

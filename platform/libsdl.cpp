@@ -12,6 +12,7 @@
 #include "platform/keyb_it.h"
 #include "platform/liberror.h"
 #include "platform/libfile.h"
+#include "platform/libfile_sdl.h"
 #include "platform/libgraph.h"
 #include "platform/libtimer.h"
 #include "platform/libutils.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/libfile.h"
+#include "platform/libfile_sdl.h"
 #include "platform/libsdl.h"
 
 std::atomic<uint8_t> Playing{0};

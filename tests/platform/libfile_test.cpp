@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/libfile.h"
+#include "platform/libfile_sdl.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
 #include "support/not_a_file.h"
