@@ -179,11 +179,17 @@ void TUserDeleteDialog::DoAction(TEvent& e) {
     }
     ExecView(new TYesNoDialog(240, 100, 0, text, answer));
     if (!answer || !CheckDataFolderWritable(this)) return;
-    // A deletion that could not be written is told, and the list keeps the user.
+    // A deletion that could not be written is told, and the list keeps the user. The results go
+    // first: a deletion stopped between the two files (a failed write, a killed program) leaves
+    // the user without results, never results without their user for a new user to inherit.
+    const int r = UserFile->DeleteResults(id);
+    if (r != 0) {
+        TellWriteFailure(MenuText(112), UserFileBase + ".DAT", r, this);
+        return;
+    }
     if (Mode == 1) {
-        const int r = UserFile->DeleteUser(id);
-        if (r != 0) {
-            TellWriteFailure(MenuText(112), UserFileBase + ".ANA", r, this);
+        if (const int gone = UserFile->DeleteUser(id); gone != 0) {
+            TellWriteFailure(MenuText(112), UserFileBase + ".ANA", gone, this);
             return;
         }
         Names->AtFree(Focused - 1);
@@ -191,7 +197,5 @@ void TUserDeleteDialog::DoAction(TEvent& e) {
         ListBox->ClampFocus();
         ListBox->DrawView();
     }
-    const int r = UserFile->DeleteResults(id);
-    if (r != 0) TellWriteFailure(MenuText(112), UserFileBase + ".DAT", r, this);
     if (Names->Count == 0) ClearToCommand(e, cmClose);
 }

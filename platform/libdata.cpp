@@ -120,24 +120,35 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
     if (CreateError == 0) CreateError = ReplaceFileAtomically(DatName(), DatMagic, sizeof DatMagic);
 }
 
+std::vector<bool> TUserFile::LoggedIds() const {
+    std::vector<bool> logged(0x10000, false);
+    TDiskStream dat(DatName(), stOpenRead);
+    if (dat.Status != stOk) return logged;
+    const int64_t size = dat.GetSize();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
+    if (!bytes.empty()) dat.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (dat.Status != stOk) return logged;
+    // Entry headers from the signature on; an entry cut short still names its id.
+    for (size_t pos = DatHeaderSize; pos + LogEntryHeaderSize <= bytes.size();
+         pos += LogEntryHeaderSize + GetU16(bytes.data() + pos + 2))
+        logged[GetU16(bytes.data() + pos)] = true;
+    return logged;
+}
+
 bool TUserFile::FindByName(const ShortString& name) {
     TDiskStream ana(AnaName(), stOpenRead);
     RecordPos = AnaHeaderSize;
     CurrentUnsaved = ENOENT;
-    if (Count == 0) {
-        CurrentId = 1;
-        return false;
-    }
     const ShortString wanted = UpperStr(TrimStr(name));
-    const int64_t size = ana.Status == stOk ? ana.GetSize() : 0;
+    const int64_t size = Count > 0 && ana.Status == stOk ? ana.GetSize() : 0;
     std::vector<uint8_t> rec(RecordSize());
-    bool anyRead = false;
+    std::vector<uint16_t> ids; // of the records read
     ana.Seek(RecordPos);
     while (RecordPos + static_cast<int64_t>(rec.size()) <= size) {
         ana.Read(rec.data(), static_cast<uint32_t>(rec.size()));
         if (ana.Status != stOk) break;
-        anyRead = true;
         CurrentId = GetU16(rec.data());
+        ids.push_back(CurrentId);
         CurrentName.Load(rec.data() + 2);
         std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
         if (UpperStr(TrimStr(CurrentName.Get())) == wanted) {
@@ -146,9 +157,19 @@ bool TUserFile::FindByName(const ShortString& name) {
         }
         RecordPos += static_cast<int32_t>(rec.size());
     }
-    // Not found: a new user takes the id after the last record's (1 in an empty register)
-    // and is appended at the end of the records.
-    CurrentId = anyRead ? static_cast<uint16_t>(CurrentId + 1) : 1;
+    // Not found: a new user takes the id after the last record's (1 in an empty register) and
+    // is appended at the end of the records. An id that a record or an entry of the log still
+    // holds is passed over: a deletion stopped half-way (a failed write, a killed program, an
+    // older program that removed the user before the results) may leave a deleted user's
+    // entries in the log, and they must never show as a new user's results.
+    std::vector<bool> taken = LoggedIds();
+    taken[0] = true; // no user has id 0
+    for (const uint16_t id : ids)
+        taken[id] = true;
+    uint16_t id = ids.empty() ? 1 : static_cast<uint16_t>(ids.back() + 1);
+    for (int tries = 0; tries < 0x10000 && taken[id]; ++tries)
+        ++id;
+    CurrentId = id;
     return false;
 }
 

@@ -72,7 +72,8 @@ public:
 
     // Searches the users in file order (blanks at either end and ASCII letter case ignored, so
     // a name stored with leading blanks by an older program is still found) and makes the
-    // found one current. When none matches, CurrentId is the id for a new user.
+    // found one current. When none matches, CurrentId is the id for a new user: the one after
+    // the last record's, passing over every id a record or an entry of Base.DAT still holds.
     bool FindByName(const ShortString& name);
     // The writes return 0 or the errno value of their failure; a failed write leaves the
     // file as it was before it.
@@ -84,7 +85,9 @@ public:
     // Appends a log entry of the current user. A user whose record is not in Base.ANA gets
     // none: the entry would go to whoever is given that id next. The code is CurrentUnsaved.
     int AppendResult(const void* data, uint16_t len);
-    // Remove every record or log entry with that id: the file is replaced whole.
+    // Remove every record or log entry with that id: the file is replaced whole. A user and the
+    // user's results go results first, so a deletion stopped between the two leaves a user
+    // without results, never results without their user.
     int DeleteUser(uint16_t id);
     int DeleteResults(uint16_t id);
     // Appends every user's stored name without blanks at its ends (nil for an empty one) and
@@ -100,6 +103,8 @@ private:
     // Takes back what a failed write added after OldSize; returns the code to tell.
     int WriteFailed(const TDiskStream& s, int64_t oldSize) const;
     uint16_t CountFromSize(int64_t size) const;
+    // Which ids (the index) have entries in Base.DAT; none when it cannot be read.
+    std::vector<bool> LoggedIds() const;
 };
 
 // The name under which an orphan log is kept when the register starts afresh: Base.BAK, or

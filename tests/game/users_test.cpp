@@ -187,6 +187,7 @@ TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
         AddUser(name, AnnaSettings);
     const std::string ana = TempFolder::Read(disk.Path + "/utenti.ana");
     ASSERT_EQ(ana.size(), 6 + 6 * 591u);
+    const std::string dat = TempFolder::Read(disk.Path + "/utenti.dat");
     UserName = ShortString("Giulia");
     disk.Fill();
     Type("r?E");      // save Giulia: the notice, OK
@@ -196,11 +197,16 @@ TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
               (std::vector<std::string>{"Utente non registrato|Disco pieno", "Elimino l'utente?",
                                         "Cancellazione non riuscita|Disco pieno"}));
     EXPECT_EQ(TempFolder::Read(disk.Path + "/utenti.ana"), ana);
+    EXPECT_EQ(TempFolder::Read(disk.Path + "/utenti.dat"), dat);
     EXPECT_EQ(RegisteredNames(), names);
-    const auto noted = TakeWriteFailures(); // named on stderr at the end, once
-    ASSERT_EQ(noted.size(), 1u);
+    // Named on stderr at the end, once each: the user who was not saved, and the results, which
+    // a deletion removes first.
+    const auto noted = TakeWriteFailures();
+    ASSERT_EQ(noted.size(), 2u);
     EXPECT_EQ(noted[0].first, UserFileBase + ".ANA");
     EXPECT_EQ(noted[0].second, ENOSPC);
+    EXPECT_EQ(noted[1].first, UserFileBase + ".DAT");
+    EXPECT_EQ(noted[1].second, ENOSPC);
 }
 
 TEST_F(UsersMenu, DeletedUserGoesWithResultsAndTheLastDeletionClosesTheList) {
@@ -252,4 +258,100 @@ TEST_F(UsersMenu, EmptyRegisterGivesANoticeInsteadOfAList) {
     Type("s?Ee?EX");
     RunMenu();
     EXPECT_EQ(Seen, std::vector<std::string>(2, "Attenzione!|Nessun utente registrato."));
+}
+
+namespace {
+
+// The id of a registered user, 0 when the name is not in the register.
+uint16_t IdOf(const std::string& name) {
+    TUserFile users(UserFileBase, TUserSettings::ByteSize);
+    return users.FindByName(name) ? users.CurrentId : 0;
+}
+
+} // namespace
+
+// A deletion stopped half-way by a replacement that cannot be renamed into place: the notice
+// says so, the user stays in the list, and Giulia, registered next, is shown no results of the
+// deleted user (Marco, the last one, whose id a new user would take).
+TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
+    struct Case {
+        const char* pinned;      // the file whose replacement fails
+        bool marcoKeepsResults;  // the results are deleted first; a failure there stops all
+    } cases[] = {
+        {"utenti.dat", true},
+        {"utenti.ana", false},
+    };
+    const std::string ana = TempFolder::Read("utenti.ana");
+    const std::string dat = TempFolder::Read("utenti.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pinned);
+        TempFolder::Write("utenti.ana", ana);
+        TempFolder::Write("utenti.dat", dat);
+        {
+            PinnedFile pin(std::filesystem::absolute(c.pinned).string());
+            if (!pin.Pinned()) GTEST_SKIP() << "skipped: a file cannot be bind-mounted here";
+            UserName = ShortString("Giulia");
+            Seen.clear();
+            Type("eDDE?s?EX"); // Marco: the question, yes, the notice; close the list
+            Type("r?EX");      // save Giulia, the notice; close the menu
+            RunMenu();
+        }
+        ASSERT_EQ(Seen.size(), 3u);
+        EXPECT_EQ(Seen[0], "Elimino l'utente?");
+        EXPECT_EQ(Seen[1].rfind("Cancellazione non riuscita|", 0), 0u) << Seen[1];
+        EXPECT_EQ(Seen[2], "Utente registrato:|Giulia");
+        EXPECT_EQ(RegisteredNames(),
+                  (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
+        EXPECT_EQ(UserHasResults(Marco), c.marcoKeepsResults);
+        const uint16_t giulia = IdOf("Giulia");
+        EXPECT_NE(giulia, 0);
+        EXPECT_FALSE(UserHasResults(giulia));
+        EXPECT_TRUE(UserHasResults(Anna));
+        EXPECT_TRUE(UserHasResults(Luca));
+        (void)TakeWriteFailures();
+    }
+}
+
+// A program killed between the two replacements of a deletion leaves one of two states: the
+// results gone and the user still listed (this program's order), or the user gone and the
+// results still in the log (an older program's order, or a register copied from elsewhere).
+// A new user never takes an id that the log still holds: Giulia's report is empty either way.
+TEST_F(UsersMenu, ANewUserAfterADeletionCutShortSeesNoResultsButHisOwn) {
+    struct Case {
+        const char* name;
+        bool usersReplaced, logReplaced; // which files the deletion had replaced
+        std::vector<std::string> names;  // the register after Giulia is saved
+    } cases[] = {
+        {"killed after the results", false, true, {"Anna", "Luca", "Marco", "Giulia"}},
+        {"killed after the users", true, false, {"Anna", "Luca", "Giulia"}},
+    };
+    const std::string ana = TempFolder::Read("utenti.ana");
+    const std::string dat = TempFolder::Read("utenti.dat");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder::Write("utenti.ana", ana);
+        TempFolder::Write("utenti.dat", dat);
+        {
+            TUserFile users(UserFileBase, TUserSettings::ByteSize);
+            if (c.logReplaced) {
+                ASSERT_EQ(users.DeleteResults(Marco), 0);
+            }
+            if (c.usersReplaced) {
+                ASSERT_EQ(users.DeleteUser(Marco), 0);
+            }
+        }
+        UserName = ShortString("Giulia");
+        Seen.clear();
+        Type("r?EX");
+        RunMenu();
+        EXPECT_EQ(Seen, std::vector<std::string>{"Utente registrato:|Giulia"});
+        EXPECT_EQ(RegisteredNames(), c.names);
+        const uint16_t giulia = IdOf("Giulia");
+        EXPECT_NE(giulia, 0);
+        EXPECT_NE(giulia, Marco);
+        EXPECT_FALSE(UserHasResults(giulia));
+        int writeError = 0;
+        EXPECT_FALSE(WriteResultsReport(giulia, 0, "Giulia", writeError));
+        EXPECT_EQ(writeError, 0);
+    }
 }

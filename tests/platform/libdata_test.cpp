@@ -435,6 +435,42 @@ TEST_F(UserFileTest, AnIdFreedFromTheLastRecordIsGivenAgain) {
     EXPECT_EQ(users.CurrentId, 2);
 }
 
+// The id after the last record's is passed over while a record or an entry of the log holds it
+// (entries a deletion stopped half-way left, a register put together by hand), so a new user
+// never shows anybody else's results; id 0 is never given.
+TEST_F(UserFileTest, ANewUserTakesNoIdThatARecordOrTheLogStillHolds) {
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> records;
+        std::vector<uint16_t> logged;
+        uint16_t expected;
+        bool lastCutShort = false; // the log's last entry lacks its last byte
+    } cases[] = {
+        {"an empty register", {}, {}, 1},
+        {"an empty register with a log left", {}, {1, 2}, 3},
+        {"the next id in the log", {1, 2}, {3, 1}, 4},
+        {"several ids in the log", {1, 2}, {3, 4, 6}, 5},
+        {"the next id held by an earlier record", {1, 3, 2}, {}, 4},
+        {"the last id of all", {65535}, {1}, 2},
+        {"an entry cut short names its id", {1}, {2}, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes ana = AnaHeader(GameDataSize);
+        for (const uint16_t id : c.records)
+            ana = Cat({ana, UserRecord(id, "u" + std::to_string(id), 0, GameDataSize)});
+        Bytes dat = DatHeader;
+        for (const uint16_t id : c.logged)
+            dat = Cat({dat, LogEntry(id, {2, 0})});
+        if (c.lastCutShort) dat.resize(dat.size() - 1);
+        WriteAll("utenti.ana", ana);
+        WriteAll("utenti.dat", dat);
+        TUserFile users("UTENTI", GameDataSize);
+        EXPECT_FALSE(users.FindByName("Nuovo"));
+        EXPECT_EQ(users.CurrentId, c.expected);
+    }
+}
+
 TEST_F(UserFileTest, DeleteResultsKeepsOtherUsersEntriesInOrder) {
     MakeAnnaAndLuca();
     WriteAll("utenti.dat", Cat({DatHeader, LogEntry(1, {1}), LogEntry(2, {2, 2}), LogEntry(1, {}),

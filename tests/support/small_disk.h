@@ -65,3 +65,24 @@ private:
     bool IsMounted = false;
     std::filesystem::path Old;
 };
+
+// A file that cannot be replaced while the object lives: the file is bind-mounted over itself,
+// so it is still read and written as before, but a rename over it (the last step of a safe
+// replacement) fails with EBUSY, as over any name the system holds. Needs root, as SmallDisk.
+class PinnedFile {
+public:
+    explicit PinnedFile(const std::string& path) : Path(path) {
+        IsPinned = ::mount(Path.c_str(), Path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~PinnedFile() {
+        if (IsPinned) ::umount2(Path.c_str(), MNT_DETACH);
+    }
+    PinnedFile(const PinnedFile&) = delete;
+    PinnedFile& operator=(const PinnedFile&) = delete;
+
+    bool Pinned() const { return IsPinned; }
+
+private:
+    std::string Path;
+    bool IsPinned = false;
+};
