@@ -92,15 +92,48 @@ std::string ResolvePath(const std::string& name) {
     return result;
 }
 
+int FollowOwnLinks(const std::string& path, std::string& target) {
+    // As the system itself gives up on a path: after 40 links.
+    constexpr int MaxLinks = 40;
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(st.st_mode)) return 0;
+        if (st.st_uid != ::geteuid()) return EACCES;
+        if (links == MaxLinks) return ELOOP;
+        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+        if (n <= 0) return n < 0 ? errno : ENOENT;
+        if (static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG; // changed under us
+        to.resize(static_cast<size_t>(n));
+        // A relative link counts from its own folder.
+        const size_t slash = target.rfind('/');
+        target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
+    }
+}
+
 int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+    // A write follows only the program's own links (FollowOwnLinks), and opens their end without
+    // following anything more, so a link planted after the look is not followed either. An
+    // exclusive creation follows no link at all, as the system has it.
+    std::string target = path;
+    const bool createsNew = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    if ((flags & O_ACCMODE) != O_RDONLY && !(flags & O_NOFOLLOW) && !createsNew) {
+        if (const int err = FollowOwnLinks(path, target); err != 0) {
+            errno = err;
+            return -1;
+        }
+        flags |= O_NOFOLLOW;
+    }
     // O_NONBLOCK keeps the open itself from waiting (a FIFO waits there for its other end);
     // O_NOCTTY keeps a terminal from becoming the program's.
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    int fd = ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     struct stat st;
     if (fd < 0) {
         // A FIFO with no reader, a socket or a device without its hardware refuses the open
         // itself: it is no regular file either.
-        if (errno == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (errno == ENXIO && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
             errno = EISDIR;
         return -1;
     }
@@ -233,17 +266,21 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
 
 namespace {
 
-// Creates a new file beside Target under a name that nothing else holds (Target followed by
-// ".tmp." and six random letters, a form the player's folder script knows to clear when a
-// killed game left one): created exclusively, so neither an existing file nor a link is ever
-// opened. The descriptor, or -1 with errno set; Temp receives the name.
+// Creates a new file beside Target under a name that nothing else holds and no player's file
+// takes: hidden, with the program's mark, "." + Target's name + ".zefo-tmp." + six random letters
+// (the form the player's folder script clears when a killed game left one). Created
+// exclusively, so neither an existing file nor a link is ever opened. The descriptor, or -1 with
+// errno set; Temp receives the name.
 int CreateTempBeside(const std::string& target, std::string& temp) {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6] = {};
         if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
             noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
-        temp = target + ".tmp.";
+        temp = folder + "." + name + TempMark;
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
         int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
@@ -256,7 +293,11 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
 } // namespace
 
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
-    const std::string target = ResolvePath(name.Str());
+    // Through a symbolic link the new copy is made beside the link's end and renamed over it:
+    // the link stays, and the file it leads to holds the new data.
+    std::string target;
+    if (const int err = FollowOwnLinks(ResolvePath(name.Str()), target); err != 0)
+        return Failed(err);
     std::string temp;
     int fd = CreateTempBeside(target, temp);
     if (fd < 0) return Failed(errno);

@@ -20,9 +20,18 @@
 // case take that case; the rest (a file about to be created) keep the name as written.
 std::string ResolvePath(const std::string& name);
 
+// The file that a write to Path (a path of the operating system) reaches: Path itself, or the
+// end of the symbolic links standing there. A link is followed only when it belongs to the
+// program's own user (its owner is the effective user id): a link made by anyone else (in a
+// shared class folder, say) is followed by no write, whatever the folder, and gives EACCES, as
+// the system itself refuses such links in shared folders. 0, or EACCES, ELOOP after 40 links, or
+// the code of a look that failed; a missing file is no failure (it is about to be made).
+int FollowOwnLinks(const std::string& path, std::string& target);
 // Opens Path (a path of the operating system) with open's Flags, never waiting: the open does
 // not block, and anything but a regular file is refused as a folder is (errno EISDIR, the code
-// a folder gives). The descriptor (closed on exec), or -1 with errno set.
+// a folder gives). An open for writing follows only the program's own links (FollowOwnLinks);
+// with O_NOFOLLOW in Flags it follows none. The descriptor (closed on exec), or -1 with errno
+// set.
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
 // Opens a file through the resolver and OpenRegularFile with fopen's modes; nullptr and errno
 // set on failure.
@@ -40,10 +49,18 @@ int LastFileError();
 std::vector<std::string> ListFiles(const ShortString& folder, const ShortString& mask);
 bool MatchMask(const std::string& name, const std::string& mask);
 
+// The mark of the program's temporary copies: a file being replaced, NAME, is written first to
+// ".NAME" + TempMark + six random letters in the same folder, a hidden name no player's file
+// takes, so what a killed game left can be told from anything of the player's.
+inline constexpr char TempMark[] = ".zefo-tmp.";
+
 // Writes Data to Name through a temporary file in the same folder, flushed and renamed over the
 // old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value.
 // The temporary file takes a fresh name that nothing else holds, made new and never through a
 // symbolic link, so a link planted in the folder cannot lead the write to a file elsewhere.
+// A symbolic link at Name that is the program's own (FollowOwnLinks) stays: the temporary file
+// is made beside the file it leads to and renamed over that file; one of another user is
+// followed by no write (EACCES, nothing changed).
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
 // Creates one of the program's own files for writing, always as a new file: whatever stands at
 // the name (an old copy, a symbolic link, a hard link to another file, a FIFO) is removed first

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "game/results.h"
@@ -354,4 +355,30 @@ TEST_F(UsersMenu, ANewUserAfterADeletionCutShortSeesNoResultsButHisOwn) {
         EXPECT_FALSE(WriteResultsReport(giulia, 0, "Giulia", writeError));
         EXPECT_EQ(writeError, 0);
     }
+}
+
+// The results kept in a shared folder through a link another user owns: deleting a user is
+// refused with the program's notice, before anything is written, and the link, the file it leads
+// to and the register stay as they were.
+TEST_F(UsersMenu, ADeletionThroughAnotherUsersLinkIsRefusedWithTheNotice) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: giving a link to another user needs root";
+    char pattern[] = "/tmp/zefo-shared-XXXXXX";
+    const std::string shared = mkdtemp(pattern);
+    const std::string target = shared + "/utenti.dat";
+    std::filesystem::rename("utenti.dat", target);
+    std::filesystem::create_symlink(target, "utenti.dat");
+    ASSERT_EQ(::lchown("utenti.dat", 65534, 65534), 0);
+    const std::string log = TempFolder::Read(target);
+
+    Type("eDDE?s?EXX"); // Marco: the question, yes, the notice; close the list, the menu
+    RunMenu();
+    ASSERT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(Seen[1].rfind("Cancellazione non riuscita|", 0), 0u) << Seen[1];
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco"}));
+    EXPECT_TRUE(std::filesystem::is_symlink("utenti.dat"));
+    EXPECT_EQ(TempFolder::Read(target), log);
+    const auto noted = TakeWriteFailures();
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].second, EACCES);
+    std::filesystem::remove_all(shared);
 }

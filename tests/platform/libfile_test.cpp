@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/libfile.h"
 #include "platform/libfile_sdl.h"
@@ -132,4 +135,70 @@ TEST(FileLayer, ListingsAreAlphabeticalWithoutRegardToCase) {
     // A new file takes its place in the alphabet, not the place the folder gives it.
     TempFolder::Write("Esercizi/ACQUA.PAC", "x");
     EXPECT_EQ(ListFiles("ESERCIZI", "*.pac").front(), "ACQUA.PAC");
+}
+
+// Writes through symbolic links: the program's own links are followed to their end, a chain and
+// relative ones too, and a replacement renames its new copy over that end, so the links stay; a
+// link of another user anywhere on the way stops every write (an append too) with EACCES, while
+// reads still go through; a loop of links ends with ELOOP.
+TEST(FileLayer, WritesFollowOnlyTheProgramsOwnLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // name, what it leads to
+        const char* foreign;                                     // a link given to another user
+        int expected;                                            // of every write
+        const char* reached;                                     // the file written, if any
+    } cases[] = {
+        {"a relative link", {{"data/MENU.CFG", "../kept/menu"}}, nullptr, 0, "kept/menu"},
+        {"a chain of links",
+         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}}, nullptr, 0, "kept/menu"},
+        {"a link to no file yet", {{"data/MENU.CFG", "../kept/new"}}, nullptr, 0, "kept/new"},
+        {"another user's link", {{"data/MENU.CFG", "../kept/menu"}}, "data/MENU.CFG", EACCES,
+         nullptr},
+        {"another user's link further on",
+         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}}, "kept/link", EACCES, nullptr},
+        {"a loop", {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "../data/MENU.CFG"}},
+         nullptr, ELOOP, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreign && ::geteuid() != 0) continue; // giving a link away needs root
+        TempFolder tmp;
+        fs::create_directories("data");
+        fs::create_directories("kept");
+        TempFolder::Write("kept/menu", "old");
+        for (const auto& [name, to] : c.links)
+            fs::create_symlink(to, name);
+        if (c.foreign) {
+            ASSERT_EQ(::lchown(c.foreign, 65534, 65534), 0);
+        }
+
+        EXPECT_EQ(ReplaceFileAtomically("data\\menu.cfg", "new", 3), c.expected);
+        FILE* f = OpenResolved("DATA\\MENU.CFG", "ab");
+        EXPECT_EQ(f ? 0 : LastFileError(), c.expected);
+        if (f) {
+            EXPECT_EQ(std::fputs("+", f), 1);
+            EXPECT_EQ(std::fclose(f), 0);
+        }
+        for (const auto& [name, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(name)) << name;
+            EXPECT_EQ(fs::read_symlink(name), to) << name;
+        }
+        if (c.reached) {
+            EXPECT_EQ(TempFolder::Read(c.reached), "new+");
+        } else {
+            EXPECT_EQ(TempFolder::Read("kept/menu"), "old");
+        }
+        if (c.expected == EACCES) {
+            FILE* in = OpenResolved("data/MENU.CFG", "rb");
+            EXPECT_NE(in, nullptr);
+            if (in) std::fclose(in);
+        }
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator("."))
+            if (e.path().filename().string().find(TempMark) != std::string::npos)
+                left.push_back(e.path());
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }

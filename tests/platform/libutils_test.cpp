@@ -67,7 +67,7 @@ TEST(FileLayer, WritesNeverFollowALinkPlantedInTheFolder) {
     fs::create_directories("data");
     fs::create_directories("outside");
     TempFolder::Write("outside/kept", "keep me");
-    fs::create_symlink("../outside/kept", "data/MENU.CFG.tmp");
+    fs::create_symlink("../outside/kept", "data/.MENU.CFG.zefo-tmp");
     fs::create_symlink("../outside/kept", "data/TMP.$$$");
 
     EXPECT_EQ(ReplaceFileAtomically("data/MENU.CFG", "new!", 4), 0);
