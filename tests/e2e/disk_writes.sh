@@ -114,7 +114,7 @@ rm "$E2E_DISK/.filler"
 mkdir -p "$E2E_DIR/outside"
 for f in probe cfg; do echo "keep me" >"$E2E_DIR/outside/$f"; done
 ln -s "$E2E_DIR/outside/probe" "$E2E_DISK/TMP.\$\$\$"
-ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/MENU.CFG.tmp"
+ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/.MENU.CFG.zefo-tmp"
 start_to_menu 2
 key F10
 e2e_wait_screen 2-game 5 5 $SKY 5 395 $GRASS

@@ -88,9 +88,9 @@ protected:
     }
 
     struct Write {
-        const char* file;       // the data file, kept elsewhere through a link
-        const char* what;       // the write
-        bool replaced;          // written whole (a new copy renamed over it), else in place
+        const char* file; // the data file, kept elsewhere through a link
+        const char* what; // the write
+        bool replaced;    // written whole (a new copy renamed over it), else in place
         std::function<int()> run;
     };
     static std::vector<Write> Writes() {

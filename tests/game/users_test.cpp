@@ -276,8 +276,8 @@ uint16_t IdOf(const std::string& name) {
 // deleted user (Marco, the last one, whose id a new user would take).
 TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
     struct Case {
-        const char* pinned;      // the file whose replacement fails
-        bool marcoKeepsResults;  // the results are deleted first; a failure there stops all
+        const char* pinned;     // the file whose replacement fails
+        bool marcoKeepsResults; // the results are deleted first; a failure there stops all
     } cases[] = {
         {"utenti.dat", true},
         {"utenti.ana", false},
@@ -301,8 +301,7 @@ TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
         EXPECT_EQ(Seen[0], "Elimino l'utente?");
         EXPECT_EQ(Seen[1].rfind("Cancellazione non riuscita|", 0), 0u) << Seen[1];
         EXPECT_EQ(Seen[2], "Utente registrato:|Giulia");
-        EXPECT_EQ(RegisteredNames(),
-                  (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
+        EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
         EXPECT_EQ(UserHasResults(Marco), c.marcoKeepsResults);
         const uint16_t giulia = IdOf("Giulia");
         EXPECT_NE(giulia, 0);

@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -146,20 +146,32 @@ TEST(FileLayer, WritesFollowOnlyTheProgramsOwnLinks) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> links; // name, what it leads to
-        const char* foreign;                                     // a link given to another user
-        int expected;                                            // of every write
-        const char* reached;                                     // the file written, if any
+        const char* foreign;                                    // a link given to another user
+        int expected;                                           // of every write
+        const char* reached;                                    // the file written, if any
     } cases[] = {
         {"a relative link", {{"data/MENU.CFG", "../kept/menu"}}, nullptr, 0, "kept/menu"},
         {"a chain of links",
-         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}}, nullptr, 0, "kept/menu"},
+         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}},
+         nullptr,
+         0,
+         "kept/menu"},
         {"a link to no file yet", {{"data/MENU.CFG", "../kept/new"}}, nullptr, 0, "kept/new"},
-        {"another user's link", {{"data/MENU.CFG", "../kept/menu"}}, "data/MENU.CFG", EACCES,
+        {"another user's link",
+         {{"data/MENU.CFG", "../kept/menu"}},
+         "data/MENU.CFG",
+         EACCES,
          nullptr},
         {"another user's link further on",
-         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}}, "kept/link", EACCES, nullptr},
-        {"a loop", {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "../data/MENU.CFG"}},
-         nullptr, ELOOP, nullptr},
+         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}},
+         "kept/link",
+         EACCES,
+         nullptr},
+        {"a loop",
+         {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "../data/MENU.CFG"}},
+         nullptr,
+         ELOOP,
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
