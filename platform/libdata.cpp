@@ -2,6 +2,7 @@
 // entries in Base.DAT, read and written field by field.
 #include "platform/libdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -125,13 +126,22 @@ std::vector<bool> TUserFile::LoggedIds() const {
     TDiskStream dat(DatName(), stOpenRead);
     if (dat.Status != stOk) return logged;
     const int64_t size = dat.GetSize();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
-    if (!bytes.empty()) dat.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    if (dat.Status != stOk) return logged;
-    // Entry headers from the signature on; an entry cut short still names its id.
-    for (size_t pos = DatHeaderSize; pos + LogEntryHeaderSize <= bytes.size();
-         pos += LogEntryHeaderSize + GetU16(bytes.data() + pos + 2))
-        logged[GetU16(bytes.data() + pos)] = true;
+    // Entry headers from the signature on, read a block at a time so that a log of years takes
+    // no more memory than a short one; an entry cut short still names its id.
+    std::vector<uint8_t> block(64 * 1024);
+    int64_t blockStart = 0, blockEnd = 0;
+    for (int64_t pos = DatHeaderSize; pos + static_cast<int64_t>(LogEntryHeaderSize) <= size;) {
+        if (pos + static_cast<int64_t>(LogEntryHeaderSize) > blockEnd) {
+            blockStart = pos;
+            blockEnd = std::min<int64_t>(size, pos + static_cast<int64_t>(block.size()));
+            dat.Seek(blockStart);
+            dat.Read(block.data(), static_cast<uint32_t>(blockEnd - blockStart));
+            if (dat.Status != stOk) break;
+        }
+        const uint8_t* head = block.data() + (pos - blockStart);
+        logged[GetU16(head)] = true;
+        pos += static_cast<int64_t>(LogEntryHeaderSize) + GetU16(head + 2);
+    }
     return logged;
 }
 
