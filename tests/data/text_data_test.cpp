@@ -345,6 +345,27 @@ TEST_F(MessageFileTest, HotKeysAreMarkedAndUniqueInEachDialog) {
         EXPECT_EQ(Entry("MENU", n).find('~'), std::string::npos) << n;
 }
 
+// The users, results and exercises menus open over the main menu and stay open when a command
+// of theirs ends: a hot letter of the main menu pressed again there ("Alt+E" for "Esercizi")
+// must not run one of their commands, such as deleting an exercise or a user.
+TEST_F(MessageFileTest, MenusOverTheMainMenuUseNoHotKeyOfIt) {
+    const auto dialog = [](const std::string& name) {
+        return *std::find_if(HotKeyDialogs.begin(), HotKeyDialogs.end(),
+                             [&](const HotKeyDialog& d) { return d.Name == name; });
+    };
+    std::string mainKeys = dialog("main menu").FixedKeys;
+    for (const auto& [section, n] : dialog("main menu").Captions)
+        mainKeys += HotKeyOf(Entry(section, n));
+    EXPECT_EQ(mainKeys, "12NDTE");
+    for (const char* over : {"users", "results", "exercises"})
+        for (const auto& [section, n] : dialog(over).Captions) {
+            const char key = HotKeyOf(Entry(section, n));
+            EXPECT_EQ(mainKeys.find(key), std::string::npos)
+                << over << ": hot key '" << key << "' of " << section << " " << n
+                << " is the main menu's";
+        }
+}
+
 // ---- Help texts -----------------------------------------------------------------------------
 
 // The help-text lines with their tags checked the viewer's way: "<<" is a literal '<', any
