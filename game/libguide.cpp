@@ -33,8 +33,9 @@ std::vector<ShortString> GuideMessageLines(uint16_t n) {
     return lines;
 }
 
-uint16_t KeySetMessage(uint16_t n) {
-    const uint16_t(&chosen)[2] = KeySetMessages[BalloonKeySet()];
+uint16_t ThrowMessage(uint16_t n) {
+    const uint16_t(&chosen)[2] =
+        Settings.InputMode == 2 ? SwitchMessages : KeySetMessages[BalloonKeySet()];
     for (size_t i = 0; i < std::size(chosen); ++i)
         if (n == KeySetMessages[1][i]) return chosen[i];
     return n;
@@ -151,8 +152,10 @@ void TGuideBox::HandleKey(TEvent& e) {
 bool TGuideBox::BalloonKeyStep(const TEvent& e) {
     switch (GuideStep) {
     case gbWelcome:
-        Say(KeySetMessage(2), goGrowing);
+        Say(ThrowMessage(2), goGrowing);
         GuideStep = gbShownThrow;
+        // From here the switch throws: a press is no longer the key that goes on.
+        WaitForKey = 0;
         return false;
     case gbShownThrow:
     case gbOwnThrow: {
@@ -175,7 +178,7 @@ bool TGuideBox::BalloonKeyStep(const TEvent& e) {
             SetMode(gmClosing);
             return true;
         }
-        Say(KeySetMessage(4), goGrowing);
+        Say(ThrowMessage(4), goGrowing);
         return false;
     }
     case gbFarewell:

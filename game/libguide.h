@@ -35,8 +35,11 @@ constexpr uint8_t GuideStart = 1;
 //  6 gbFarewell       balloons stand still; any key             box closes, gbEnding
 //  7 gbEnding         the box has closed                        the game ends
 //
-// A key that throws nothing while the dart is ready brings message 4. Messages 2 and 4 name
-// the balloon keys: with the keys F1 to F4 the guide says 16 and 17 instead (KeySetMessages).
+// A key that throws nothing while the dart is ready brings message 4. Messages 2 and 4 tell how
+// to throw: they name the balloon keys F9 to F12; with the keys F1 to F4 the guide says 16 and
+// 17 instead, and with the switch device 18 and 19, which speak of the switch (ThrowMessage).
+// With the switch device a press stands for Enter only where the script waits for any key, so
+// at gbShownThrow the switch selects and throws as in play, even before the hand shows.
 enum TBalloonGuideStep : uint8_t {
     gbWelcome = GuideStart,
     gbShownThrow,
@@ -81,13 +84,15 @@ enum TRangeGuideStep : uint8_t {
     grEnding,
 };
 
-// The guide's messages: 1 to 15 of the two scripts, then the balloon game's messages that name
-// the balloon keys once more for the other key set.
-constexpr uint16_t LastGuideMessage = 17;
+// The guide's messages: 1 to 15 of the two scripts, then the balloon game's messages 2 and 4
+// once more for the other key set and for the switch device.
+constexpr uint16_t LastGuideMessage = 19;
 
-// The messages that name the balloon keys, by key set (1 F9 to F12, 2 F1 to F4): where the
-// script says message 2 or 4, the guide shows and speaks the one that names the player's keys.
+// The messages that tell how to throw: by key set (1 F9 to F12, 2 F1 to F4), naming its keys,
+// and for the switch device, naming no key. Where the script says message 2 or 4, the guide
+// shows and speaks the one for the player's input.
 constexpr uint16_t KeySetMessages[3][2] = {{}, {2, 4}, {16, 17}};
+constexpr uint16_t SwitchMessages[2] = {18, 19};
 
 // How Say opens a box that is not open: growing from the centre, or at once.
 constexpr uint16_t goGrowing = 1;
@@ -152,8 +157,9 @@ private:
     void SaveTarget();
 };
 
-// Message N of the script (2 or 4) as the player's key set says it; other messages stay.
-uint16_t KeySetMessage(uint16_t n);
+// Message N of the script (2 or 4) as the player's input says it: the switch's twin with the
+// switch device, else the one naming the key set's keys; other messages stay.
+uint16_t ThrowMessage(uint16_t n);
 
 // The lines of guide message N: the "GAME" entries 10N, 10N + 1, ... before the first entry
 // "-" (at most ten).

@@ -3,10 +3,11 @@
 #   data/effects/eff101..105.wav  balloon game: dart thrown, balloon bursts, dart stuck,
 #                                 dart falls, dart returns home
 #   data/effects/eff201..204.wav  shooting range: disc flies in, cork gun pops, disc explodes, miss
-#   data/voice/msg001..017.wav    the guide's messages, spoken from the "GAME" section of
+#   data/voice/msg001..019.wav    the guide's messages, spoken from the "GAME" section of
 #                                 data/zefo.str by SVOX Pico's Italian voice (pico2wave);
 #                                 16 and 17 are the balloon keys' messages 2 and 4 naming the
-#                                 keys F1 to F4 instead of F9 to F12
+#                                 keys F1 to F4 instead of F9 to F12, 18 and 19 the same for
+#                                 the switch device, naming no key
 # Every file is PCM WAV at 11025 Hz, unsigned 8-bit, mono: the mixer's own format, so nothing
 # is converted while the game runs. sox always runs with -R (repeatable dither and noise), and
 # pico2wave is deterministic, so running the script again gives the same bytes.
@@ -192,8 +193,8 @@ message_text() {
         }'
 }
 
-# The guide's messages: 1 to 15 of the two demonstrations, then 16 and 17 (libguide.h).
-LAST_MESSAGE=17
+# The guide's messages: 1 to 15 of the two demonstrations, then 16 to 19 (libguide.h).
+LAST_MESSAGE=19
 
 # The voices: Pico's Italian female voice, at its own pace and pitch (about 175 Hz). Pico
 # speaks at 16000 Hz and leaves long pauses between sentences; the pauses are cut to 0.3 s

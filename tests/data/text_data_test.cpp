@@ -216,18 +216,25 @@ TEST_F(MessageFileTest, GuideMessagesAreWellFormed) {
     }
 }
 
-// The balloon keys a text names: 1 for F9 to F12, 2 for F1 to F4, each set once.
-std::set<int> KeySetsNamed(const std::vector<std::string>& lines) {
-    std::set<int> sets;
+// The function keys a text names: "F" and a number at the start of a word.
+std::set<int> FunctionKeysNamed(const std::vector<std::string>& lines) {
+    std::set<int> keys;
     for (const std::string& line : lines)
         for (size_t i = 0; i + 1 < line.size(); ++i) {
             const auto at = [&](size_t k) { return static_cast<unsigned char>(line[k]); };
-            if (line[i] != 'F' || !std::isdigit(at(i + 1)) || (i > 0 && std::isalnum(at(i - 1))))
-                continue;
-            const int key = std::atoi(line.c_str() + i + 1);
-            if (key >= 9 && key <= 12) sets.insert(1);
-            if (key >= 1 && key <= 4) sets.insert(2);
+            if (line[i] == 'F' && std::isdigit(at(i + 1)) && (i == 0 || !std::isalnum(at(i - 1))))
+                keys.insert(std::atoi(line.c_str() + i + 1));
         }
+    return keys;
+}
+
+// The balloon keys a text names: 1 for F9 to F12, 2 for F1 to F4, each set once.
+std::set<int> KeySetsNamed(const std::vector<std::string>& lines) {
+    std::set<int> sets;
+    for (int key : FunctionKeysNamed(lines)) {
+        if (key >= 9 && key <= 12) sets.insert(1);
+        if (key >= 1 && key <= 4) sets.insert(2);
+    }
     return sets;
 }
 
@@ -256,6 +263,26 @@ TEST_F(MessageFileTest, GuideMessagesNameTheKeysOfTheSetTheyAreChosenFor) {
                     line.replace(at, high.size(), low);
         EXPECT_EQ(lines, GuideLines(KeySetMessages[2][i]))
             << "GAME messages " << KeySetMessages[1][i] << " and " << KeySetMessages[2][i];
+    }
+}
+
+// With the switch device the guide says the switch's messages where the script says 2 and 4
+// (SwitchMessages), so no message heard then names a function key; the switch's own messages
+// tell the player to press the switch.
+TEST_F(MessageFileTest, GuideMessagesHeardWithTheSwitchNameNoFunctionKey) {
+    std::set<int> keyMessages;
+    for (int set : {1, 2})
+        keyMessages.insert(std::begin(KeySetMessages[set]), std::end(KeySetMessages[set]));
+    for (int n = 1; n <= LastGuideMessage; ++n) {
+        if (keyMessages.count(n)) continue;
+        EXPECT_TRUE(FunctionKeysNamed(GuideLines(n)).empty())
+            << "GAME message " << n << " names a function key";
+    }
+    for (uint16_t n : SwitchMessages) {
+        const std::vector<std::string> lines = GuideLines(n);
+        EXPECT_NE(lines.empty() ? std::string::npos : lines.back().find("sensore"),
+                  std::string::npos)
+            << "GAME message " << n << " does not end by naming the switch";
     }
 }
 
@@ -316,6 +343,27 @@ TEST_F(MessageFileTest, HotKeysAreMarkedAndUniqueInEachDialog) {
     // Texts that the program prefixes with its own "~digit~ " carry no mark of their own.
     for (int n : {20, 21, 51, 54, 96})
         EXPECT_EQ(Entry("MENU", n).find('~'), std::string::npos) << n;
+}
+
+// The users, results and exercises menus open over the main menu and stay open when a command
+// of theirs ends: a hot letter of the main menu pressed again there ("Alt+E" for "Esercizi")
+// must not run one of their commands, such as deleting an exercise or a user.
+TEST_F(MessageFileTest, MenusOverTheMainMenuUseNoHotKeyOfIt) {
+    const auto dialog = [](const std::string& name) {
+        return *std::find_if(HotKeyDialogs.begin(), HotKeyDialogs.end(),
+                             [&](const HotKeyDialog& d) { return d.Name == name; });
+    };
+    std::string mainKeys = dialog("main menu").FixedKeys;
+    for (const auto& [section, n] : dialog("main menu").Captions)
+        mainKeys += HotKeyOf(Entry(section, n));
+    EXPECT_EQ(mainKeys, "12NDTE");
+    for (const char* over : {"users", "results", "exercises"})
+        for (const auto& [section, n] : dialog(over).Captions) {
+            const char key = HotKeyOf(Entry(section, n));
+            EXPECT_EQ(mainKeys.find(key), std::string::npos)
+                << over << ": hot key '" << key << "' of " << section << " " << n
+                << " is the main menu's";
+        }
 }
 
 // ---- Help texts -----------------------------------------------------------------------------

@@ -27,7 +27,7 @@ e2e_keys alt+n A n n a
 e2e_click 290 303
 # The exercise menu, its first row chosen, over the dimmed main menu.
 e2e_wait_screen 01-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
-e2e_keys n
+e2e_keys v
 # The editor, its first word's field at the top.
 e2e_wait_screen 01-editor 200 130 $FACE 140 300 $FACE 385 108 0,0,0
 e2e_editor_group cane gatto topo leone

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The balloon game's demonstration in a real window, once with each balloon key set chosen in
-# the options: the guide names only the keys of that set. Its voice is heard through SDL's disk
-# audio driver (the mixer's output written to a file, the music switched off): at step 2 the
-# voice of the set's own message (2 for F9 to F12, 16 for F1 to F4), and for a key of the other
-# set, which throws nothing, the set's message 4 or 17; the other set's voices never play.
-# Screenshots of both messages stay with E2E_KEEP=1.
+# the options and once with the space bar as the switch: the guide names only the keys of that
+# set, and with the switch no key at all. Its voice is heard through SDL's disk audio driver
+# (the mixer's output written to a file, the music switched off): at step 2 the voice of the
+# set's own message (2 for F9 to F12, 16 for F1 to F4, 18 for the switch), and for a key that
+# throws nothing (a key of the other set, or a letter with the switch) the set's message 4, 17
+# or 19; the other messages that name keys never play. Screenshots of the messages stay with
+# E2E_KEEP=1.
 # Usage: guide_keys.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -17,6 +19,9 @@ MENU="5 5 $DESKTOP 300 120 $FACE"
 # The options dialog: its close box and white outline; the dots of the two key sets and the
 # music's check box.
 OPTIONS="575 37 $BLACK 52 200 $WHITE"
+# The switch set-up dialog: its close box and the dots of the keyboard and of the switches.
+SWITCHES="585 57 $BLACK"
+KEYBOARD="195 85 $BLACK 195 115 $FACE" SWITCH="195 85 $FACE 195 115 $BLACK"
 KEYS_F9="365 247 $BLACK 365 275 $FACE" KEYS_F1="365 247 $FACE 365 275 $BLACK"
 NO_MUSIC="366 115 $FACE"
 # The guide's wide box, open: its band and white inside.
@@ -45,12 +50,14 @@ key_then_voice() {
     e2e_wait_for "voice message $2 (key set $set)" heard "$2"
 }
 
-for n in 1 2 4 16 17; do voice_pattern $n; done
-for set in 1 2; do
+for n in 1 2 4 16 17 18 19; do voice_pattern $n; done
+for set in 1 2 switch; do
     if [ $set = 1 ]; then
-        choose=9 chosen=$KEYS_F9 keys=2 no_throw=4 other_key=F4 unheard="16 17"
+        choose=9 chosen=$KEYS_F9 keys=2 no_throw=4 other_key=F4 unheard="16 17 18 19"
+    elif [ $set = 2 ]; then
+        choose=1 chosen=$KEYS_F1 keys=16 no_throw=17 other_key=F12 unheard="2 4 18 19"
     else
-        choose=1 chosen=$KEYS_F1 keys=16 no_throw=17 other_key=F12 unheard="2 4"
+        choose=9 chosen=$KEYS_F9 keys=18 no_throw=19 other_key=a unheard="2 4 16 17"
     fi
     rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR/exit-code"
     export SDL_DISKAUDIOFILE="$E2E_DIR/sound-$set.raw"
@@ -66,6 +73,15 @@ for set in 1 2; do
     e2e_wait_screen "set$set-04-chosen" $OPTIONS $chosen $NO_MUSIC
     e2e_keys Escape
     e2e_wait_screen "set$set-05-menu" $MENU
+    if [ $set = switch ]; then
+        # The switches (the space bar's line is the first of the list).
+        e2e_keys F6
+        e2e_wait_screen "set$set-05-switches" $SWITCHES $KEYBOARD
+        e2e_keys alt+s
+        e2e_wait_screen "set$set-05-switch-chosen" $SWITCHES $SWITCH
+        e2e_keys Escape
+        e2e_wait_screen "set$set-05-menu-again" $MENU
+    fi
     # The demonstration: message 1, then any key brings the message that names the keys.
     key_then_voice d 1
     e2e_wait_screen "set$set-06-welcome" $GUIDE_BOX
@@ -86,10 +102,12 @@ for set in 1 2; do
     for n in $unheard; do
         ! heard $n || e2e_fail "key set $set: voice message $n names the keys of the other set"
     done
-    [ "$(od -An -tu1 -j 45 -N 1 "$E2E_DIR/data/MENU.CFG" | tr -d ' ')" = $set ] ||
-        e2e_fail "MENU.CFG: key set $set not kept"
+    if [ $set != switch ]; then
+        [ "$(od -An -tu1 -j 45 -N 1 "$E2E_DIR/data/MENU.CFG" | tr -d ' ')" = $set ] ||
+            e2e_fail "MENU.CFG: key set $set not kept"
+    fi
 done
 
-echo "e2e: the guide named the keys of each key set"
+echo "e2e: the guide named the keys of each key set, and the switch with the switch"
 # E2E_KEEP=1 keeps the screenshots to look at.
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi

@@ -89,7 +89,7 @@ e2e_wait_screen 06-menu $MENU
 # The editor's item number: the caret on the "1".
 e2e_click 290 303
 e2e_wait_screen 07-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
-e2e_keys n
+e2e_keys v
 e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $CARET 208 336 $CARET
 e2e_editor_group cane gatto topo leone
 # The save-as name: "gatti", blanks typed in front, the caret on the "g".

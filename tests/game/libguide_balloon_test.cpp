@@ -3,6 +3,7 @@
 // select switch, and an introduction exercise with too few items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,7 +247,7 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
     Script.When([] { return HasVoice(1); });
     SwitchPress();
     Script.When([] { return GuideStep == gbShownThrow; }).Call([] {
-        EXPECT_EQ(ShownMessage(), 2);
+        EXPECT_EQ(ShownMessage(), 18); // the switch's own message 2
     });
     // Once the hand shows, the switch scans the balloons and throws at the highlighted one.
     Script.When([] { return Holding() && Dart->Selection == Exercise->CorrectSlot; });
@@ -266,8 +267,56 @@ TEST_F(GuideBalloon, TheSelectSwitchIsEnterAtStepsOneAndSixAndThrowsAtStepFour) 
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_TRUE(AbortGame);
-    // No press was taken for a key that throws nothing (message 4).
-    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+    // No press was taken for a key that throws nothing (message 4 or its twin 19).
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 18, 5, 6}));
+}
+
+// With the switch device the guide speaks of the switch: its messages 18 and 19 stand for 2
+// and 4, which name function keys, whatever key set the options hold. A switch press made
+// while the dart is ready but before the hand shows works as the switch does in play (it
+// throws at the highlighted balloon, or is answered as a wrong balloon); it is never taken for
+// a key that throws nothing. A key of the keyboard that throws nothing brings message 19.
+TEST_F(GuideBalloon, WithTheSwitchTheGuideSpeaksOfTheSwitchAndNamesNoKey) {
+    const std::vector<int> keyMessages = {2, 4, 16, 17};
+    for (uint16_t keySet : {1, 2}) {
+        SCOPED_TRACE(keySet);
+        Settings.KeySet = keySet;
+        UseSwitch();
+        ClearAudioRequests();
+        int selected = 0;
+        Script.When([] { return HasVoice(1); });
+        SwitchPress();
+        Script.When([] { return GuideStep == gbShownThrow && DartReady() && !Holding(); })
+            .Call([&] { selected = Dart->Selection; });
+        SwitchPress();
+        Script.Wait(3).Call([&] {
+            if (selected == Exercise->CorrectSlot) {
+                EXPECT_EQ(GuideStep, gbShownFlight);
+            } else {
+                EXPECT_EQ(GuideStep, gbShownThrow);
+                EXPECT_EQ(Guide->Message, 3);
+            }
+        });
+        // The hand shows, or the early press threw at the right balloon and the next item waits.
+        Script
+            .When([] {
+                return (GuideStep == gbShownThrow || GuideStep == gbOwnThrow) && Holding() &&
+                       Guide->Mode == gmOpen;
+            })
+            .Key(SDLK_x, 'x')
+            .Wait(2)
+            .Call([] {
+                EXPECT_EQ(ShownMessage(), 19);
+                EXPECT_EQ(LastVoice(), 19);
+                EXPECT_EQ(Dart->State, dsReady);
+            });
+        Quit();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_TRUE(HasVoice(18));
+        for (int v : Voices())
+            EXPECT_EQ(std::count(keyMessages.begin(), keyMessages.end(), v), 0) << v;
+    }
 }
 
 TEST_F(GuideBalloon, TheSpaceBarSwitchIsNoWrongKey) {
@@ -293,7 +342,7 @@ TEST_F(GuideBalloon, TheSpaceBarSwitchIsNoWrongKey) {
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_TRUE(AbortGame);
-    EXPECT_EQ(Voices(), (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_EQ(Voices(), (std::vector<int>{1, 18, 5, 6}));
 }
 
 TEST_F(GuideBalloon, ClosingTheWindowDuringTheDemonstrationSavesThePlayersOwnSettings) {

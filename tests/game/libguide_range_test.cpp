@@ -226,6 +226,30 @@ TEST_F(GuideRange, TheSelectSwitchFiresAtStepOneAndIsEnterAtStepFour) {
     EXPECT_TRUE(Script.Finished());
 }
 
+// The whole script with the switch alone: it fires the rifle and answers the guide's "press a
+// key or the switch", and every message heard names the switch or no key at all.
+TEST_F(GuideRange, TheWholeScriptRunsWithTheSwitchAlone) {
+    UseSwitch();
+    Script.When([] { return Guide->Mode == gmOpen; });
+    SwitchPress();
+    Script.When([] { return GuideStep == grSecondShot && RifleReady(); });
+    SwitchPress();
+    Script.When([] { return GuideStep == grLastShot && RifleReady(); });
+    SwitchPress();
+    Script.When([] { return GuideStep == grWordShown && Guide->Mode == gmOpen; });
+    SwitchPress();
+    for (uint8_t disc : {grFirstDisc, grSecondDisc}) {
+        Script.When([=] { return GuideStep == disc && Showing(Exercise->CorrectSlot); });
+        SwitchPress();
+        Script.When([=] { return GuideStep == disc + 1 && Guide->Mode == gmOpen; });
+        SwitchPress();
+    }
+    PlayGame();
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(Voices(), (std::vector<int>{7, 8, 9, 10, 11, 12, 11, 6}));
+}
+
 TEST_F(GuideRange, WithOneItemTheDemonstrationEndsWhenTheSecondIsMissing) {
     WriteExercise("INTRO2.WRD", "fico\r\nuva\r\nnoce\r\nkiwi\r\n");
     ToFirstDiscItem();

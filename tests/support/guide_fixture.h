@@ -1,5 +1,5 @@
 // Test fixture of the guided demonstration: the game fixture with the demonstration switched
-// on, the two introduction exercises, and guide messages 1 to 17 whose lines can be read back
+// on, the two introduction exercises, and guide messages 1 to 19 whose lines can be read back
 // from the screen. Line K of message N is "Mnn-K" (five characters of the coded font); the
 // messages have as many lines as the program's own texts: three, two or, in the small box, one.
 #pragma once
@@ -18,10 +18,10 @@
 
 namespace zefotest {
 
-// Lines of guide messages 1 to 17.
+// Lines of guide messages 1 to 19.
 inline int GuideLineCount(int n) {
-    static const int counts[LastGuideMessage + 1] = {0, 3, 3, 2, 3, 2, 2, 1, 1,
-                                                     1, 3, 1, 2, 2, 2, 1, 3, 3};
+    static const int counts[LastGuideMessage + 1] = {0, 3, 3, 2, 3, 2, 2, 1, 1, 1,
+                                                     3, 1, 2, 2, 2, 1, 3, 3, 3, 3};
     return n >= 1 && n <= LastGuideMessage ? counts[n] : 0;
 }
 
