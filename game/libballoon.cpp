@@ -112,11 +112,9 @@ void TBalloon::Reset() {
 
 void TBalloon::MakeLabel(const ShortString& text) {
     if (LabelImage) FatalError(LabelMadeTwice);
-    // The face of the item in play; a word that is not among its answers takes the narrow
-    // face where it needs it all the same.
-    TBitmapFont* face = Exercise ? ItemFace(*Exercise) : GameFont;
-    if (face == GameFont && !FitsIn(GameFont, text)) face = NarrowFont;
-    const TLabelSetting set = FitLabel(text, face);
+    // In the face of the item in play (a word that is not among its answers and is too wide
+    // for the application font still takes the narrow face).
+    const TLabelSetting set = FitLabel(text, Exercise ? ItemFace(*Exercise) : GameFont);
     Screen->SetFont(set.Font);
     LabelW = static_cast<uint16_t>(Screen->TextWidth(set.Text) + 2 * set.Margin);
     LabelH = static_cast<uint16_t>(Screen->TextHeight() + 6);
