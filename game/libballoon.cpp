@@ -33,12 +33,22 @@ int32_t WidthIn(TBitmapFont* font, const ShortString& text) {
     return Screen->TextWidth(text);
 }
 
-// The first of the application font, the narrow face and the narrow face with thin margins in
-// which the word fits LabelMaxW, measured in the fonts as loaded; else the letters that fit in
-// the last of them followed by "..".
-TLabelSetting FitLabel(const ShortString& text) {
+// The blank columns between a label's frame and its text on either side: usually, and for a
+// word that needs thinner ones.
+constexpr int32_t LabelMargin = 4;
+constexpr int32_t ThinMargin = 2;
+
+// Text fits a label in Font with the usual margins.
+bool FitsIn(TBitmapFont* font, const ShortString& text) {
+    return WidthIn(font, text) + 2 * LabelMargin <= LabelMaxW;
+}
+
+// The first of Face, the narrow face and the narrow face with thin margins in which the word
+// fits LabelMaxW, measured in the fonts as loaded; else the letters that fit in the last of
+// them followed by "..".
+TLabelSetting FitLabel(const ShortString& text, TBitmapFont* face) {
     const TLabelSetting tries[] = {
-        {GameFont, text, 4}, {NarrowFont, text, 4}, {NarrowFont, text, 2}};
+        {face, text, LabelMargin}, {NarrowFont, text, LabelMargin}, {NarrowFont, text, ThinMargin}};
     for (const TLabelSetting& t : tries)
         if (WidthIn(t.Font, t.Text) + 2 * t.Margin <= LabelMaxW) return t;
     const TLabelSetting& last = tries[2];
@@ -50,8 +60,10 @@ TLabelSetting FitLabel(const ShortString& text) {
 
 } // namespace
 
-TBitmapFont* LabelFace(const ShortString& text) {
-    return FitLabel(text).Font;
+TBitmapFont* ItemFace(const TExerciseList& list) {
+    for (int slot = 1; slot <= 4; ++slot)
+        if (!FitsIn(GameFont, list.AnswerText(slot))) return NarrowFont;
+    return GameFont;
 }
 
 const int8_t BalloonPieceDX[5][20] = {
@@ -100,7 +112,9 @@ void TBalloon::Reset() {
 
 void TBalloon::MakeLabel(const ShortString& text) {
     if (LabelImage) FatalError(LabelMadeTwice);
-    const TLabelSetting set = FitLabel(text);
+    // In the face of the item in play (a word that is not among its answers and is too wide
+    // for the application font still takes the narrow face).
+    const TLabelSetting set = FitLabel(text, Exercise ? ItemFace(*Exercise) : GameFont);
     Screen->SetFont(set.Font);
     LabelW = static_cast<uint16_t>(Screen->TextWidth(set.Text) + 2 * set.Margin);
     LabelH = static_cast<uint16_t>(Screen->TextHeight() + 6);

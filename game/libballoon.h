@@ -29,10 +29,13 @@ constexpr int32_t LabelMaxW = BalloonColumnStep - 2 * BalloonMaxSway - 2;
 constexpr int32_t BalloonStringTop = 65;
 constexpr int32_t BalloonStringRows = 51;
 
-// The face in which a balloon's label sets Text: the application font where the word fits the
-// balloon's column, else the narrow face. The word box shows the word to find in the face of its
-// balloon's label, so that the child matches one shape with the same shape.
-TBitmapFont* LabelFace(const ShortString& text);
+class TExerciseList;
+
+// The one face of the item in play, in which its four labels and its word box set their words:
+// the application font when each of the item's answers fits its balloon's column in it, else
+// the narrow face for all of them. A child then finds the word by reading it, never by the one
+// label whose letters have another shape, and matches the word box with the same shape.
+TBitmapFont* ItemFace(const TExerciseList& list);
 
 // Offsets of the nineteen burst pieces of each balloon from the balloon's top-left corner.
 extern const int8_t BalloonPieceDX[5][20];
@@ -59,9 +62,9 @@ public:
 
     // Puts the balloon at the bottom of its column for a new item.
     void Reset();
-    // The word label: in GameFont where the word fits the balloon's column, else in the narrow
-    // face, else in the narrow face with thinner margins; a word too long even for that shows
-    // the letters that fit followed by "..".
+    // The word label: in the item's face (ItemFace), in the narrow face with thinner margins
+    // where the word does not fit the balloon's column with the usual ones; a word too long even
+    // for that shows the letters that fit followed by "..".
     void MakeLabel(const ShortString& text);
     void FreeLabel();
     void Highlight();

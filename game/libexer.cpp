@@ -31,7 +31,7 @@ ShortString ItemLine(const ShortString& item, int n) {
 }
 
 // The word box: the text to find centred on the box line of the game kind, in the balloon game
-// in the face of the label of its balloon (a long word's narrow face), elsewhere in GameFont.
+// in the face of the item's labels, elsewhere in GameFont.
 struct TWordBox {
     ShortString Text;
     TBitmapFont* Font = nullptr;
@@ -40,7 +40,7 @@ struct TWordBox {
 
 TWordBox WordBox(const TExerciseList& list) {
     TWordBox b;
-    b.Font = BalloonGame() ? LabelFace(list.AnswerText(list.CorrectSlot)) : GameFont;
+    b.Font = BalloonGame() ? ItemFace(list) : GameFont;
     Screen->SetFont(b.Font);
     b.Text = list.WordText();
     b.W = Screen->TextWidth(b.Text) + 8;

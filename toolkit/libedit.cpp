@@ -173,8 +173,9 @@ void TEditField::DrawText() {
     }
     FirstPos = static_cast<uint16_t>(first);
 
-    // The focused text is light on the dark well; the character under the caret is drawn again
-    // whole in the selection's text colour, so that it reads on the caret's block.
+    // The focused text is light on the dark well; the part of the character under the caret
+    // that lies on the caret's block is drawn again in the selection's text colour, so that
+    // each part reads on its own background.
     uint16_t color;
     const bool caret = IsActiveEnabled() && (State & sfFocused);
     if (IsActiveEnabled()) {
@@ -213,14 +214,13 @@ TGraphRect TEditField::CaretCell() {
 
 TGraphRect TEditField::CaretRect() {
     const TGraphRect c = CaretCell();
-    // A character under the caret lies wholly on the block, one pixel of it left free above,
-    // before and below the glyph (which may touch those edges of its cell; the cell's last
-    // column is the space after it), so that the letter is drawn in one colour inside one
-    // background; only after the end of the text does insert mode show the lower half of a
-    // blank's cell.
-    if ((Options & ofOverwrite) || CurPos < Data.Get().Length())
-        return TGraphRect{c.X1 - 1, c.Y1 - 1, c.X2, c.Y2 + 1};
-    return TGraphRect{c.X1, c.Y1 + (c.Y2 - c.Y1 + 1) / 2, c.X2, c.Y2};
+    // The block reaches a pixel beyond the cell on the left and below (and above in overwrite
+    // mode), since a glyph may touch those edges of its cell (its last column is the space
+    // after it); so the part of a letter on the block has the block's colour around it.
+    // Overwrite mode covers the whole cell, insert mode its lower half only: the two modes look
+    // different wherever the caret stands.
+    if (Options & ofOverwrite) return TGraphRect{c.X1 - 1, c.Y1 - 1, c.X2, c.Y2 + 1};
+    return TGraphRect{c.X1 - 1, c.Y1 + (c.Y2 - c.Y1 + 1) / 2, c.X2, c.Y2 + 1};
 }
 
 void TEditField::DrawCursor(uint16_t color) {

@@ -60,11 +60,11 @@ public:
     // The cell of the character under the caret (of a blank after the end of the text): the
     // rows and columns its glyph is drawn in.
     TGraphRect CaretCell();
-    // The caret's block: the character's cell widened by a pixel to the left, above and below;
-    // after the end of the text the same in overwrite mode and the cell's lower half in insert
-    // mode.
+    // The caret's block: in overwrite mode the character's cell widened by a pixel to the left,
+    // above and below; in insert mode the lower half of the cell, widened to the left and below.
     TGraphRect CaretRect();
-    // Draws the shown character under the caret again, in the colour that reads on the block.
+    // Draws the part of the shown character under the caret that lies on the block again, in
+    // the colour that reads on the block.
     void DrawCaretText(const ShortString& shown);
     // The text Key inserts; empty when it is not a character of this field.
     virtual ShortString FilterChar(uint16_t key);

@@ -349,10 +349,12 @@ TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
 }
 
 // The character under the caret, in the fields that show it first: the top ten's name question
-// (its first letter), the save-as name and the editor's item number. Every pixel of that
-// character reads against the caret's colour, so it lies wholly on the block, with the block's
-// colour above, below and before it; the block stands out from the dark well around it.
-TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadable) {
+// (its first letter), the save-as name and the editor's item number, in insert mode and, after
+// the Ins key, in overwrite mode. Every pixel of that character reads against what lies under
+// it; the block stands out from the dark well around it. In overwrite mode the character lies
+// wholly on the block, with the block's colour above, below and before it; in insert mode its
+// upper half lies on the well and its lower half on the block, which shows below and before it.
+TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadableInBothModes) {
     FixedString<20> player;
     player = ShortString("Luca");
     ShortString exercise("gatti");
@@ -363,35 +365,45 @@ TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadable) {
         const char* What;
         TDialog& Dialog;
     } scenes[] = {{"top-ten name", topTenName}, {"save-as name", saveAs}, {"item number", editor}};
+    const uint8_t block = SchemeColor(clrSelection);
+    const uint8_t well = SchemeColor(clrText);
     for (const auto& scene : scenes) {
         auto* field = dynamic_cast<TEditField*>(scene.Dialog.Current);
         ASSERT_NE(field, nullptr) << scene.What;
         scene.Dialog.SetState(sfActive, true);
         ASSERT_TRUE(field->IsActiveEnabled() && (field->State & sfFocused)) << scene.What;
-        scene.Dialog.DrawView();
-        // The character's cell, from the top to the bottom of the well.
-        const TGraphRect caret = field->CaretRect();
-        const TGraphRect cell{caret.X1, field->Bounds.Y1 + 2, caret.X2, field->Bounds.Y2 - 2};
-        const auto pixels = TextPixels([&] { scene.Dialog.DrawView(); }, cell);
-        ExpectReadable(std::string(scene.What) + ", caret", pixels, Palettes);
-        const uint8_t block = SchemeColor(clrSelection);
-        const uint8_t well = SchemeColor(clrText);
-        for (const NamedPalette& pal : Palettes) {
+        for (const bool overwrite : {false, true}) {
+            if (overwrite) {
+                TEvent ins;
+                ins.What = evKeyDown;
+                ins.KeyCode = kbIns;
+                field->HandleEvent(ins);
+                ASSERT_TRUE(field->Options & ofOverwrite) << scene.What;
+            }
+            const std::string what =
+                std::string(scene.What) + (overwrite ? ", overwrite" : ", insert");
+            scene.Dialog.DrawView();
+            // The character's cell, from the top to the bottom of the well.
+            const TGraphRect caret = field->CaretRect();
+            const TGraphRect cell{caret.X1, field->Bounds.Y1 + 2, caret.X2, field->Bounds.Y2 - 2};
+            const auto pixels = TextPixels([&] { scene.Dialog.DrawView(); }, cell);
+            ExpectReadable(what + ", caret", pixels, Palettes);
             for (const TextPixel& p : pixels)
-                EXPECT_GE(ContrastRatio(pal.Colors, p.Fg, block), MinContrast)
-                    << scene.What << ", " << pal.Name << ": colour " << int(p.Fg) << " at " << p.X
-                    << ", " << p.Y << " on the caret's colour " << int(block);
-            EXPECT_GE(ContrastRatio(pal.Colors, block, well), 3.0)
-                << scene.What << ", " << pal.Name;
+                EXPECT_EQ(p.Bg, p.Y >= caret.Y1 ? block : well)
+                    << what << ": the character at " << p.X << ", " << p.Y;
+            for (const NamedPalette& pal : Palettes)
+                EXPECT_GE(ContrastRatio(pal.Colors, block, well), 3.0) << what << ", " << pal.Name;
+            // The block's own colour below the letter and before it, and above it in overwrite.
+            scene.Dialog.DrawView();
+            for (int32_t x = caret.X1; x <= caret.X2; ++x)
+                EXPECT_EQ(Screen->GetPixel(x, caret.Y2), block) << what << " at " << x;
+            for (int32_t y = caret.Y1; y <= caret.Y2; ++y)
+                EXPECT_EQ(Screen->GetPixel(caret.X1, y), block) << what << " at y " << y;
+            const TGraphRect glyphs = field->CaretCell();
+            EXPECT_EQ(caret.Y1,
+                      overwrite ? glyphs.Y1 - 1 : glyphs.Y1 + (glyphs.Y2 - glyphs.Y1 + 1) / 2)
+                << what;
         }
-        // Around the letter, the block's own colour: its rows above and below, its column
-        // before.
-        scene.Dialog.DrawView();
-        for (int32_t x = caret.X1; x <= caret.X2; ++x)
-            for (int32_t y : {caret.Y1, caret.Y2})
-                EXPECT_EQ(Screen->GetPixel(x, y), block) << scene.What << " at " << x << ", " << y;
-        for (int32_t y = caret.Y1; y <= caret.Y2; ++y)
-            EXPECT_EQ(Screen->GetPixel(caret.X1, y), block) << scene.What << " at y " << y;
     }
 }
 

@@ -3,8 +3,9 @@
 # chiami?" with the player's name; a switch on the space bar types a blank at each press, in
 # front of the name. The table, the menu and MENU.CFG keep "Giulia", the same name as the row
 # already in the table, never "   Giulia". In the question, in the editor's item number and in
-# the save-as name the character under the caret lies wholly on the caret's block; blanks typed
-# around the exercise's name are not part of it.
+# the save-as name the caret shows the lower half of the character under it on its block (insert
+# mode); after Ins the block covers the whole character (overwrite mode), and after Ins again
+# only its lower half. Blanks typed around the exercise's name are not part of it.
 # Usage: names.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -72,11 +73,15 @@ throw_until_asked() {
 }
 # A game takes a while (the balloons rise, a wrong throw sticks): three times the usual wait.
 E2E_TIMEOUT=$((E2E_TIMEOUT * 3)) e2e_wait_for "the top ten's name question" throw_until_asked
-# The caret stands on the "G": the letter lies on the block, so the block shows above the
-# letter's middle row as below it.
-e2e_wait_screen 03-question $QUESTION 240 190 $CARET 240 208 $CARET
+# The caret stands on the "G". Insert mode: the block shows below the letter's middle row, the
+# dark well above it. Overwrite mode: the block shows above it too.
+e2e_wait_screen 03-question $QUESTION 240 190 $WELL 240 208 $CARET
+e2e_keys Insert
+e2e_wait_screen 03-overwrite $QUESTION 240 190 $CARET 240 208 $CARET
+e2e_keys Insert
+e2e_wait_screen 03-insert $QUESTION 240 190 $WELL 240 208 $CARET
 e2e_keys space space space
-e2e_wait_screen 04-blanks $QUESTION 256 190 $CARET 256 208 $CARET
+e2e_wait_screen 04-blanks $QUESTION 256 190 $WELL 256 208 $CARET
 e2e_keys Return
 # The table, active again, the question gone.
 e2e_wait_screen 05-table 130 150 $WELL 300 350 $FACE
@@ -90,13 +95,17 @@ e2e_wait_screen 06-menu $MENU
 e2e_click 290 303
 e2e_wait_screen 07-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
 e2e_keys v
-e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $CARET 208 336 $CARET
+e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $WELL 208 336 $CARET
+e2e_keys Insert
+e2e_wait_screen 07-overwrite 208 322 $CARET 208 336 $CARET
+e2e_keys Insert
+e2e_wait_screen 07-insert 208 322 $WELL 208 336 $CARET
 e2e_editor_group cane gatto topo leone
 # The save-as name: "gatti", blanks typed in front, the caret on the "g".
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 08-save-as $SAVE_AS
 e2e_keys g a t t i Home space space
-e2e_wait_screen 08-caret $SAVE_AS 306 190 $CARET 306 210 $CARET
+e2e_wait_screen 08-caret $SAVE_AS 306 190 $WELL 306 210 $CARET
 e2e_keys End space Return
 e2e_wait_screen 08-saved 150 200 $FACE 300 340 $DIMMED
 e2e_keys Return

@@ -477,22 +477,31 @@ void PrintTo(const LongItem& c, std::ostream* os) {
 
 class LongLabels : public LongWords, public ::testing::WithParamInterface<LongItem> {};
 
-// How a balloon's label shows Word: "whole" in the first of the application font, the narrow
-// face and the narrow face with thin margins where it fits, "cut" when it shows the most
-// letters that fit and "..", else what is wrong.
-std::string HowShown(const TBalloon& b, const std::string& word) {
+bool FitsWhole(const TBitmapFont& font, const std::string& text, int margin = 4) {
+    return WidthIn(font, text) + 2 * margin <= LabelMaxW;
+}
+
+// The face of the item in play: the narrow face when any of its answers is too wide for its
+// balloon's column in the application font.
+const TBitmapFont* ItemFaceOf(const TExerciseList& item) {
+    for (int i = 1; i <= 4; ++i)
+        if (!FitsWhole(*GameFont, item.AnswerText(i).Str())) return NarrowFont;
+    return GameFont;
+}
+
+// How a balloon's label shows Word: "whole" in the item's face, or in the narrow face with thin
+// margins where the usual ones leave no room, "cut" when it shows the most letters that fit and
+// "..", else what is wrong.
+std::string HowShown(const TBalloon& b, const std::string& word, const TBitmapFont& face) {
     const TImageBuffer& label = *b.LabelImage;
-    auto fits = [](const TBitmapFont* font, const std::string& text, int margin) {
-        return WidthIn(*font, text) + 2 * margin <= LabelMaxW;
-    };
-    if (LabelShows(label, *GameFont, word, 4)) return "whole";
-    if (LabelShows(label, *NarrowFont, word, 4))
-        return fits(GameFont, word, 4) ? "narrow, though it fits" : "whole";
+    if (LabelShows(label, face, word, 4)) return "whole";
+    if (&face == GameFont && LabelShows(label, *NarrowFont, word, 4))
+        return FitsWhole(*GameFont, word) ? "narrow, though it fits" : "whole";
     if (LabelShows(label, *NarrowFont, word, 2))
-        return fits(NarrowFont, word, 4) ? "thin, though it fits" : "whole";
+        return FitsWhole(*NarrowFont, word) ? "thin, though it fits" : "whole";
     for (size_t n = word.size() - 1; n > 0; --n)
         if (LabelShows(label, *NarrowFont, word.substr(0, n) + "..", 2))
-            return fits(NarrowFont, word.substr(0, n + 1) + "..", 2) ? "cut short" : "cut";
+            return FitsWhole(*NarrowFont, word.substr(0, n + 1) + "..", 2) ? "cut short" : "cut";
     return "not shown";
 }
 
@@ -515,7 +524,7 @@ TEST_P(LongLabels, LabelsShowTheWordsApartAndLeaveNothingInTheSky) {
     Script.When(DartReady).Call([&] {
         for (int i = 1; i <= 4; ++i) {
             const std::string word = Exercise->AnswerText(i).Str();
-            shown.push_back(word + ": " + HowShown(*Balloons[i], word));
+            shown.push_back(word + ": " + HowShown(*Balloons[i], word, *ItemFaceOf(*Exercise)));
             expected.push_back(word + (word == c.Cut ? ": cut" : ": whole"));
         }
     });
@@ -557,53 +566,77 @@ INSTANTIATE_TEST_SUITE_P(
                  "MMMMMMMMMMMMMMM"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// A mend: a long word to find showed on its balloon in the narrow face and in the word box in the
-// application font, two shapes for a child to match. A whole item: the word box shows the word
-// to find in the face of its balloon's label, also when the word box's letter case differs from
-// the balloons'.
+// A mend: each label took the application font where its word fitted, so one item could mix two
+// faces ("settantatr\xe9" the only bold label among numbers of the same length in the narrow
+// face, "tartarughina" the only narrow one among animals), and a child picked the odd shape
+// without reading; the word box, in the face of its balloon's label, gave it away too. A whole
+// item, in the letter cases of the options: the four labels and the word box share one face,
+// the narrow face when any of the answers needs it.
 struct FaceItem {
     const char* Name;
     const char* Words;               // the item's four lines, the word to find last
     uint16_t TargetCase, AnswerCase; // letter cases of the word box and of the balloons
-    bool Narrow;                     // the word to find's label is in the narrow face
+    const char* Face;                // the face of the whole item
 };
 void PrintTo(const FaceItem& c, std::ostream* os) {
     *os << c.Name;
 }
 
-class WordBoxFace : public LongWords, public ::testing::WithParamInterface<FaceItem> {};
+class OneFacePerItem : public LongWords, public ::testing::WithParamInterface<FaceItem> {};
 
-TEST_P(WordBoxFace, TheWordToFindIsShownInTheFaceOfItsBalloonsLabel) {
+TEST_P(OneFacePerItem, TheLabelsAndTheWordBoxShareOneFace) {
     const FaceItem& c = GetParam();
     WriteExercise("PROVA.PAC", c.Words);
     Settings.TargetCase = c.TargetCase;
     Settings.AnswerCase = c.AnswerCase;
-    std::string label, box;
+    std::vector<std::string> faces, expected;
+    const auto faceOf = [](const auto& shows) {
+        return shows(*NarrowFont) ? "narrow face"
+               : shows(*GameFont) ? "application font"
+                                  : "neither";
+    };
     Script.When(DartReady).Call([&] {
-        const std::string answer = Exercise->AnswerText(Exercise->CorrectSlot).Str();
+        for (int i = 1; i <= 4; ++i) {
+            const std::string answer = Exercise->AnswerText(i).Str();
+            faces.push_back(answer + ": " + faceOf([&](const TBitmapFont& f) {
+                                return LabelShows(*Balloons[i]->LabelImage, f, answer, 4);
+                            }));
+            expected.push_back(answer + ": " + c.Face);
+        }
         const std::string word = Exercise->WordText().Str();
-        const TBalloon& b = *Balloons[Exercise->CorrectSlot];
-        label = LabelShows(*b.LabelImage, *NarrowFont, answer, 4) ? "narrow face"
-                : LabelShows(*b.LabelImage, *GameFont, answer, 4) ? "application font"
-                                                                  : "neither";
-        box = WordBoxShows(*NarrowFont, word) ? "narrow face"
-              : WordBoxShows(*GameFont, word) ? "application font"
-                                              : "neither";
+        faces.push_back("box " + word + ": " +
+                        faceOf([&](const TBitmapFont& f) { return WordBoxShows(f, word); }));
+        expected.push_back("box " + word + ": " + c.Face);
     });
     Quit();
     PlayGame();
-    EXPECT_EQ(label, c.Narrow ? "narrow face" : "application font");
-    EXPECT_EQ(box, label);
+    EXPECT_EQ(faces, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Items, WordBoxFace,
+    Items, OneFacePerItem,
     ::testing::Values(
-        FaceItem{"LongWordToFind", "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 1, 1, true},
+        FaceItem{"NumbersInSmallLetters",
+                 "quarantatr\xe9\r\ncinquantatr\xe9\r\nsessantatr\xe9\r\nsettantatr\xe9\r\n", 3, 3,
+                 "narrow face"},
+        FaceItem{"NumbersInCapitals",
+                 "quarantatr\xe9\r\ncinquantatr\xe9\r\nsessantatr\xe9\r\nsettantatr\xe9\r\n", 2, 2,
+                 "narrow face"},
+        FaceItem{"AnimalsInSmallLetters",
+                 "pipistrello\r\ncoccodrillo\r\ncioccolato\r\ntartarughina\r\n", 3, 3,
+                 "narrow face"},
+        FaceItem{"AnimalsInCapitals",
+                 "pipistrello\r\ncoccodrillo\r\ncioccolato\r\ntartarughina\r\n", 2, 2,
+                 "narrow face"},
+        FaceItem{"LongWordToFind", "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 1, 1,
+                 "narrow face"},
         FaceItem{"LongWordToFindInCapitals", "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 2, 2,
-                 true},
+                 "narrow face"},
+        FaceItem{"ShortWordsInCapitals", "gatto\r\ncane\r\ntopo\r\nmela\r\n", 2, 2,
+                 "application font"},
         FaceItem{"LongWordToFindInCapitalsOnlyInTheBox",
-                 "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 2, 1, true},
+                 "gatto\r\ncane\r\ntopo\r\nmeravigliosa\r\n", 2, 1, "narrow face"},
         FaceItem{"ShortWordToFindAmongLongOnes",
-                 "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ngatto\r\n", 1, 1, false}),
+                 "ippopotamo\r\ncoccodrillo\r\nfisarmonica\r\ngatto\r\n", 1, 1,
+                 "application font"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -133,6 +133,41 @@ TEST_F(Range, TheFourthAnswerPassingEndsTheItemWithNoAnswer) {
     EXPECT_EQ(log[1].Text(), fourth);
 }
 
+// The shooting range sets every text of an item in the one application font: the word box and
+// the disc's word box show each long answer in it, as wide as it comes, in either letter case,
+// so no answer's shape stands out from the others.
+class RangeFace : public Range, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(RangeFace, TheWordBoxAndEveryAnswerAreSetInTheApplicationFont) {
+    WriteExercise("PROVA.PIA",
+                  "quarantatr\xe9\r\ncinquantatr\xe9\r\nsessantatr\xe9\r\nsettantatr\xe9\r\n");
+    Settings.TargetCase = Settings.AnswerCase = GetParam();
+    // A text of the application font (8 pixels a letter) centred on (160, Y).
+    const auto shownAt = [](const std::string& text, int32_t y) {
+        const int n = static_cast<int>(text.size());
+        return zefotest::ReadCodedText(160 - (8 * n - 1) / 2, y - 3, n, 0);
+    };
+    std::vector<std::string> shown, expected;
+    for (int slot = 1; slot <= 4; ++slot)
+        Script.When([slot] { return WordDisc->State == wsShow && WordDisc->Slot == slot; })
+            .Call([&, slot] {
+                if (slot == 1) {
+                    const std::string word = Exercise->WordText().Str();
+                    shown.push_back("box: " + shownAt(word, WordBoxY[gkRange]));
+                    expected.push_back("box: " + word);
+                }
+                shown.push_back("disc: " + shownAt(Answer(slot), 100));
+                expected.push_back("disc: " + Answer(slot));
+            });
+    PlayGame();
+    EXPECT_EQ(shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterCases, RangeFace, ::testing::Values(uint16_t{2}, uint16_t{3}),
+                         [](const auto& info) {
+                             return std::string(info.param == 2 ? "Capitals" : "SmallLetters");
+                         });
+
 TEST_F(Range, AWrongShotOnTheFourthAnswerEndsWithNoAnswerEvenWithoutShots) {
     Settings.ShotsChoice = 1;
     LayoutWithWordIn(1);
@@ -293,7 +328,8 @@ protected:
     static std::vector<uint8_t> Picture() {
         std::vector<uint8_t> px;
         for (int32_t y = 0; y <= MaxY; ++y)
-            for (int32_t x = 0; x <= MaxX; ++x) px.push_back(Pixel(x, y));
+            for (int32_t x = 0; x <= MaxX; ++x)
+                px.push_back(Pixel(x, y));
         return px;
     }
 };
@@ -302,8 +338,8 @@ protected:
 
 TEST_F(Sight, TheSightHasThePixelsAndTheBoxOfItsEllipsesAndLines) {
     const TGraphRect clips[] = {{0, 0, 319, 199},
-                                {0, 0, 159, 99},     // a quarter of it
-                                {100, 60, 200, 150}, // the inner ring and parts of the outer
+                                {0, 0, 159, 99},       // a quarter of it
+                                {100, 60, 200, 150},   // the inner ring and parts of the outer
                                 {300, 190, 319, 199}}; // none of it
     for (const TGraphRect& clip : clips) {
         SCOPED_TRACE(testing::Message() << "clip " << clip.X1 << "," << clip.Y1);

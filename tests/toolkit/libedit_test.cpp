@@ -3,7 +3,6 @@
 // field's range, step, buttons and taking over of typed text.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -200,37 +199,66 @@ TEST_F(EditFields, CaretIsTheLowerHalfInInsertModeAndAFullBlockInOverwrite) {
     EXPECT_EQ(Pixel(49, 46), SchemeColor(clrRowText));
 }
 
-// The character under the caret lies wholly on the caret's block, in insert and overwrite mode
-// alike, and is drawn in the selection's text colour: one colour on one background, never a
-// light upper half on the well over a dark lower half on the block. The block reaches a pixel
-// further left, up and down than the glyph's cell, so a letter touching its cell's edges still
-// has the block's colour around it.
-TEST_F(EditFields, TheCharacterUnderTheCaretLiesWhollyOnTheBlock) {
-    Value = "WW";
-    struct Look {
-        std::set<uint8_t> Cell, Edge; // the glyph's cell; the block's rows and column beside it
-        TGraphRect Block;
-    };
-    Look insert, overwrite;
-    const auto look = [this](Look& l) {
-        l.Block = E->CaretRect();
-        const TGraphRect c = E->CaretCell();
-        for (int32_t y = l.Block.Y1; y <= l.Block.Y2; ++y)
-            for (int32_t x = l.Block.X1; x <= l.Block.X2; ++x)
-                (x >= c.X1 && y >= c.Y1 && y <= c.Y2 ? l.Cell : l.Edge).insert(Pixel(x, y));
-    };
-    Script.Key(SDLK_HOME).Hold(1).Call([&] { look(insert); });
-    Script.Key(SDLK_INSERT).Hold(1).Call([&] { look(overwrite); });
-    RunScript();
-    // The test font's glyphs fill their whole cell: the field's centre row is 48 and the font 8
-    // high, so the first "W" fills x 48 to 53, rows 45 to 52.
-    for (const Look* l : {&insert, &overwrite}) {
-        const TGraphRect& b = l->Block;
-        EXPECT_EQ(std::vector<int32_t>({b.X1, b.Y1, b.X2, b.Y2}),
-                  std::vector<int32_t>({47, 44, 53, 53}));
-        EXPECT_EQ(l->Cell, std::set<uint8_t>{SchemeColor(clrSelectedText)});
-        EXPECT_EQ(l->Edge, std::set<uint8_t>{SchemeColor(clrSelection)});
+// Edit fields in an application font whose glyphs (all but the blank) are hollow boxes 6 by 8
+// with a clear last column, so what lies under a letter shows through it.
+class HollowLetters : public EditFields {
+protected:
+    void WriteFiles() override {
+        EditFields::WriteFiles();
+        std::vector<uint8_t> font = TinyFixedFont(6, 8);
+        const size_t glyphs = 13, rows = 8; // after the header; one byte a row
+        for (size_t ch = 1; ch < 96; ++ch)
+            for (size_t r = 0; r < rows; ++r)
+                font[glyphs + ch * rows + r] = (r == 0 || r == rows - 1) ? 0xF8 : 0x88;
+        TempFolder::Write("bold.fon", font);
     }
+};
+
+// A mend: the character under the caret lay on a full block in both modes, so insert and
+// overwrite looked alike wherever the caret stood on a character, and a teacher who had pressed
+// Ins by mistake saw no sign before letters were overwritten. In the middle of a text, switched
+// with the Ins key: overwrite covers the whole cell with the block, the letter on it in the
+// selection's text colour; insert covers the lower half only, the letter's upper half light on
+// the dark well like the text beside it, its lower half in the selection's text colour on the
+// block. The block reaches a pixel further left and down than the glyph's cell (and up in
+// overwrite), so the part of a letter on it has the block's colour around it.
+TEST_F(HollowLetters, InsertAndOverwriteLookDifferentInTheMiddleOfAText) {
+    Value = "WWW";
+    // The field's centre row is 48 and the font 8 high: the second "W" has its cell at x 54 to
+    // 59, rows 45 to 52, after the first one's x 48 to 53. The picture of x 53 to 59, rows 44 to
+    // 53: B the block, L the light text, d the dark well (the selection's text colour too).
+    const auto picture = [this] {
+        std::vector<std::string> rows;
+        for (int32_t y = 44; y <= 53; ++y) {
+            std::string row;
+            for (int32_t x = 53; x <= 59; ++x) {
+                const uint8_t c = Pixel(x, y);
+                row += c == SchemeColor(clrSelection)                                   ? 'B'
+                       : c == SchemeColor(clrLight)                                     ? 'L'
+                       : c == SchemeColor(clrText) && c == SchemeColor(clrSelectedText) ? 'd'
+                                                                                        : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    std::vector<std::string> insert, overwrite, insertAgain;
+    Script.Key(SDLK_HOME).Key(SDLK_RIGHT).Hold(1).Call([&] { insert = picture(); });
+    Script.Key(SDLK_INSERT).Hold(1).Call([&] { overwrite = picture(); });
+    Script.Key(SDLK_INSERT).Hold(1).Call([&] { insertAgain = picture(); });
+    RunScript();
+    const std::vector<std::string> inInsert{
+        "ddddddd",                                  //
+        "dLLLLLd", "dLdddLd", "dLdddLd", "dLdddLd", // the upper half on the well
+        "BdBBBdB", "BdBBBdB", "BdBBBdB", "BdddddB", // the lower half on the block
+        "BBBBBBB"};
+    const std::vector<std::string> inOverwrite{"BBBBBBB", //
+                                               "BdddddB", "BdBBBdB", "BdBBBdB",
+                                               "BdBBBdB", "BdBBBdB", "BdBBBdB",
+                                               "BdBBBdB", "BdddddB", "BBBBBBB"};
+    EXPECT_EQ(insert, inInsert);
+    EXPECT_EQ(overwrite, inOverwrite);
+    EXPECT_EQ(insertAgain, inInsert);
 }
 
 class NumberFields : public ToolkitFixture {
