@@ -30,6 +30,10 @@ constexpr uint16_t LogEntryLimit = 1024;
 
 const char* const PrintIndent = "     ";
 
+// "MENU" entry of the last line of a report longer than the viewer holds, before the number of
+// lines it leaves out (the printing prints them all).
+constexpr int32_t ReportCutNote = 108;
+
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
 TGraphRect ReportViewBounds() {
     TScaleGuard scaled;
@@ -369,7 +373,7 @@ void TResultsViewDialog::DoAction(TEvent& /*e*/) {
     ShortString name;
     if (!FocusedUser(id, name)) return;
     if (ReportReady(id, ReportScreen, name, this))
-        ExecView(new THelpDialog(ReportViewBounds(), TempFileName));
+        ExecView(new THelpDialog(ReportViewBounds(), TempFileName, MenuText(ReportCutNote)));
     EraseFile(TempFileName);
 }
 

@@ -29,9 +29,11 @@ extern uint8_t QuitRequested;
 extern uint8_t StartRequested;
 
 // A dialog that shows a text file with mark-up; it ends through its close box or Esc.
+// OverflowNote: the viewer's note for a file longer than it holds (TTextViewer).
 class THelpDialog : public TDialog {
 public:
-    THelpDialog(const TGraphRect& bounds, const ShortString& fileName);
+    THelpDialog(const TGraphRect& bounds, const ShortString& fileName,
+                const ShortString& overflowNote = ShortString());
 };
 
 // The full-screen base of the game's main menu: it owns the "MENU" section and the start button

@@ -741,6 +741,15 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
     }
 }
 
+// The last line of a results report longer than the viewer holds: "MENU" 108, a blank and the
+// number of lines left out, on one line of the report viewer's 245 pixels of room.
+TEST_F(FontFitTest, TheNoteOfACutReportFitsOneLineOfTheViewer) {
+    const std::string note = Entry("MENU", 108);
+    EXPECT_FALSE(note.empty());
+    ExpectCovered(note, "MENU 108");
+    EXPECT_LE(Width(*Font, note + " 9999999"), 245) << note;
+}
+
 TEST_F(FontFitTest, TitleLinesFitInTheSystemFont) {
     const std::unique_ptr<TBitmapFont> rom8 = LoadFontFile(DataDir / "rom8.fon");
     if (!rom8) GTEST_SKIP() << "data/rom8.fon is not there yet";
