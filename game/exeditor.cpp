@@ -13,6 +13,7 @@
 #include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libedit.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 
 namespace {
@@ -22,10 +23,6 @@ constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
 // "MENU" entry of the notice for a file of more items than the editor holds, before the limit.
 constexpr int32_t MsgTooManyItems = 89;
-
-ShortString MenuFileText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
-}
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     TScaleGuard scaled;

@@ -16,6 +16,9 @@ TMsgSection* MenuStrings = nullptr;
 ShortString MenuText(int32_t n) {
     return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
+ShortString MenuFileText(int32_t n) {
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
+}
 TMsgSection* ProjectStrings = nullptr;
 ShortString TopTenFileName;
 uint8_t TitleHelpButton = 1;

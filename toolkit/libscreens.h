@@ -17,6 +17,10 @@ extern TMsgSection* MenuStrings;
 // An entry of the "MENU" section that the program needs: a missing one ends the program naming
 // it (empty while no menu screen exists).
 ShortString MenuText(int32_t n);
+// The same entry read from the program's message file itself, for the dialogs that are made
+// also without a menu screen (the options and the exercise editor); empty before the message
+// file is known.
+ShortString MenuFileText(int32_t n);
 // The "PROJECT" section while the title screen exists (nullptr otherwise).
 extern TMsgSection* ProjectStrings;
 // Score file of the top-ten command; empty means no top-ten list.
