@@ -1,16 +1,19 @@
-// The results report against the size of a child's log: what "Vedi" costs (the report written
-// in the screen layout, loaded into the help dialog's viewer, erased) and what "Stampa" costs
-// before the spooler (the report written in the print layout and read back line by line), at
-// 1,000 to 1,000,000 records of the child, on the bundled message file and fonts.
+// The results report against the size of a child's log, at 1,000 to 1,000,000 records of the
+// child, on the bundled message file and fonts: what "Vedi" costs (the report written in the
+// screen layout, loaded into the help dialog's viewer, erased) and what "Stampa" costs (the
+// report written in the print layout and read back line by line, then also with every line
+// handed to the print spooler, a stand-in "lp" that discards its input).
 //
-// Each size is measured as processor time of the whole process (CLOCK_PROCESS_CPUTIME_ID), so
-// the figures hold on a busy machine: records per second and microseconds per record should
-// stay level as the log grows. Peak memory is read after each size; the sizes run from the
-// smallest up, so a peak that stays put from 1e3 to 1e6 records is a flat memory.
+// Each size is measured as processor time of the whole process (CLOCK_PROCESS_CPUTIME_ID; the
+// spooler's own is not counted), so the figures hold on a busy machine: records per second and
+// microseconds per record stay level when the cost grows with the log and no faster. Peak
+// memory is read after each size; the sizes run from the smallest up, so a peak that stays put
+// from 1e3 to 1e6 records is a flat memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -23,6 +26,7 @@
 #include "platform/libdata.h"
 #include "platform/libfile.h"
 #include "platform/libgraph.h"
+#include "platform/libprint.h"
 #include "platform/libutils.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
@@ -99,6 +103,10 @@ struct Installation {
     Installation() {
         for (const char* f : {"zefo.str", "rom8.fon", "bold.fon"})
             std::filesystem::copy_file(std::string(ZEFO_SOURCE_DIR "/data/") + f, f);
+        TempFolder::Write("lp", "#!/bin/sh\nexec cat >/dev/null\n");
+        std::filesystem::permissions("lp", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        setenv("PATH", (Tmp.Path + ":" + (path ? path : "")).c_str(), 1);
         App = new zefotest::TestAppWith<TGraphScreen320>();
         MenuStrings = MsgFile->OpenSection("MENU");
         UserFileBase = "UTENTI";
@@ -111,17 +119,32 @@ struct Installation {
     }
 };
 
-// What "Stampa" does before the spooler: the printing reads the report back line by line.
-long ReadBack() {
+// What "Stampa" does after writing the report: it reads it back line by line (ReadLines) and
+// hands each line to the print spooler (with Spooler; here a stand-in "lp" that discards what
+// it gets). Returns the lines read.
+long ReadBack(bool spooler) {
+    TPrinter printer;
     FILE* f = OpenResolved(TempFileName, "rb");
     long lines = 0;
-    for (int c; f && (c = std::fgetc(f)) != EOF;)
-        lines += c == '\n';
+    std::string line;
+    for (int c; f && (c = std::fgetc(f)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (spooler) printer.WriteLine(ShortString(line));
+        line.clear();
+        ++lines;
+    }
     if (f) std::fclose(f);
+    if (spooler) printer.Finish();
     return lines;
 }
 
-void Measure(benchmark::State& state, uint16_t mode) {
+// The three roads: the report viewed, printed up to the spooler, printed through it.
+enum class TRoad { View, Print, Spooler };
+
+void Measure(benchmark::State& state, TRoad road) {
     Installation inst;
     const long records = state.range(0);
     WriteLog(records);
@@ -130,12 +153,12 @@ void Measure(benchmark::State& state, uint16_t mode) {
     for (auto _ : state) {
         const double t0 = ProcessCpuSeconds();
         int error = 0;
-        WriteResultsReport(1, mode, "Bambina", error);
-        if (mode == ReportScreen) {
+        WriteResultsReport(1, road == TRoad::View ? ReportScreen : ReportPrint, "Bambina", error);
+        if (road == TRoad::View) {
             TGraphRect r{10, 10, 310, 190};
             delete new THelpDialog(r, TempFileName);
         } else {
-            reportLines = ReadBack();
+            reportLines = ReadBack(road == TRoad::Spooler);
         }
         EraseFile(TempFileName);
         cpu += ProcessCpuSeconds() - t0;
@@ -149,24 +172,26 @@ void Measure(benchmark::State& state, uint16_t mode) {
 }
 
 void BM_ReportView(benchmark::State& state) {
-    Measure(state, ReportScreen);
+    Measure(state, TRoad::View);
     state.SetLabel("Vedi: written, loaded into the viewer, erased");
 }
 void BM_ReportPrint(benchmark::State& state) {
-    Measure(state, ReportPrint);
-    state.SetLabel("Stampa: written, read back, erased");
+    Measure(state, TRoad::Print);
+    state.SetLabel("Stampa: written, read back line by line, erased");
+}
+void BM_ReportPrintToSpooler(benchmark::State& state) {
+    Measure(state, TRoad::Spooler);
+    state.SetLabel("Stampa: written, each line handed to the spooler, erased");
 }
 
-BENCHMARK(BM_ReportView)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportPrint)
-    ->RangeMultiplier(10)
-    ->Range(1000, 1000000)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+// From the smallest size up, so that the peak memory read after each is that size's or less.
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(10)->Range(1000, 1000000)->MeasureProcessCPUTime();
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ReportView)->Apply(Sizes);
+BENCHMARK(BM_ReportPrint)->Apply(Sizes);
+BENCHMARK(BM_ReportPrintToSpooler)->Apply(Sizes);
 
 } // namespace
 
