@@ -156,7 +156,7 @@ void Measure(benchmark::State& state, TRoad road) {
         WriteResultsReport(1, road == TRoad::View ? ReportScreen : ReportPrint, "Bambina", error);
         if (road == TRoad::View) {
             TGraphRect r{10, 10, 310, 190};
-            delete new THelpDialog(r, TempFileName);
+            delete new THelpDialog(r, TempFileName, MenuText(108)); // as "Vedi" makes it
         } else {
             reportLines = ReadBack(road == TRoad::Spooler);
         }
