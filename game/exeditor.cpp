@@ -313,7 +313,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
             if (AllFilled() && !moved) {
                 // The plus button on the last item, which is complete: offer a new one (while
                 // the collection can still take it).
-                if (Items->Count >= MaxCollectionSize) break;
+                if (Items->Count >= MaxEditorItems) break;
                 bool answer = false;
                 ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(55), answer));
                 if (answer) {
