@@ -220,9 +220,13 @@ struct TReportTexts {
     ShortString ColumnHeader = PadRightStr(MenuText(104), 20, ' ') + MenuText(105);
     ShortString Dashes = ReplicateChar('-', 39);
     ShortString Aborted = MenuText(100);
-    ShortString FirstColumn[rkNoShots + 1] = {
-        ShortString(), ShortString(), ShortString(), ReplicateChar(' ', 20),
-        PadRightStr(MenuText(106), 20, ' '), PadRightStr(MenuText(107), 20, ' ')};
+    // The first column of a result line, by the result's kind.
+    ShortString FirstColumn[rkNoShots + 1] = {ShortString(),
+                                              ShortString(),
+                                              ShortString(),
+                                              ReplicateChar(' ', 20),
+                                              PadRightStr(MenuText(106), 20, ' '),
+                                              PadRightStr(MenuText(107), 20, ' ')};
 };
 
 } // namespace

@@ -71,8 +71,7 @@ private:
 // Turns the file's lines into display lines under the mark-up, in the viewer's font.
 class MarkupReader {
 public:
-    MarkupReader(LineStore& lines, const ShortString& fileName, int32_t width,
-                 int32_t indentUnit)
+    MarkupReader(LineStore& lines, const ShortString& fileName, int32_t width, int32_t indentUnit)
         : Lines(lines), FileName(fileName), Width(width), IndentUnit(indentUnit),
           Color(SchemeColor(clrText)) {}
 

@@ -546,8 +546,8 @@ TEST_F(ExercisesMenu, AFileLongerThanTheEditorHoldsIsRefusedWithTheLimit) {
         Note(shown).Enter(); // the notice
         Note(shown).Esc();   // back in the exercises menu, which ends
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
-        EXPECT_EQ(shown, (std::vector<std::string>{"Attenzione|Troppi gruppi, al massimo: 16380.",
-                                                   ""}));
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"Attenzione|Troppi gruppi, al massimo: 16380.", ""}));
         EXPECT_TRUE(TempFolder::Read("ESERCIZI/prova.pac") == bytes);
         EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"}));
     }

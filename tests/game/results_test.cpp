@@ -555,7 +555,7 @@ TEST_F(ResultsMenu, AReportLongerThanTheViewerHoldsSaysHowManyLinesAreLeftOut) {
                 if (auto* t = dynamic_cast<TTextViewer*>(v)) endTop = t->TopLine;
             });
         });
-        Type("XX"); // the report and the list end
+        Type("XX");     // the report and the list end
         Type("sE?sXX"); // the print list, Anna, the question: yes
         std::remove((Folder.Path + "/printed.txt").c_str());
         RunMenu();
