@@ -2,6 +2,7 @@
 #include "game/exeditor.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libedit.h"
+#include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 
 namespace {
@@ -19,10 +21,8 @@ namespace {
 // "MENU" entries of the notices that keep a bad name or a lost file from going further.
 constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
-
-ShortString MenuFileText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
-}
+// "MENU" entry of the notice for a file of more items than the editor holds, before the limit.
+constexpr int32_t MsgTooManyItems = 89;
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     TScaleGuard scaled;
@@ -134,7 +134,14 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
             // The file went away after it was chosen: say so instead of failing to open it.
             ShowMessage(MenuFileText(60), MenuFileText(MsgFileGone), this);
         } else {
-            ExecView(new TExerciseEditor(ExercisePath(name)));
+            auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
+            if (editor->TooLong)
+                ShowMessage(MenuFileText(62),
+                            MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +
+                                ".",
+                            this);
+            else
+                ExecView(editor.release());
         }
         break;
     case cmDeleteExercise:
@@ -195,12 +202,13 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
         Insert(field);
     }
 
-    RelRect(r, 10, -30, 100, -10);
+    // Wide enough for the whole number of the last item the editor holds, "16380".
+    RelRect(r, 10, -30, 115, -10);
     ItemField = new TNumberField(r, 0, "~-~", "~+~", '-', '+', 1, Items->Count, 1, &ItemNo);
     Insert(ItemField);
     SetCurrent(ItemField);
 
-    RelRect(r, -90, -30, -10, -10);
+    RelRect(r, -80, -30, -10, -10);
     Insert(new TPushButton(r, MenuFileText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
     ShownItem = ItemNo;
 }
@@ -216,7 +224,12 @@ void TExerciseEditor::LoadItems(const ShortString& path) {
         int read = 0;
         while (read < 4 && !in.AtEnd())
             item->Words[read++] = in.ReadLine(ExerciseWordLen);
-        if (read == 4) Items->Insert(item.release());
+        if (read < 4) break;
+        if (Items->Count == MaxEditorItems) {
+            TooLong = true;
+            break;
+        }
+        Items->Insert(item.release());
     }
     const bool failed = std::ferror(f) != 0;
     if (std::fclose(f) != 0 || failed) IoErrorExit(path, "read");
@@ -300,7 +313,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
             if (AllFilled() && !moved) {
                 // The plus button on the last item, which is complete: offer a new one (while
                 // the collection can still take it).
-                if (Items->Count >= MaxCollectionSize) break;
+                if (Items->Count >= MaxEditorItems) break;
                 bool answer = false;
                 ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(55), answer));
                 if (answer) {

@@ -18,6 +18,9 @@ class TNumberField;
 
 // The longest word of an exercise item as the editor keeps it.
 constexpr size_t ExerciseWordLen = 15;
+// The most items the editor holds (its list's capacity). A file of more is not opened, so that
+// opening and saving an exercise never writes it shortened.
+constexpr int32_t MaxEditorItems = MaxCollectionSize;
 
 // True for a name that names a file inside the exercise folder and that the exercise list gives
 // back as it is: not empty, no "/" or "\", no dot (the list cuts a name at its first dot, and
@@ -46,6 +49,7 @@ public:
     TNumberField* ItemField = nullptr;                 // bound to ItemNo; a child view
     int32_t ItemNo = 1;                                // 1-based
     int32_t ShownItem = 1;                             // the item whose words are in Lines
+    bool TooLong = false; // the file holds more than MaxEditorItems items: not to be run
 
     // Path: the exercise file to edit, or empty for a new exercise.
     explicit TExerciseEditor(const ShortString& path);
@@ -55,7 +59,8 @@ public:
 
     // Reads the items of an exercise file: every line counts, each cut to 15 characters, and a
     // last group of fewer than four lines is dropped. A file that cannot be opened ends the
-    // program with its error code.
+    // program with its error code. Reading stops at an item beyond MaxEditorItems, which sets
+    // TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
     // or the errno value of the failure (the old file then stays as it was).

@@ -6,7 +6,6 @@
 
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"
@@ -23,10 +22,6 @@ static_assert(offsetof(TUserSettings, EffectsOn) == offsetof(TUserSettings, KeyC
 static_assert(offsetof(TUserSettings, VoiceOn) == offsetof(TUserSettings, KeyClickOn) + 3);
 
 namespace {
-
-ShortString MenuFileText(int32_t n) {
-    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
-}
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     TScaleGuard scaled;

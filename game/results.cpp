@@ -30,6 +30,10 @@ constexpr uint16_t LogEntryLimit = 1024;
 
 const char* const PrintIndent = "     ";
 
+// "MENU" entry of the last line of a report longer than the viewer holds, before the number of
+// lines it leaves out (the printing prints them all).
+constexpr int32_t ReportCutNote = 108;
+
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
 TGraphRect ReportViewBounds() {
     TScaleGuard scaled;
@@ -42,8 +46,9 @@ TGraphRect ReportViewBounds() {
     FatalErrorMsg(UserFileBase + ".DAT", BadFileFormat);
 }
 
-// The log read entry by entry. Every payload holds only the bytes the file really has, so no
-// field is ever read beyond what was read from the file.
+// The log read entry by entry, through a block of the file at a time (a log of years of games
+// is read in a few hundred reads, not two for every entry). Every payload holds only the bytes
+// the file really has, so no field is ever read beyond what was read from the file.
 class TLogReader {
 public:
     TLogReader() : Stream(UserFileBase + ".DAT", stOpenRead, 1024) { Size = Stream.GetSize(); }
@@ -51,34 +56,57 @@ public:
     // A file shorter than its signature, or one that cannot be read, has a wrong one.
     bool SignatureOk() {
         uint8_t head[sizeof DatMagic] = {};
-        if (Size < static_cast<int64_t>(sizeof head)) return false;
-        Stream.Read(head, sizeof head);
-        Pos = sizeof head;
-        return Stream.Status == stOk && std::equal(head, head + sizeof head, DatMagic);
+        if (Size < static_cast<int64_t>(sizeof head) || !Take(head, sizeof head)) return false;
+        return std::equal(head, head + sizeof head, DatMagic);
     }
 
     // The next entry; false at the end of the log. An entry longer than Limit ends the
     // program; a header cut off by the end of the file ends the log.
     bool Next(uint16_t limit, uint16_t& id, std::vector<uint8_t>& payload) {
-        if (Pos >= Size || Size - Pos < static_cast<int64_t>(LogEntryHeaderSize)) return false;
         uint8_t head[LogEntryHeaderSize];
-        Stream.Read(head, sizeof head);
-        if (Stream.Status != stOk) return false;
+        if (!Take(head, sizeof head)) return false;
         id = static_cast<uint16_t>(head[0] | head[1] << 8);
         const uint16_t len = static_cast<uint16_t>(head[2] | head[3] << 8);
         if (len > limit) DamagedLog();
-        const int64_t left = Size - Pos - static_cast<int64_t>(sizeof head);
-        payload.resize(static_cast<size_t>(std::min<int64_t>(len, left)));
-        if (!payload.empty()) Stream.Read(payload.data(), static_cast<uint32_t>(payload.size()));
-        if (Stream.Status != stOk) return false;
-        Pos += len + static_cast<int64_t>(sizeof head);
-        return true;
+        payload.resize(static_cast<size_t>(std::min<int64_t>(len, Left())));
+        return payload.empty() || Take(payload.data(), payload.size());
     }
 
 private:
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    // Bytes of the file not yet taken.
+    int64_t Left() const {
+        return Size - Stream.Position + static_cast<int64_t>(Block.size() - At);
+    }
+    // The next N bytes of the file; false when the file has fewer left or cannot be read.
+    bool Take(uint8_t* to, size_t n) {
+        if (Left() < static_cast<int64_t>(n)) return false;
+        while (n > 0) {
+            if (At == Block.size() && !Fill()) return false;
+            const size_t part = std::min(n, Block.size() - At);
+            std::copy_n(Block.data() + At, part, to);
+            At += part;
+            to += part;
+            n -= part;
+        }
+        return true;
+    }
+    bool Fill() {
+        Block.resize(static_cast<size_t>(
+            std::min<int64_t>(static_cast<int64_t>(BlockSize), Size - Stream.Position)));
+        At = 0;
+        if (!Block.empty()) Stream.Read(Block.data(), static_cast<uint32_t>(Block.size()));
+        if (Stream.Status == stOk && !Block.empty()) return true;
+        Block.clear();
+        Size = Stream.Position; // nothing more can be read
+        return false;
+    }
+
     TBufDiskStream Stream;
     int64_t Size = 0;
-    int64_t Pos = 0;
+    std::vector<uint8_t> Block;
+    size_t At = 0;
 };
 
 uint8_t PayloadByte(const std::vector<uint8_t>& p, size_t i) {
@@ -179,10 +207,35 @@ ShortString TwoDigits(uint16_t n) {
     return n < 10 ? ShortString("0") + digits : digits;
 }
 
+namespace {
+
+// The texts of a report, read from the message file once for the whole report: a log of years
+// of games then costs the reading of its entries, not of the message file for every line.
+struct TReportTexts {
+    ShortString Title = AppText(6) + ":";
+    ShortString GameNames[2] = {MenuText(19 + gkBalloons), MenuText(19 + gkRange)};
+    ShortString Exercise = PadRightStr(MenuText(103), 15, ' ') + ": ";
+    ShortString Date = MenuText(101) + " ";
+    ShortString Time = " - " + MenuText(102) + " ";
+    ShortString ColumnHeader = PadRightStr(MenuText(104), 20, ' ') + MenuText(105);
+    ShortString Dashes = ReplicateChar('-', 39);
+    ShortString Aborted = MenuText(100);
+    // The first column of a result line, by the result's kind.
+    ShortString FirstColumn[rkNoShots + 1] = {ShortString(),
+                                              ShortString(),
+                                              ShortString(),
+                                              ReplicateChar(' ', 20),
+                                              PadRightStr(MenuText(106), 20, ' '),
+                                              PadRightStr(MenuText(107), 20, ' ')};
+};
+
+} // namespace
+
 bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name, int& writeError) {
     const bool print = mode == ReportPrint;
     TLogReader log;
     TReportFile out;
+    const TReportTexts text;
     const ShortString indent = print ? PrintIndent : "";
     ShortString tags;
     // What the player typed (the name, the exercise, the words) is shown by the viewer exactly
@@ -193,7 +246,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         out.EmptyLine();
     else
         tags = "<C><K7>";
-    out.Line(indent, tags, AppText(6) + ":");
+    out.Line(indent, tags, text.Title);
     out.Line(indent, tags, typed(name));
 
     if (!log.SignatureOk()) DamagedLog();
@@ -212,7 +265,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         switch (kind) {
         case rkAborted:
             if (!print) tags += "<K0>";
-            out.Line(indent, tags, MenuText(100));
+            out.Line(indent, tags, text.Aborted);
             break;
         case rkSessionStart: {
             if (!print) tags += "<K7>";
@@ -220,16 +273,14 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
             // The name of the game kind; a damaged record's kind has none.
             const uint8_t gameKind = PayloadByte(p, 10);
             const bool named = gameKind == gkBalloons || gameKind == gkRange;
-            out.Line(indent, tags, named ? MenuText(19 + gameKind) : ShortString());
-            out.Line(indent, tags,
-                     PadRightStr(MenuText(103), 15, ' ') + ": " + typed(PayloadText(p, 1, 8)));
+            out.Line(indent, tags, named ? text.GameNames[gameKind - gkBalloons] : ShortString());
+            out.Line(indent, tags, text.Exercise + typed(PayloadText(p, 1, 8)));
             const uint16_t year =
                 static_cast<uint16_t>(PayloadByte(p, 13) | PayloadByte(p, 14) << 8);
             out.Line(indent, tags,
-                     MenuText(101) + " " + TwoDigits(PayloadByte(p, 11)) + "/" +
-                         TwoDigits(PayloadByte(p, 12)) + "/" + IntToShortStr(year) + " - " +
-                         MenuText(102) + " " + TwoDigits(PayloadByte(p, 15)) + ":" +
-                         TwoDigits(PayloadByte(p, 16)));
+                     text.Date + TwoDigits(PayloadByte(p, 11)) + "/" +
+                         TwoDigits(PayloadByte(p, 12)) + "/" + IntToShortStr(year) + text.Time +
+                         TwoDigits(PayloadByte(p, 15)) + ":" + TwoDigits(PayloadByte(p, 16)));
             firstResult = true;
             break;
         }
@@ -239,18 +290,15 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         case rkNoShots: {
             if (firstResult) {
                 if (!print) tags += "<K7>";
-                out.Line(indent, tags, PadRightStr(MenuText(104), 20, ' ') + MenuText(105));
+                out.Line(indent, tags, text.ColumnHeader);
                 if (!print) tags = "<S><K0>";
-                out.Line(indent, tags, ReplicateChar('-', 39));
+                out.Line(indent, tags, text.Dashes);
                 firstResult = false;
             } else if (!print) {
                 tags += "<K0>";
             }
-            ShortString column;
-            if (kind == rkWrong) column = ReplicateChar(' ', 20);
-            if (kind == rkNoAnswer) column = PadRightStr(MenuText(106), 20, ' ');
-            if (kind == rkNoShots) column = PadRightStr(MenuText(107), 20, ' ');
-            out.Line(indent, tags, column + typed(PayloadText(p, 1, ShortString::MaxLength)));
+            out.Line(indent, tags,
+                     text.FirstColumn[kind] + typed(PayloadText(p, 1, ShortString::MaxLength)));
             break;
         }
         default:
@@ -329,7 +377,7 @@ void TResultsViewDialog::DoAction(TEvent& /*e*/) {
     ShortString name;
     if (!FocusedUser(id, name)) return;
     if (ReportReady(id, ReportScreen, name, this))
-        ExecView(new THelpDialog(ReportViewBounds(), TempFileName));
+        ExecView(new THelpDialog(ReportViewBounds(), TempFileName, MenuText(ReportCutNote)));
     EraseFile(TempFileName);
 }
 

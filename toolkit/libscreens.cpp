@@ -16,6 +16,9 @@ TMsgSection* MenuStrings = nullptr;
 ShortString MenuText(int32_t n) {
     return MenuStrings ? MenuStrings->RequiredEntry(n) : ShortString();
 }
+ShortString MenuFileText(int32_t n) {
+    return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
+}
 TMsgSection* ProjectStrings = nullptr;
 ShortString TopTenFileName;
 uint8_t TitleHelpButton = 1;
@@ -85,12 +88,13 @@ void ShowHelpFile(TDialog& owner, const ShortString& name) {
 // ---------------------------------------------------------------------------------------------
 // THelpDialog
 
-THelpDialog::THelpDialog(const TGraphRect& bounds, const ShortString& fileName)
+THelpDialog::THelpDialog(const TGraphRect& bounds, const ShortString& fileName,
+                         const ShortString& overflowNote)
     : TDialog(bounds, FrameStyleMask) {
     TScaleGuard scaled;
     TGraphRect r;
     RelRect(r, 10, 20, -10, -10);
-    auto* viewer = new TTextViewer(r, ofMarkup, fileName);
+    auto* viewer = new TTextViewer(r, ofMarkup, fileName, overflowNote);
     // In the enlarged video modes the small system font keeps more text on a page.
     if (ScaleMode > 1) viewer->SetFont(SystemFont);
     Insert(viewer);

@@ -17,6 +17,10 @@ extern TMsgSection* MenuStrings;
 // An entry of the "MENU" section that the program needs: a missing one ends the program naming
 // it (empty while no menu screen exists).
 ShortString MenuText(int32_t n);
+// The same entry read from the program's message file itself, for the dialogs that are made
+// also without a menu screen (the options and the exercise editor); empty before the message
+// file is known.
+ShortString MenuFileText(int32_t n);
 // The "PROJECT" section while the title screen exists (nullptr otherwise).
 extern TMsgSection* ProjectStrings;
 // Score file of the top-ten command; empty means no top-ten list.
@@ -29,9 +33,11 @@ extern uint8_t QuitRequested;
 extern uint8_t StartRequested;
 
 // A dialog that shows a text file with mark-up; it ends through its close box or Esc.
+// OverflowNote: the viewer's note for a file longer than it holds (TTextViewer).
 class THelpDialog : public TDialog {
 public:
-    THelpDialog(const TGraphRect& bounds, const ShortString& fileName);
+    THelpDialog(const TGraphRect& bounds, const ShortString& fileName,
+                const ShortString& overflowNote = ShortString());
 };
 
 // The full-screen base of the game's main menu: it owns the "MENU" section and the start button

@@ -32,11 +32,46 @@ int32_t TagNumber(const std::string& s) {
     return static_cast<int32_t>(negative ? -v : v);
 }
 
+// The display lines as they are loaded: as many as the list holds are kept, and those after
+// them are only counted.
+class LineStore {
+public:
+    explicit LineStore(TShortStrList& lines) : Lines(lines) {}
+
+    bool Full() const { return Lines.Count >= MaxCollectionSize; }
+    // A line that is not kept.
+    void LeaveOut() { ++LeftOut; }
+    void Add(const ShortString& line) {
+        if (Full())
+            LeaveOut();
+        else
+            Lines.Insert(NewShortStr(line));
+    }
+    // Ends the load. When lines were left out and there is a note for it, the last line kept
+    // gives way to the note followed by the number of lines not shown, which the note's line
+    // makes one more.
+    void Finish(const ShortString& note, bool markup) {
+        if (LeftOut == 0 || note.Empty()) return;
+        Lines.AtFree(Lines.Count - 1);
+        ShortString line;
+        if (markup) {
+            line += static_cast<char>(AlignLeft);
+            line += static_cast<char>(SchemeColor(clrText));
+            line += '\0';
+            line += '\0';
+        }
+        Lines.Insert(NewShortStr(line + note + " " + IntToShortStr(LeftOut + 1)));
+    }
+
+private:
+    TShortStrList& Lines;
+    int32_t LeftOut = 0;
+};
+
 // Turns the file's lines into display lines under the mark-up, in the viewer's font.
 class MarkupReader {
 public:
-    MarkupReader(TShortStrList& lines, const ShortString& fileName, int32_t width,
-                 int32_t indentUnit)
+    MarkupReader(LineStore& lines, const ShortString& fileName, int32_t width, int32_t indentUnit)
         : Lines(lines), FileName(fileName), Width(width), IndentUnit(indentUnit),
           Color(SchemeColor(clrText)) {}
 
@@ -47,7 +82,7 @@ public:
                 Store(Carried, false);
                 Carried.clear();
             }
-            Lines.Insert(NewShortStr(ShortString()));
+            Lines.Add(ShortString());
             return;
         }
         size_t scanFrom = 0;
@@ -190,6 +225,10 @@ private:
     }
 
     void Store(const std::string& text, bool lastOfParagraph) {
+        if (Lines.Full()) {
+            Lines.LeaveOut();
+            return;
+        }
         uint8_t indent = 0;
         uint8_t label = Label;
         if (LeftOrJustified()) {
@@ -208,10 +247,10 @@ private:
         item += static_cast<char>(indent);
         item += static_cast<char>(label);
         item += text.substr(0, MaxDisplayText);
-        Lines.Insert(NewShortStr(ShortString(item)));
+        Lines.Add(ShortString(item));
     }
 
-    TShortStrList& Lines;
+    LineStore& Lines;
     const ShortString& FileName;
     int32_t Width;
     int32_t IndentUnit;
@@ -227,8 +266,9 @@ private:
 
 } // namespace
 
-TTextViewer::TTextViewer(const TGraphRect& bounds, uint16_t options, const ShortString& fileName)
-    : TGroup(bounds, options) {
+TTextViewer::TTextViewer(const TGraphRect& bounds, uint16_t options, const ShortString& fileName,
+                         const ShortString& overflowNote)
+    : TGroup(bounds, options), OverflowNote(overflowNote) {
     State |= sfSunken;
     Kind = vkTextViewer;
     Lines = new TShortStrList(100, 100);
@@ -297,20 +337,23 @@ void TTextViewer::LoadFile(const ShortString& name) {
     if (!f) FatalErrorMsg(FileName, static_cast<uint16_t>(LastFileError()));
 
     Screen->SetFont(Font); // wrapping measures in the viewer's font
-    MarkupReader reader(*Lines, FileName, TextRect.X2 - TextRect.X1, IndentUnit);
+    const bool markup = (Options & ofMarkup) != 0;
+    LineStore store(*Lines);
+    MarkupReader reader(store, FileName, TextRect.X2 - TextRect.X1, IndentUnit);
     std::string line;
     bool atEnd = false;
     while (ReadTextLine(f, line, atEnd)) {
-        if (Options & ofMarkup)
+        if (markup)
             reader.Line(line);
         else
-            Lines->Insert(NewShortStr(ShortString(line)));
+            store.Add(ShortString(line));
     }
     if (std::ferror(f)) {
         std::fclose(f);
         IoErrorExit(FileName, "read");
     }
-    if (Options & ofMarkup) reader.Finish();
+    if (markup) reader.Finish();
+    store.Finish(OverflowNote, markup);
     if (std::fclose(f) != 0) IoErrorExit(FileName, "close");
 }
 

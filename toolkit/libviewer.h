@@ -33,9 +33,15 @@ public:
     uint16_t IndentUnit = 0; // width of "M" in the viewer's font
     int32_t TopLine = 0;     // first display line shown; the scroll bar's value
 
+    // The text of the last line shown when the file gives more display lines than the viewer
+    // keeps (MaxCollectionSize): the number of lines not shown follows it after a blank. Without
+    // one, the lines that do not fit are left out unsaid.
+    ShortString OverflowNote;
+
     // Loads the file at once. A file that cannot be opened, or a '<' without its '>', ends the
     // program (exit code: the file error, or 1 for the tag).
-    TTextViewer(const TGraphRect& bounds, uint16_t options, const ShortString& fileName);
+    TTextViewer(const TGraphRect& bounds, uint16_t options, const ShortString& fileName,
+                const ShortString& overflowNote = ShortString());
     ~TTextViewer() override;
 
     void Draw() override;

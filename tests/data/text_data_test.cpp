@@ -731,7 +731,7 @@ const std::vector<Room> Rooms = {
     {"MENU", 41, 88, "", "?"}, {"MENU", 44, 118}, {"MENU", 64, 118},
     {"MENU", 50, 198, "", " WWWWWWWW?"},
     // Exercise editor and save-as dialog; switch set-up dialog.
-    {"MENU", 51, 55, "1 "}, {"MENU", 54, 55, "4 "}, {"MENU", 53, 76}, {"MENU", 78, 130},
+    {"MENU", 51, 55, "1 "}, {"MENU", 54, 55, "4 "}, {"MENU", 53, 66}, {"MENU", 78, 130},
     {"MENU", 80, 126}, {"MENU", 81, 126}, {"MENU", 82, 55},
     // Title screen lines and buttons; top ten; empty-exercise notice.
     {"PROJECT", 3, 120}, {"PROJECT", 4, 120}, {"PROJECT", 5, 120}, {"PROJECT", 6, 90},
@@ -786,6 +786,24 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
                 }
             }
         }
+    }
+}
+
+// The texts of two limits, each followed by a number: the last line of a results report longer
+// than the viewer holds ("MENU" 108 and the lines left out, on one line of the report viewer's
+// 245 pixels of room), and the notice of an exercise longer than the editor holds ("MENU" 89
+// and the limit, centred on the screen).
+TEST_F(FontFitTest, TheTextsOfTheLimitsFitWithTheirNumbers) {
+    const struct {
+        int Entry;
+        std::string After;
+        int Pixels;
+    } cases[] = {{108, " 9999999", 245}, {89, " 16380.", 278}};
+    for (const auto& c : cases) {
+        const std::string text = Entry("MENU", c.Entry);
+        EXPECT_FALSE(text.empty()) << c.Entry;
+        ExpectCovered(text, "MENU " + std::to_string(c.Entry));
+        EXPECT_LE(Width(*Font, text + c.After), c.Pixels) << text;
     }
 }
 

@@ -42,7 +42,7 @@ e2e_wait_screen 02-save-as-again $SAVE_AS
 e2e_keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 e2e_keys p r o v a underscore 1 Return
 # The notice that the exercise was saved, over the dimmed editor.
-e2e_wait_screen 02-saved 150 200 $FACE 300 340 $DIMMED
+e2e_wait_screen 02-saved 150 200 $FACE 370 340 $DIMMED
 e2e_keys Return
 e2e_wait_screen 02-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
 e2e_keys Escape

@@ -107,7 +107,7 @@ e2e_wait_screen 08-save-as $SAVE_AS
 e2e_keys g a t t i Home space space
 e2e_wait_screen 08-caret $SAVE_AS 306 190 $WELL 306 210 $CARET
 e2e_keys End space Return
-e2e_wait_screen 08-saved 150 200 $FACE 300 340 $DIMMED
+e2e_wait_screen 08-saved 150 200 $FACE 370 340 $DIMMED
 e2e_keys Return
 e2e_wait_screen 08-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
 e2e_keys Escape

@@ -73,7 +73,7 @@ protected:
             Script.Key(SDLK_BACKSPACE, 8);
         Script.Text(text);
     }
-    void Plus() { Script.Click(150, 165); }
+    void Plus() { Script.Click(165, 165); }
     void Minus() { Script.Click(80, 165); }
     void SaveButton() { Script.Click(210, 165); }
     // In the save-as dialog: replaces the N characters of the proposed name with Name.
@@ -461,6 +461,45 @@ TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {
     EXPECT_EXIT(new TExerciseEditor("ESERCIZI\\manca.pac"), ::testing::ExitedWithCode(2), "");
 }
 
+// The words of Count items, "a1", "b1", "c1", "d1", "a2", ..., as the editor writes them.
+std::string ManyItems(int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i)
+        for (const char* w : {"a", "b", "c", "d"})
+            s += w + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// Ink of the item number's digits along the middle of its field's well, in pixels: the test
+// font's digits are solid cells 6 pixels wide.
+int32_t ItemNumberInk(const TExerciseEditor& e) {
+    const TGraphRect& b = e.ItemField->Bounds;
+    int32_t ink = 0;
+    for (int32_t x = b.X1 + 4; x <= b.X2 - 4; ++x)
+        if (Screen->GetPixel(x, (b.Y1 + b.Y2) / 2) == SchemeColor(clrLight)) ++ink;
+    return ink;
+}
+
+// As many items as the editor holds: the number field shows the number of the last one whole,
+// and saving without a change gives back the same file.
+TEST_F(ExerciseEditor, AFileOfAsManyItemsAsTheEditorHoldsIsSavedWhole) {
+    const std::string bytes = ManyItems(MaxCollectionSize);
+    TempFolder::Write("ESERCIZI/prova.pac", bytes);
+    auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+    EXPECT_EQ(e->Items->Count, MaxCollectionSize);
+    int32_t ink = 0;
+    std::vector<std::string> shown;
+    Script.Key(SDLK_END).Key(SDLK_BACKSPACE, 8).Text("16380").Enter().Hold(1);
+    Script.Call([&] { ink = ItemNumberInk(*e); });
+    SaveButton();
+    Note(shown).Enter();
+    Note(shown).Enter();
+    EXPECT_EQ(RunOverMenu(e), cmClose);
+    EXPECT_EQ(ink, 5 * 6); // "16380"
+    EXPECT_EQ(shown, (std::vector<std::string>{"Nome:|~N~ome", "Fatto|Salvato"}));
+    EXPECT_TRUE(TempFolder::Read("ESERCIZI/prova.pac") == bytes);
+}
+
 class ExercisesMenu : public ExerciseEditor {};
 
 TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
@@ -492,6 +531,25 @@ TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
         EXPECT_EQ(shown[0], c.shown) << c.what;
         EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"})) << c.what;
         EXPECT_EQ(Settings.Exercise(1).Get(), ShortString(c.chosen)) << c.what;
+    }
+}
+
+// A file of more items than the editor holds is not opened: a notice names the limit, and the
+// file stays as it is, whatever is pressed next.
+TEST_F(ExercisesMenu, AFileLongerThanTheEditorHoldsIsRefusedWithTheLimit) {
+    for (const int items : {MaxCollectionSize + 1, 100000}) {
+        SCOPED_TRACE(items);
+        const std::string bytes = ManyItems(items);
+        TempFolder::Write("ESERCIZI/prova.pac", bytes);
+        std::vector<std::string> shown;
+        Script.Char('m');
+        Note(shown).Enter(); // the notice
+        Note(shown).Esc();   // back in the exercises menu, which ends
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{"Attenzione|Troppi gruppi, al massimo: 16380.", ""}));
+        EXPECT_TRUE(TempFolder::Read("ESERCIZI/prova.pac") == bytes);
+        EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"}));
     }
 }
 

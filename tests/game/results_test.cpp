@@ -167,6 +167,30 @@ TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
     EXPECT_TRUE(UserHasResults(1));
 }
 
+// A log of many blocks of the reader: entries of every length lie across the blocks' edges,
+// and each of them comes in its place; a last entry cut short by the end of the file still
+// gives what it holds.
+TEST_F(Report, ALogLargerThanAReadBlockGivesEveryEntryInOrder) {
+    std::vector<LogEntry> log;
+    std::string expected = "\n     Risultati di:\n     Anna\n     Giuste              Sbagliate\n"
+                           "     " +
+                           std::string(39, '-') + "\n";
+    for (int i = 0; i < 20000; ++i) {
+        const std::string word = std::string(static_cast<size_t>(i % 17), 'a') + std::to_string(i);
+        log.push_back({1, Result(2, word.substr(0, 18))});
+        expected += "     " + word.substr(0, 18) + "\n";
+        if (i % 3 == 0) log.push_back({2, Result(2, "x")});
+    }
+    auto bytes = zefotest::DatBytes(log);
+    ASSERT_GT(bytes.size(), 4u * 64 * 1024);
+    bytes.insert(bytes.end(), {1, 0, 17, 0, 2, 9, 'f', 'i', 'n', 'e'});
+    expected += "     fine\n\n";
+    TempFolder::Write("utenti.dat", bytes);
+    EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
+    EXPECT_EQ(Written(), expected);
+    EXPECT_FALSE(UserHasResults(3));
+}
+
 TEST_F(Report, TypedTextIsEscapedForTheViewerOnlyInTheScreenLayout) {
     // A '<' in the name, the exercise or a word is the viewer's tag mark: the screen layout
     // doubles it, the print layout keeps the text as typed.
@@ -485,4 +509,69 @@ TEST_F(ResultsMenu, AReportThatCannotBeWrittenIsToldAndTheListStays) {
     }
     EXPECT_TRUE(std::filesystem::is_directory("TEMP.$$$")); // the folder is left alone
     disk.Free();
+}
+
+// A report longer than the viewer holds (16,380 display lines): the lines that fit are shown
+// from the top as ever, and the last one shown says how many were left out; End reaches that
+// line. The printing prints every line. Anna's log is one game's results only: two title lines,
+// the column header, the dashes, then a line for each result.
+TEST_F(ResultsMenu, AReportLongerThanTheViewerHoldsSaysHowManyLinesAreLeftOut) {
+    const int32_t kept = MaxCollectionSize;
+    struct Case {
+        const char* What;
+        int Results;
+        std::string Last; // the last line shown, after its draw prefix
+    } cases[] = {
+        {"exactly as long as the viewer holds", kept - 4, "r16375"},
+        {"one line more", kept - 3, "Righe non mostrate: 2"},
+        {"a few lines more", kept + 1, "Righe non mostrate: 6"},
+    };
+    FakeLp(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<LogEntry> log;
+        for (int i = 0; i < c.Results; ++i)
+            log.push_back({Anna, Result(2, "r" + std::to_string(i))});
+        WriteLog(log);
+        int32_t lines = 0, top = -1, endTop = -1, pageLines = 0;
+        std::string last, beforeLast;
+        Type("vE"); // the list of users, Anna's report
+        Script.Call([&] {
+            Top(Menu)->ForEach([&](TView* v) {
+                if (auto* t = dynamic_cast<TTextViewer*>(v)) {
+                    lines = t->Lines->Count;
+                    last = t->Lines->GetStr(static_cast<uint16_t>(lines - 1)).Copy(5, 255).Str();
+                    beforeLast =
+                        t->Lines->GetStr(static_cast<uint16_t>(lines - 2)).Copy(5, 255).Str();
+                    top = t->TopLine;
+                    pageLines = t->PageLines;
+                }
+            });
+        });
+        Script.Key(SDLK_END);
+        Script.Hold(2);
+        Script.Call([&] {
+            Top(Menu)->ForEach([&](TView* v) {
+                if (auto* t = dynamic_cast<TTextViewer*>(v)) endTop = t->TopLine;
+            });
+        });
+        Type("XX");     // the report and the list end
+        Type("sE?sXX"); // the print list, Anna, the question: yes
+        std::remove((Folder.Path + "/printed.txt").c_str());
+        RunMenu();
+        EXPECT_EQ(lines, kept);
+        EXPECT_EQ(last, c.Last);
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(endTop, kept - pageLines);
+        if (c.Results > kept - 4) {
+            EXPECT_EQ(beforeLast, "r" + std::to_string(kept - 6));
+        }
+        // Printed: an empty line, the two title lines, the header and the dashes, every result
+        // and an empty line.
+        const std::string printed = Printed();
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), c.Results + 6);
+        EXPECT_NE(printed.find("     r" + std::to_string(c.Results - 1) + "\n\n"),
+                  std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+    }
 }

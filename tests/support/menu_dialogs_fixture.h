@@ -30,7 +30,7 @@ inline std::string MenuMessages() {
            "51:Parola\r\n52:Nuovo esercizio\r\n53:~S~alva\r\n54:Giusta\r\n55:Aggiungo?\r\n"
            "56:Tolgo il vuoto?\r\n57:Incompleto\r\n58:Fatto\r\n59:Azzerata\r\n60:Un momento\r\n"
            "61:~V~oce\r\n62:Attenzione\r\n76:Salvo?\r\n77:Salvato\r\n78:Nome:\r\n"
-           "90:Nessun esercizio\r\n91:~D~ondolio\r\n92:~N~ascondi\r\n93:~4~ Come scritto\r\n"
+           "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:~D~ondolio\r\n92:~N~ascondi\r\n93:~4~ Come scritto\r\n"
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
            "98:Non c'e' piu'\r\n113:Esercizio non salvato\r\n";
 }

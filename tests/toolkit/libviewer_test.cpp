@@ -276,6 +276,47 @@ TEST_F(Viewer, ShowsTheLinesFromTheTopLineDown) {
     EXPECT_EQ(LastInk(12, SchemeColor(clrText)), 33 + 18 * 6 - 1);
 }
 
+// A file longer than the viewer holds (16,380 display lines): the lines that fit are kept,
+// and with a note the last of them gives way to the note and the number of display lines not
+// shown; a line wrapped in two counts twice. Without a note the lines beyond are left out as
+// before. A new font loads the file again with its note.
+TEST_F(Viewer, AFileLongerThanTheViewerHoldsEndsWithItsNote) {
+    const int32_t kept = MaxCollectionSize;
+    const struct {
+        const char* What;
+        uint16_t Options;
+        int Lines;        // lines of the file, "riga N" from 0
+        bool WrappedLast; // the file's last line wraps into two display lines
+        const char* Note;
+        std::string Last; // the last line kept, after its draw prefix with mark-up
+    } cases[] = {
+        {"as many as it holds", ofMarkup, kept, false, "Non mostrate:", "riga 16379"},
+        {"one more", ofMarkup, kept + 1, false, "Non mostrate:", "Non mostrate: 2"},
+        {"a last line wrapped in two", ofMarkup, kept, true, "Non mostrate:", "Non mostrate: 2"},
+        {"many more", ofMarkup, 3 * kept, false, "Non mostrate:", "Non mostrate: 32761"},
+        {"without mark-up", 0, kept + 9, false, "Non mostrate:", "Non mostrate: 10"},
+        {"without a note", ofMarkup, kept + 9, false, "", "riga 16379"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<std::string> lines;
+        for (int i = 0; i < c.Lines; ++i)
+            lines.push_back("riga " + std::to_string(i));
+        if (c.WrappedLast) lines.back() = Words(1, 10);
+        WriteText("lungo.txt", lines);
+        V = new TTextViewer(Rect(20, 30, 300, 180), c.Options, "lungo.txt", c.Note);
+        for (int load = 0; load < 2; ++load) {
+            ASSERT_EQ(V->Lines->Count, kept);
+            const size_t prefix = c.Options & ofMarkup ? 5 : 1;
+            EXPECT_EQ(V->Lines->GetStr(kept - 1).Copy(prefix, 255).Str(), c.Last);
+            EXPECT_EQ(V->Lines->GetStr(kept - 2).Copy(prefix, 255).Str(), "riga 16378");
+            V->SetFont(SystemFont); // a new load in the wider font; the lines stay short
+        }
+        delete V;
+        V = nullptr;
+    }
+}
+
 using ViewerDeathTest = Viewer;
 
 TEST_F(ViewerDeathTest, UnclosedTagOrMissingFileEndsTheProgram) {
