@@ -235,14 +235,16 @@ void CheckBeforeStart(TMainMenu& menu) {
             ShownExercise() = ShortString();
             StartRequested = 0;
         }
-        if (StartRequested && Settings.InputMode == 2) {
-            // A trial device: one that reports an error cannot serve the game.
-            auto trial = std::make_unique<TSwitchDevice>(Settings.SwitchDriver.Get(),
-                                                         Settings.SwitchParams.Get());
-            if (trial->Error != 0) {
-                Notice(menu, 60, 84);
-                StartRequested = 0;
-            }
+    }
+    if (StartRequested && Settings.InputMode == 2) {
+        // A trial device: one that is not there (no joystick, a serial port that cannot be
+        // opened) would leave the child before a game that never answers. The demonstration
+        // is played with the switch too.
+        auto trial = std::make_unique<TSwitchDevice>(Settings.SwitchDriver.Get(),
+                                                     Settings.SwitchParams.Get());
+        if (trial->Error != 0) {
+            Notice(menu, 60, 84);
+            StartRequested = 0;
         }
     }
 

@@ -3,6 +3,7 @@
 #include "platform/libsdl.h"
 
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -23,6 +24,7 @@ uint16_t KbFlags = 0;
 uint16_t RepeatKey = 0;
 uint8_t RepeatFirst = 0;
 int32_t RepeatTime = 0;
+uint16_t KeyHeldAside = 0;
 uint16_t RawMouseX = 0, RawMouseY = 0;
 uint8_t RawMouseLeft = 0, RawMouseRight = 0;
 
@@ -35,6 +37,8 @@ ExitProc OldPlatformExit = nullptr;
 TEventHook EventHook = nullptr;
 TQuitHook QuitHook = nullptr;
 std::deque<uint16_t> KeyQueue;
+// The SDL symbol of the key whose code RepeatKey holds.
+uint16_t RepeatSym = 0;
 
 // Button changes the pump has seen and no mouse read has taken yet, oldest first, each with
 // the pointer position of its moment. A press and its release that arrive between two reads
@@ -128,6 +132,7 @@ void PlatformInit() {
         OldPlatformExit = SetExitProc(PlatformExitHandler);
         KeyQueue.clear();
         ButtonChanges.clear();
+        KeyHeldAside = 0;
         PlatformStarted = 1;
         FindInputDescriptor();
     }
@@ -156,6 +161,7 @@ void PlatformDone() {
     OldPlatformExit = nullptr;
     FreeKeyQueue();
     ButtonChanges.clear();
+    KeyHeldAside = 0;
     SDL_Quit();
     InputDescriptor = -1;
     PlatformStarted = 0;
@@ -226,7 +232,10 @@ uint16_t TranslateKey(const SDL_keysym& keysym) {
     return (keypad && numLock) ? row->Shift : row->Normal;
 }
 
-void PumpEvents() {
+namespace {
+
+// Every event pending in SDL's queue, without the typematic step.
+void PumpPendingEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (EventHook) EventHook(event);
@@ -237,18 +246,25 @@ void PumpEvents() {
                 Screen->RefreshRect(0, 0, MaxX, MaxY);
             }
             break;
-        case SDL_KEYDOWN:
-            if (!UpdateShiftState(static_cast<uint16_t>(event.key.keysym.sym),
-                                  static_cast<uint16_t>(event.key.keysym.mod), 1)) {
-                PushKey(TranslateKey(event.key.keysym));
+        case SDL_KEYDOWN: {
+            const auto sym = static_cast<uint16_t>(event.key.keysym.sym);
+            if (!UpdateShiftState(sym, static_cast<uint16_t>(event.key.keysym.mod), 1)) {
+                if (sym == KeyHeldAside) KeyHeldAside = 0;
+                const uint16_t code = TranslateKey(event.key.keysym);
+                PushKey(code);
                 RepeatFirst = 1;
+                if (code != 0) RepeatSym = sym;
             }
             break;
-        case SDL_KEYUP:
-            RepeatKey = 0;
-            UpdateShiftState(static_cast<uint16_t>(event.key.keysym.sym),
-                             static_cast<uint16_t>(event.key.keysym.mod), 0);
+        }
+        case SDL_KEYUP: {
+            const auto sym = static_cast<uint16_t>(event.key.keysym.sym);
+            // A key set aside going up is nobody's: a key pressed since goes on repeating.
+            if (sym != 0 && sym == KeyHeldAside) KeyHeldAside = 0;
+            else RepeatKey = 0;
+            UpdateShiftState(sym, static_cast<uint16_t>(event.key.keysym.mod), 0);
             break;
+        }
         case SDL_MOUSEMOTION: {
             // The scaled modes report window pixels; the program works in picture pixels.
             int32_t x = event.motion.x, y = event.motion.y;
@@ -270,12 +286,27 @@ void PumpEvents() {
         default: break;
         }
     }
+}
+
+} // namespace
+
+void PumpEvents() {
+    PumpPendingEvents();
     // The typematic step comes after the pending events: a key that went up while the
     // program was busy does not repeat.
     if (RepeatKey != 0 && TickReached(KeyRepeatDue())) {
         PushKey(RepeatKey);
         RepeatFirst = 0;
     }
+}
+
+void SetHeldKeyAside() {
+    PumpPendingEvents();
+    if (RepeatKey == 0) return;
+    const uint16_t code = RepeatKey;
+    KeyQueue.erase(std::remove(KeyQueue.begin(), KeyQueue.end(), code), KeyQueue.end());
+    KeyHeldAside = RepeatSym;
+    RepeatKey = 0;
 }
 
 int32_t KeyRepeatDue() {

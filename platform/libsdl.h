@@ -30,6 +30,8 @@ extern int32_t RepeatTime;
 constexpr int32_t KeyRepeatFirst = 25, KeyRepeatNext = 5;
 // The tick of the held key's next repeat (while RepeatKey is not 0).
 int32_t KeyRepeatDue();
+// The SDL symbol of a key set aside by SetHeldKeyAside and not yet let go; 0 when none.
+extern uint16_t KeyHeldAside;
 extern uint16_t RawMouseX, RawMouseY;
 // The buttons as the last mouse read saw them; button changes the pump sees wait for the
 // reads, one change per read, so no press or release between two reads is lost.
@@ -53,6 +55,12 @@ bool AudioAvailable();
 uint16_t TranslateKey(const SDL_keysym& keysym);
 bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down);
 void PushKey(uint16_t code);
+// Sets aside the key that is down now, one pressed for something that is over (a dialog that
+// ended, a screen that came before the one opening): its repeat stops, its codes not yet read
+// are dropped, and its release stops no other key's repeat. It acts again once it is let go and
+// pressed again; a key pressed afterwards repeats as usual. The events pending in SDL's queue
+// are taken in first, so a key let go meanwhile is not set aside.
+void SetHeldKeyAside();
 // Number of codes waiting in the key queue.
 size_t KeyQueueLength();
 // True when input the pump has taken in waits to be read: a key code, or a button change.

@@ -64,6 +64,9 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
         Driver = sdJoystick;
         Mode = static_cast<uint8_t>(a);
         Joystick = std::make_unique<TJoystick>(1);
+        // No joystick there (or none SDL could open): no press would ever come.
+        if (Joystick->Error != 0) Error = Joystick->Error;
+        else if (!Joystick->Handle) Error = -1;
     } else if (name == ShortString("SCOM.DRV")) {
         Driver = sdSerialPort;
         Port = a;
@@ -74,6 +77,8 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
         SerialPort = std::make_unique<TSerialPort>(port);
         SerialPort->SetRTS(true);
         SerialPort->SetDTR(true);
+        // A port that did not open, or whose lines cannot be raised to feed the switches.
+        Error = SerialPort->Error;
     }
 }
 

@@ -61,6 +61,9 @@ public:
     // The scan mode for the game's switch selection.
     uint8_t GetMode() const { return Mode; }
 
+    // 0 when the device can serve: always for the space bar. A joystick that is not there or
+    // cannot be opened gives -1 (or its own error); a serial port its error (the system's code
+    // of a failed open, -1 not a character device, -2 lines that cannot be raised).
     int32_t Error = 0;
     std::unique_ptr<TJoystick> Joystick;
     int32_t Port = 0;

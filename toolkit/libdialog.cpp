@@ -2,6 +2,7 @@
 #include "toolkit/libdialog.h"
 
 #include "platform/libapp.h"
+#include "platform/libsdl.h"
 #include "platform/libtimer.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -77,6 +78,10 @@ void TDialog::HandleEvent(TEvent& e) {
 }
 
 uint16_t TDialog::Execute() {
+    // A key already down belongs to what came before (the press that opened this dialog or
+    // closed the one before it): held on, it must not repeat into this one. The same when the
+    // loop ends, for the dialog or the game that comes back on top.
+    SetHeldKeyAside();
     do {
         UpdateScreen();
         TEvent e;
@@ -93,6 +98,7 @@ uint16_t TDialog::Execute() {
         // instead of spinning.
         if (idle && EndState == 0) WaitForEvent();
     } while (EndState == 0);
+    SetHeldKeyAside();
     return EndState;
 }
 

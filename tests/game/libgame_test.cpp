@@ -371,6 +371,31 @@ TEST_F(BalloonGames, AFinishedGameOffersTheScoreToTheTopTenWhereTheNameMayBeChan
     EXPECT_EQ(first.Score, 40);
 }
 
+// A child playing with the space bar as the switch presses it on the name question's OK and
+// holds it for 0.4 s, as many switch users do: the press answers the question, and the top ten
+// then shown stays open (its repeat and its release do nothing there) until the switch is
+// pressed again.
+TEST_F(BalloonGames, ASwitchHeldOverTheNameQuestionLeavesTheTopTenOpen) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.TopTenOn = 1;
+    Settings.InputMode = 2;
+    Settings.SwitchDriver = ShortString("SKEY.DRV");
+    const ShortString player = UserName.Get();
+    HitWhenReady();
+    Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(105);
+    // The helper moves to OK with Tab; the child's press, held for 0.4 s.
+    Script.Key(SDLK_TAB).Wait(2).SpaceDown().Wait(40).SpaceUp().Wait(30);
+    Script.Key(SDLK_SPACE, 32); // pressed again: it closes the table
+    PlayGame();
+    EXPECT_TRUE(Script.Finished()); // the table took the last press: it was still open
+    EXPECT_EQ(UserName.Get(), player);
+    const std::string hit = TempFolder::Read("zefo.hit");
+    ASSERT_EQ(hit.size(), 250u);
+    TTopTenEntry first;
+    first.Load(reinterpret_cast<const uint8_t*>(hit.data()));
+    EXPECT_EQ(first.Score, 40);
+}
+
 TEST_F(BalloonGames, AnAbortedGameIsNotOfferedToTheTopTen) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.TopTenOn = 1;

@@ -12,6 +12,7 @@
 #include "game/options.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
+#include "platform/libserial.h"
 #include "support/menu_dialogs_fixture.h"
 #include "support/screens_fixture.h"
 #include "support/users_fixture.h"
@@ -540,6 +541,57 @@ TEST_F(MainMenu, ChecksBeforeAGame) {
         EXPECT_FALSE(std::filesystem::exists("TMP.$$$"));
         if (Script.TimedOut()) break;
     }
+}
+
+// A switch that is not there (no joystick connected, a serial port that cannot be opened)
+// refuses the start from the menu with its notice, in the demonstration too: no press could
+// ever come. The space bar is always there.
+TEST_F(MainMenu, ASwitchThatIsNotThereRefusesTheStart) {
+    if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "this machine has a joystick";
+    const std::string notReady = "Un momento!|Sensore non pronto";
+    const std::string oldPrefix = SerialDevicePrefix;
+    SerialDevicePrefix = (std::filesystem::current_path() / "ttyS").string();
+    TempFolder::Write("ttyS1", "not a port"); // COM2
+    const struct {
+        const char* What;
+        const char* Driver;
+        const char* Params;
+        bool Demo;
+        std::vector<std::string> Notices;
+        uint8_t Start;
+    } cases[] = {
+        {"the space bar", "SKEY.DRV", "", false, {}, 1},
+        {"a joystick, none connected", "SJOY.DRV", "1", false, {notReady}, 0},
+        {"the demonstration with no joystick", "SJOY.DRV", "1", true, {notReady}, 0},
+        {"a serial port that does not exist", "SCOM.DRV", "1,1", false, {notReady}, 0},
+        {"a serial port name that is no port", "SCOM.DRV", "2,1", false, {notReady}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Settings = TUserSettings{};
+        Settings.EffectsOn = Settings.VoiceOn = Settings.MusicOn = 0;
+        UserName = ShortString("Ugo");
+        Settings.Exercise(1) = ShortString("ALFA");
+        Settings.InputMode = 2;
+        Settings.SwitchDriver = ShortString(c.Driver);
+        Settings.SwitchParams = ShortString(c.Params);
+        auto* menu = new TMainMenu();
+        if (c.Demo)
+            Script.Char('d');
+        else
+            Script.Key(SDLK_F10);
+        EXPECT_EQ(menu->Run(), cmStart);
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < c.Notices.size(); ++i)
+            Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
+        CheckBeforeStart(*menu);
+        delete menu;
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_EQ(shown, c.Notices);
+        EXPECT_EQ(StartRequested, c.Start);
+        if (Script.TimedOut()) break;
+    }
+    SerialDevicePrefix = oldPrefix;
 }
 
 // A sound switch turned off by a warning stays off, so the warning comes once.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/keyb_it.h"
@@ -43,6 +44,7 @@ protected:
         ASSERT_NE(SDL_SetVideoMode(320, 200, 8, 0), nullptr);
         KbFlags = 0;
         RepeatKey = 0;
+        KeyHeldAside = 0;
         FreeKeyQueue();
         ResetTimer();
     }
@@ -50,6 +52,7 @@ protected:
         FreeKeyQueue();
         KbFlags = 0;
         RepeatKey = 0;
+        KeyHeldAside = 0;
         SDL_Quit();
     }
 };
@@ -216,6 +219,69 @@ TEST_F(SdlLayer, AKeyReleasedWhileTheProgramWasBusyDoesNotRepeat) {
     EXPECT_EQ(ReadKey(), '\r');
     PushSdlKey(false, SDLK_RETURN, '\r');
     SetTicks(GetTicks() + 40);
+    EXPECT_EQ(ReadKey(), 0);
+}
+
+// A key still down from what came before (the press that closed a dialog) is set aside when
+// the next one opens: no code of it is read, by repeat or by a press not yet read, and its
+// release stops nothing, until it is let go and pressed again.
+TEST_F(SdlLayer, AKeySetAsideActsAgainOnlyOncePressedAgain) {
+    const struct {
+        const char* What;
+        bool ReadBefore; // the press was read before the key was set aside
+        bool LetGoFirst; // its release came before it was set aside (pending in SDL's queue)
+        std::vector<uint16_t> Read; // codes read over the next 100 ticks, one read a tick
+    } cases[] = {
+        {"held on after its press was read", true, false, {}},
+        {"held on, its press not yet read", false, false, {}},
+        {"let go before: not held, its press is type-ahead", false, true, {'a'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        PushSdlKey(true, SDLK_a, 'a');
+        if (c.ReadBefore) {
+            EXPECT_EQ(ReadKey(), 'a');
+        } else {
+            PumpEvents();
+        }
+        SetTicks(GetTicks() + 30); // a repeat is due, not yet queued
+        if (c.LetGoFirst) PushSdlKey(false, SDLK_a);
+        SetHeldKeyAside();
+        std::vector<uint16_t> read;
+        for (int t = 0; t < 100; ++t) {
+            if (t == 60 && !c.LetGoFirst) PushSdlKey(false, SDLK_a);
+            if (const uint16_t k = ReadKey()) read.push_back(k);
+            SetTicks(GetTicks() + 1);
+        }
+        EXPECT_EQ(read, c.Read);
+        // Pressed again, it acts and repeats as usual.
+        PushSdlKey(true, SDLK_a, 'a');
+        EXPECT_EQ(ReadKey(), 'a');
+        SetTicks(GetTicks() + 26);
+        EXPECT_EQ(ReadKey(), 'a');
+        PushSdlKey(false, SDLK_a);
+        EXPECT_EQ(ReadKey(), 0);
+        EXPECT_EQ(KeyHeldAside, 0);
+    }
+}
+
+// A key pressed after another was set aside repeats; the release of the one set aside does not
+// stop it, while its own release does.
+TEST_F(SdlLayer, TheReleaseOfAKeySetAsideStopsNoOtherKeysRepeat) {
+    PushSdlKey(true, SDLK_SPACE, ' ');
+    EXPECT_EQ(ReadKey(), ' ');
+    SetHeldKeyAside();
+    PushSdlKey(true, SDLK_DOWN);
+    EXPECT_EQ(ReadKey(), 0x5000);
+    PushSdlKey(false, SDLK_SPACE);
+    std::vector<uint16_t> read;
+    for (int t = 0; t < 40; ++t) {
+        SetTicks(GetTicks() + 1);
+        if (const uint16_t k = ReadKey()) read.push_back(k);
+    }
+    EXPECT_EQ(read, (std::vector<uint16_t>{0x5000, 0x5000, 0x5000}));
+    PushSdlKey(false, SDLK_DOWN);
+    SetTicks(GetTicks() + 100);
     EXPECT_EQ(ReadKey(), 0);
 }
 

@@ -153,7 +153,7 @@ TEST_F(SerialSwitch, DriverParametersAndPorts) {
             EXPECT_EQ(dev.Driver, sdSerialPort);
             EXPECT_EQ(dev.Port, c.port);
             EXPECT_EQ(dev.GetMode(), c.mode);
-            EXPECT_EQ(dev.Error, 0);
+            EXPECT_EQ(dev.Error, c.portError); // no port to serve the switches
             EXPECT_EQ(dev.Joystick, nullptr);
             ASSERT_NE(dev.SerialPort, nullptr);
             EXPECT_EQ(dev.SerialPort->Error, c.portError);

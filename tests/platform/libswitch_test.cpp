@@ -123,69 +123,40 @@ TEST_F(SpaceBarSwitch, HeldOverThreePollsThenReleased) {
 }
 
 // Presses and releases that arrive between two polls (a switch interface's short tap) are each
-// seen, one change per poll, in the order they came.
-TEST_F(SpaceBarSwitch, ChangesBetweenTwoPollsAreSeenOnePerPoll) {
-    const struct {
-        const char* What;
-        bool HeldBefore;
-        std::vector<bool> Changes;    // pushed between two polls: true down, false up
-        std::vector<uint8_t> Pressed; // Buf[1] of the polls that follow
-        std::vector<uint8_t> Now;     // Buf[0] of the same polls
-    } cases[] = {
-        {"a tap", false, {true, false}, {swFirst, 0, 0}, {swFirst, 0, 0}},
-        {"two taps",
-         false,
-         {true, false, true, false},
-         {swFirst, 0, swFirst, 0, 0},
-         {swFirst, 0, swFirst, 0, 0}},
-        {"let go and pressed again", true, {false, true}, {0, swFirst, 0}, {0, swFirst, swFirst}},
-        {"a press held on", false, {true}, {swFirst, 0}, {swFirst, swFirst}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        TSwitchDevice dev("SKEY.DRV", "");
-        FirstPoll(dev, c.HeldBefore);
-        PushSpaceChanges(c.Changes);
-        const PollsSeen seen = PollTimes(dev, c.Pressed.size());
-        EXPECT_EQ(seen.Pressed, c.Pressed);
-        EXPECT_EQ(seen.Now, c.Now);
-        PushSpaceChanges({false});
-    }
-}
-
-// Changes that went to something else (a dialog read the space bar as keys) are given away:
-// the polls never see them, neither as a press nor as a release, and what comes after counts
-// as usual.
-TEST_F(SpaceBarSwitch, ChangesGivenAwayAreNeverPolled) {
+// seen, one change per poll, in the order they came. Changes given away to something else (a
+// dialog read the space bar as keys) are never polled, neither as a press nor as a release; what
+// comes after them counts as usual, and a press the polls saw stays theirs.
+TEST_F(SpaceBarSwitch, ChangesArePolledOneAtATimeUnlessGivenAway) {
     const struct {
         const char* What;
         bool HeldBefore;              // held and polled before the changes
         std::vector<bool> GivenAway;  // pushed, then given away: true down, false up
-        std::vector<bool> Afterwards; // pushed after that, before the polls
+        std::vector<bool> Changes;    // pushed after that, before the polls
         std::vector<uint8_t> Pressed; // Buf[1] of the polls that follow
         std::vector<uint8_t> Now;     // Buf[0]
         std::vector<uint8_t> Released;
     } cases[] = {
-        {"a tap", false, {true, false}, {}, {0, 0}, {0, 0}, {0, 0}},
-        {"a press still held", false, {true}, {}, {0, 0}, {0, 0}, {0, 0}},
-        {"a press let go afterwards", false, {true}, {false}, {0, 0}, {0, 0}, {0, 0}},
-        {"a press let go, then a tap",
-         false,
-         {true},
-         {false, true, false},
-         {swFirst, 0, 0},
-         {swFirst, 0, 0},
-         {0, swFirst, 0}},
-        {"a tap, then a tap afterwards",
-         false,
-         {true, false},
-         {true, false},
-         {swFirst, 0, 0},
-         {swFirst, 0, 0},
-         {0, swFirst, 0}},
-        {"a release", true, {false}, {}, {0, 0}, {0, 0}, {0, 0}},
-        {"a release and a press", true, {false, true}, {}, {0, 0}, {swFirst, swFirst}, {0, 0}},
-        {"nothing while held", true, {}, {false}, {0, 0}, {0, 0}, {swFirst, 0}},
+        // clang-format off
+        // what, held before, given away, changes; pressed, now, released
+        {"a tap", false, {}, {true, false}, {swFirst, 0, 0}, {swFirst, 0, 0}, {0, swFirst, 0}},
+        {"two taps", false, {}, {true, false, true, false},
+         {swFirst, 0, swFirst, 0, 0}, {swFirst, 0, swFirst, 0, 0}, {0, swFirst, 0, swFirst, 0}},
+        {"let go and pressed again", true, {}, {false, true},
+         {0, swFirst, 0}, {0, swFirst, swFirst}, {swFirst, 0, 0}},
+        {"a press held on", false, {}, {true}, {swFirst, 0}, {swFirst, swFirst}, {0, 0}},
+        {"a press the polls saw, let go", true, {}, {false}, {0, 0}, {0, 0}, {swFirst, 0}},
+        {"a tap given away", false, {true, false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press given away, still held", false, {true}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a press given away, let go afterwards", false, {true}, {false},
+         {0, 0}, {0, 0}, {0, 0}},
+        {"a press given away, let go, then a tap", false, {true}, {false, true, false},
+         {swFirst, 0, 0}, {swFirst, 0, 0}, {0, swFirst, 0}},
+        {"a tap given away, then a tap", false, {true, false}, {true, false},
+         {swFirst, 0, 0}, {swFirst, 0, 0}, {0, swFirst, 0}},
+        {"a release given away", true, {false}, {}, {0, 0}, {0, 0}, {0, 0}},
+        {"a release and a press given away", true, {false, true}, {},
+         {0, 0}, {swFirst, swFirst}, {0, 0}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -193,7 +164,7 @@ TEST_F(SpaceBarSwitch, ChangesGivenAwayAreNeverPolled) {
         FirstPoll(dev, c.HeldBefore);
         PushSpaceChanges(c.GivenAway);
         dev.DiscardChanges();
-        PushSpaceChanges(c.Afterwards);
+        PushSpaceChanges(c.Changes);
         const PollsSeen seen = PollTimes(dev, c.Pressed.size());
         EXPECT_EQ(seen.Pressed, c.Pressed);
         EXPECT_EQ(seen.Now, c.Now);

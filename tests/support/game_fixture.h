@@ -436,6 +436,7 @@ protected:
         WriteFiles();
         FreeKeyQueue();
         RepeatKey = 0;
+        KeyHeldAside = 0;
         RepeatFirst = 0;
         KbFlags = 0;
         RawMouseX = RawMouseY = 0;

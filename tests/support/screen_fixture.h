@@ -153,6 +153,7 @@ protected:
     static void ResetInputState() {
         FreeKeyQueue();
         RepeatKey = 0;
+        KeyHeldAside = 0;
         RepeatFirst = 0;
         KbFlags = 0;
         RawMouseX = RawMouseY = 0;

@@ -51,6 +51,16 @@ public:
                           KeyEvent(SDL_KEYUP, sym, 0, scancode)}});
         return *this;
     }
+    // A key pressed and held (until Up): it repeats while the loop reads keys.
+    InputScript& Down(SDLKey sym, uint16_t unicode = 0) {
+        if (unicode == 0) unicode = XCharOf(sym);
+        Steps.push_back({Step::Sdl, {KeyEvent(SDL_KEYDOWN, sym, unicode, 0)}});
+        return *this;
+    }
+    InputScript& Up(SDLKey sym) {
+        Steps.push_back({Step::Sdl, {KeyEvent(SDL_KEYUP, sym, 0, 0)}});
+        return *this;
+    }
     // A character key: letters and digits, blank and the like.
     InputScript& Char(char c) {
         const auto u = static_cast<uint8_t>(c);
@@ -303,6 +313,7 @@ protected:
         WriteFiles();
         FreeKeyQueue();
         RepeatKey = 0;
+        KeyHeldAside = 0;
         RepeatFirst = 0;
         KbFlags = 0;
         RawMouseX = RawMouseY = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_fixture.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/liblist.h"
@@ -128,6 +129,26 @@ TEST_F(ListBoxes, KeysMoveTheFocusAndScrollItIntoView) {
     // The rows on the screen follow: entry 11 (12 letters) last, focused, in the selection.
     EXPECT_EQ(ShownEntry(4, SchemeColor(clrSelectedText)), 11);
     EXPECT_EQ(ShownEntry(0, SchemeColor(clrRowText)), 7);
+}
+
+// An arrow held in the list repeats: after more than 25 ticks, then every more than 5. One
+// already down when the dialog opens (its press was for what came before) moves nothing until
+// it is let go and pressed again.
+TEST_F(ListBoxes, AnArrowHeldInTheListRepeatsAndOneHeldFromBeforeWaitsForANewPress) {
+    Make(20);
+    D->SetCurrent(L);
+    Script.Down(SDLK_DOWN).Hold(50).Up(SDLK_DOWN).Hold(1).PostCommand(cmOK);
+    D->Run();
+    EXPECT_EQ(Focus, 6); // the press and five repeats
+    Focus = 1;
+    L->TopIndex = 0;
+    zefotest::PushKeyDown(SDLK_DOWN);
+    uint16_t focusWhileHeld = 0;
+    Script.Hold(50).Call([&] { focusWhileHeld = Focus; }).Up(SDLK_DOWN).Hold(1);
+    Script.Key(SDLK_DOWN).Hold(1).PostCommand(cmOK);
+    D->Run();
+    EXPECT_EQ(focusWhileHeld, 1);
+    EXPECT_EQ(Focus, 2);
 }
 
 TEST_F(ListBoxes, RowColoursFollowTheFocusAndTheActivity) {

@@ -209,6 +209,42 @@ TEST_F(TopTen, BlanksTypedAroundTheNameAreNotKept) {
     EXPECT_EQ(File().substr(50, 7), Record("Giulia", 60).substr(0, 7));
 }
 
+// A switch on the space bar pressed on OK for as long as a child holds it, or Enter held in the
+// name field: the press answers the name question, and the key, still down when the table
+// opens, does nothing there, neither by its repeat nor by its release. Let go and pressed
+// again, it closes the table.
+TEST_F(TopTen, AKeyHeldOverTheNameQuestionLeavesTheTableOpen) {
+    const struct {
+        const char* What;
+        bool TabToOk;
+        SDLKey Sym;
+        uint16_t Char;
+        int32_t Ticks;
+    } cases[] = {
+        {"the space bar on OK for 0.4 s", true, SDLK_SPACE, ' ', 40},
+        {"Enter in the name field for 0.8 s", false, SDLK_RETURN, 13, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove("zefo.hit");
+        TTopTenView v("ZEFO.HIT");
+        FixedString<20> name;
+        name = ShortString("Anna");
+        bool tableOpen = false;
+        if (c.TabToOk) Script.Tab();
+        Script.Hold(1).Down(c.Sym, c.Char).Hold(c.Ticks).Up(c.Sym);
+        Script.Hold(30).Call([&] { tableOpen = v.EndState == 0 && (v.State & sfActive); });
+        Script.Key(c.Sym, c.Char);
+        v.AddScore(name, 100);
+        EXPECT_TRUE(tableOpen);
+        EXPECT_EQ(name.Get(), ShortString("Anna"));
+        EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Anna"));
+        EXPECT_EQ(v.EndState, cmClose);
+        EXPECT_TRUE(Script.Finished());
+        Script.Clear();
+    }
+}
+
 // Tests run as root, where a read-only mode does not stop writes: the data folder lies below
 // a plain file instead, so the probe fails with code 20.
 TEST_F(TopTen, UnwritableDataFolderKeepsTheFileButShowsTheNewRow) {
