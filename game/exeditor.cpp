@@ -2,6 +2,7 @@
 #include "game/exeditor.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,9 @@ namespace {
 // "MENU" entries of the notices that keep a bad name or a lost file from going further.
 constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
+// "MENU" entry of the notice, over the file's name, for an exercise with a letter the program
+// cannot show.
+constexpr int32_t MsgUnknownLetter = 99;
 
 ShortString MenuFileText(int32_t n) {
     return MsgFile ? TMsgSection(*MsgFile, "MENU").RequiredEntry(n) : ShortString();
@@ -134,7 +138,11 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
             // The file went away after it was chosen: say so instead of failing to open it.
             ShowMessage(MenuFileText(60), MenuFileText(MsgFileGone), this);
         } else {
-            ExecView(new TExerciseEditor(ExercisePath(name)));
+            auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
+            if (editor->UnknownLetters)
+                ShowMessage(MenuFileText(MsgUnknownLetter), name + KindExtension(), this);
+            else
+                ExecView(editor.release());
         }
         break;
     case cmDeleteExercise:
@@ -210,6 +218,11 @@ TExerciseEditor::~TExerciseEditor() = default;
 void TExerciseEditor::LoadItems(const ShortString& path) {
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(path, static_cast<uint16_t>(LastFileError()));
+    TFileTextCoding coding;
+    f = ReadAsLatin1(f, coding);
+    UnknownLetters = coding == TFileTextCoding::OutsideLatin1;
+    if (UnknownLetters) return;
+    if (!f) IoErrorExit(path, "read");
     TLineReader in(f);
     while (!in.AtEnd()) {
         auto item = std::make_unique<TExerciseItem>();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,31 @@ void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
         if (::write(out, buf, static_cast<size_t>(n)) != n) break;
     ::close(in);
     ::close(out);
+}
+
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
+    coding = TFileTextCoding::Latin1;
+    std::string text;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return nullptr;
+    const size_t end = text.find('\x1A');
+    if (end != std::string::npos) text.resize(end);
+    coding = DecodeFileText(text);
+    if (coding == TFileTextCoding::OutsideLatin1) return nullptr;
+    // The buffer is the stream's own (size 1 at least) and goes with it at fclose.
+    FILE* memory = ::fmemopen(nullptr, text.size() + 1, "w+");
+    if (!memory) return nullptr;
+    if (std::fwrite(text.data(), 1, text.size(), memory) != text.size()) {
+        std::fclose(memory);
+        return nullptr;
+    }
+    std::rewind(memory);
+    return memory;
 }
 
 int MakeFolder(const ShortString& name) {

@@ -2,6 +2,8 @@
 // lower-casing); the file layer resolves them.
 #pragma once
 
+#include <cstdio>
+
 #include "platform/libstr.h"
 
 // True for an existing folder and also for an existing plain file of that name.
@@ -15,6 +17,12 @@ void RenameFileTo(const ShortString& oldName, const ShortString& newName);
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);
 // Creates a folder; returns 0 or the error code.
 int MakeFolder(const ShortString& name);
+
+// Reads the rest of the open text file F, which it closes, and hands its text back as a file
+// in memory whose bytes are Latin-1 letters (DecodeFileText gives Coding); character 26 ends
+// the text. nullptr when the read failed, or when Coding is OutsideLatin1: nothing of such a
+// file is read, rather than letters the program would show as garbage.
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding);
 
 // 1 found (Value set, at most MaxLen characters), 0 not found or no file, -1 unreadable.
 int ReadIniValue(const ShortString& fileName, const ShortString& section, const ShortString& key,
