@@ -16,17 +16,25 @@ bool PathExists(const ShortString& name) {
     return stat(ResolvePath(name.Str()).c_str(), &st) == 0;
 }
 
-void GetProgramDir(ShortString& s) {
+std::string ProgramFolderPath() {
     char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
-        s = ShortString();
-        return;
-    }
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    s = dir.empty() ? ShortString() : ShortString(dir + "/");
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return std::string();
+    const std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void GetProgramDir(ShortString& s) {
+    // Opened once and held for the run (closed on exec): the names made on it stay valid.
+    static const int folder = [] {
+        const std::string path = ProgramFolderPath();
+        return path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    if (folder >= 0)
+        s = ShortString("/proc/self/fd/" + std::to_string(folder) + "/");
+    else
+        s = ShortString(ProgramFolderPath());
 }
 
 bool FileExist(const ShortString& name) {

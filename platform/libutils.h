@@ -3,12 +3,20 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "platform/libstr.h"
 
 // True for an existing folder and also for an existing plain file of that name.
 bool PathExists(const ShortString& name);
-// The running program's folder with a trailing separator.
+// The operating system's path of the running program's folder, whole and as it is, with a
+// trailing "/"; empty when the program's file is unknown.
+std::string ProgramFolderPath();
+// The running program's folder as the program names the files in it, with a trailing "/". The
+// folder is opened once by its whole path, and named through that open folder for the rest of
+// the run, "/proc/self/fd/N/": the path itself may be of any length and hold any character,
+// "\" included, which the file layer would take for a separator and a short string would cut
+// at 255 characters. The path itself where the folder cannot be opened.
 void GetProgramDir(ShortString& s);
 // True for an existing regular file: a folder, a FIFO or a device at the name is no file.
 bool FileExist(const ShortString& name);

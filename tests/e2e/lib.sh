@@ -116,9 +116,11 @@ e2e_menu_cfg() {
     [ "$(stat -c %s "$1")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
 }
 
-# Starts the program in the data folder; its exit code lands in $E2E_DIR/exit-code.
+# e2e_start_game [PROGRAM]: starts the program (the installed one by default) in the data
+# folder; its exit code lands in $E2E_DIR/exit-code.
 e2e_start_game() {
-    (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
+    local program=${1:-../bin/zefowin}
+    (cd "$E2E_DIR/data" && "$program" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
         echo $? >"$E2E_DIR/exit-code") &
     E2E_GAME_PID=$!
 }
