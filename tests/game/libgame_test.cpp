@@ -299,7 +299,8 @@ TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
     for (const std::string bytes :
          {"citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\nper\xF2\r\n",
           "citt\xC3\xA0\nperch\xC3\xA9\ncaff\xC3\xA8\nper\xC3\xB2\n",
-          "\xEF\xBB\xBF" "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\nper\xC3\xB2\r\n"}) {
+          "\xEF\xBB\xBF"
+          "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\nper\xC3\xB2\r\n"}) {
         std::filesystem::remove("utenti.dat");
         std::filesystem::remove("utenti.ana");
         WriteExercise("PROVA.PAC", bytes);
@@ -313,7 +314,8 @@ TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
         HitWhenReady();
         PlayGame();
         std::sort(labels.begin(), labels.end());
-        EXPECT_EQ(labels, (std::vector<std::string>{"caff\xE8", "citt\xE0", "perch\xE9", "per\xF2"}));
+        EXPECT_EQ(labels,
+                  (std::vector<std::string>{"caff\xE8", "citt\xE0", "perch\xE9", "per\xF2"}));
         EXPECT_EQ(box, "per\xF2");
         EXPECT_EQ(Score, 40);
         const auto log = ReadLog();
@@ -326,8 +328,8 @@ TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
 // A letter that Latin-1 has no place for ("€", "ő") is never played as other letters: the game
 // shows a notice that names the file, plays nothing and logs nothing.
 TEST_F(BalloonGames, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndNotPlayed) {
-    for (const std::string bytes : {"uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n",
-                                    "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
+    for (const std::string bytes :
+         {"uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
         std::filesystem::remove("utenti.dat");
         WriteExercise("PROVA.PAC", bytes);
         std::string line1, line2;

@@ -106,7 +106,9 @@ TEST(FileText, EitherEncodingGivesTheLatin1Letters) {
         {"Latin-1 as the program writes it", latin1, TFileTextCoding::Latin1, latin1},
         {"UTF-8 from a Linux editor", "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
          TFileTextCoding::Utf8, latin1},
-        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
          TFileTextCoding::Utf8, latin1},
         {"a byte-order mark before plain letters", "\xEF\xBB\xBFgatto\n", TFileTextCoding::Utf8,
          "gatto\n"},
@@ -122,8 +124,12 @@ TEST(FileText, EitherEncodingGivesTheLatin1Letters) {
         {"the euro sign", "5 \xE2\x82\xAC\n", TFileTextCoding::OutsideLatin1, "5 \xE2\x82\xAC\n"},
         {"o with double acute", "citt\xC3\xA0\n\xC5\x91\n", TFileTextCoding::OutsideLatin1,
          "citt\xC3\xA0\n\xC5\x91\n"},
-        {"a byte-order mark inside the text", "a\xEF\xBB\xBF" "b", TFileTextCoding::OutsideLatin1,
-         "a\xEF\xBB\xBF" "b"},
+        {"a byte-order mark inside the text",
+         "a\xEF\xBB\xBF"
+         "b",
+         TFileTextCoding::OutsideLatin1,
+         "a\xEF\xBB\xBF"
+         "b"},
         {"a letter beyond the basic plane", "\xF0\x9F\x90\xB1", TFileTextCoding::OutsideLatin1,
          "\xF0\x9F\x90\xB1"},
         {"empty", "", TFileTextCoding::Latin1, ""},
