@@ -23,6 +23,9 @@ constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
 // "MENU" entry of the notice for a file of more items than the editor holds, before the limit.
 constexpr int32_t MsgTooManyItems = 89;
+// "MENU" entry of the notice, over the file's name, for an exercise with a letter the program
+// cannot show.
+constexpr int32_t MsgUnknownLetter = 99;
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     TScaleGuard scaled;
@@ -135,7 +138,9 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
             ShowMessage(MenuFileText(60), MenuFileText(MsgFileGone), this);
         } else {
             auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
-            if (editor->TooLong)
+            if (editor->UnknownLetters)
+                ShowMessage(MenuFileText(MsgUnknownLetter), name + KindExtension(), this);
+            else if (editor->TooLong)
                 ShowMessage(MenuFileText(62),
                             MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +
                                 ".",
@@ -218,6 +223,11 @@ TExerciseEditor::~TExerciseEditor() = default;
 void TExerciseEditor::LoadItems(const ShortString& path) {
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(path, static_cast<uint16_t>(LastFileError()));
+    TFileTextCoding coding;
+    f = ReadAsLatin1(f, coding);
+    UnknownLetters = coding == TFileTextCoding::OutsideLatin1;
+    if (UnknownLetters) return;
+    if (!f) IoErrorExit(path, "read");
     TLineReader in(f);
     while (!in.AtEnd()) {
         auto item = std::make_unique<TExerciseItem>();

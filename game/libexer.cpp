@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/gameext.h"
 #include "game/libballoon.h"
 #include "game/libgame.h"
 #include "game/libguide.h"
@@ -13,8 +14,17 @@
 #include "platform/libfile.h"
 #include "platform/librandom.h"
 #include "platform/libtimer.h"
+#include "platform/libutils.h"
 
 namespace {
+
+// "GAME" entries of the notices for an exercise with nothing to play: no complete group (two
+// lines), a letter the program cannot show (one line over the file's name).
+constexpr int32_t MsgEmpty1 = 1, MsgEmpty2 = 2, MsgUnknownLetter = 4;
+
+ShortString GameText(int32_t n) {
+    return GameStrings ? GameStrings->RequiredEntry(n) : ShortString();
+}
 
 // Line N (1..4) of an item: the text after the use counter between the separators.
 ShortString ItemLine(const ShortString& item, int n) {
@@ -88,6 +98,12 @@ void TExerciseList::Load(const ShortString& fileName) {
     const ShortString path = ShortString("ESERCIZI\\") + fileName;
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(fileName, static_cast<uint16_t>(LastFileError()));
+    // Written in Latin-1 or, by any Linux editor, in UTF-8: both read as Latin-1 letters.
+    TFileTextCoding coding;
+    f = ReadAsLatin1(f, coding);
+    UnknownLetterFile = coding == TFileTextCoding::OutsideLatin1 ? fileName : ShortString();
+    if (!UnknownLetterFile.Empty()) return; // no item: the game tells it and ends
+    if (!f) IoErrorExit(path, "read");
     int count = 0;
     ShortString item(std::string(1, '\0'));
     std::string line;
@@ -106,6 +122,13 @@ void TExerciseList::Load(const ShortString& fileName) {
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) IoErrorExit(path, "read");
+}
+
+void TExerciseList::TellNothingToPlay() const {
+    if (UnknownLetterFile.Empty())
+        GameShowMessage(GameText(MsgEmpty1), GameText(MsgEmpty2));
+    else
+        GameShowMessage(GameText(MsgUnknownLetter), UnknownLetterFile);
 }
 
 bool TExerciseList::IsUnusedItem(const ShortString* item) {

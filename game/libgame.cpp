@@ -400,7 +400,7 @@ void TGame::Run() {
     TEvent e;
     ClearEvent(e);
     if (Exercise->Finished()) {
-        GameShowMessage(GameText(1), GameText(2));
+        Exercise->TellNothingToPlay();
     } else {
         LogGameStart();
         TellLostResults();

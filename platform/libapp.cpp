@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/liberror.h"
 #include "platform/libevent.h"
@@ -28,6 +29,18 @@ uint16_t ScaleXNum = 1, ScaleYNum = 1, ScaleDen = 1;
 const TGraphRect ScreenRect{0, 0, 319, 199};
 ShortString ProgDir;
 uint16_t FrameStyleBit = 0, FrameStyleMask = 0;
+
+namespace {
+
+// A file of the program's folder named by the folder's own path, as its owner knows it; a path
+// too long for one message line keeps its end, which names the file.
+ShortString ProgramFileShown(const std::string& name) {
+    const std::string path = ProgramFolderPath() + name;
+    if (path.size() <= ShortString::MaxLength) return ShortString(path);
+    return ShortString("..." + path.substr(path.size() - (ShortString::MaxLength - 3)));
+}
+
+} // namespace
 
 TAppBase::TAppBase(uint8_t mode) { Start(mode); }
 
@@ -55,9 +68,9 @@ void TAppBase::Stop() {
 void TAppBase::InitVideo(uint8_t mode) {
     SetVideoMode(mode);
     if (ScaleMode == 1 || ScaleMode == 2) {
-        const ShortString name = ProgDir + (ScaleMode == 1 ? "bold" : "adobe");
-        uint16_t code = Screen->LoadFont(name, CurrentFont);
-        if (code != 0) FatalErrorMsg(name + ".fon", code);
+        const char* font = ScaleMode == 1 ? "bold" : "adobe";
+        uint16_t code = Screen->LoadFont(ProgDir + font, CurrentFont);
+        if (code != 0) FatalErrorMsg(ProgramFileShown(std::string(font) + ".fon"), code);
     }
     Screen->SetFont(CurrentFont);
 }

@@ -20,6 +20,8 @@ extern uint8_t VideoMode;
 extern uint8_t ScaleMode;
 extern uint16_t ScaleXNum, ScaleYNum, ScaleDen;
 extern const TGraphRect ScreenRect;
+// The program's folder as the program names the files in it (GetProgramDir): the application
+// font, the title picture and the help texts are read there.
 extern ShortString ProgDir;
 // Frame-style words of the toolkit's views, set by the video mode.
 extern uint16_t FrameStyleBit, FrameStyleMask;

@@ -55,7 +55,8 @@ std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
 
 void ReportWriteFailures() {
     for (const auto& [name, code] : TakeWriteFailures())
-        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(), std::strerror(code));
+        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(),
+                     FileErrorMeaning(code));
 }
 
 void ExitProgram(int code) {
@@ -80,8 +81,12 @@ const char* ExitCodeMeaning(uint16_t code) {
     case LabelMadeTwice:
         return "balloon label made twice";
     default:
-        return std::strerror(code);
+        return FileErrorMeaning(code);
     }
+}
+
+const char* FileErrorMeaning(int code) {
+    return code == NotRegularFile ? "not a regular file" : std::strerror(code);
 }
 
 void FatalError(uint16_t code) {

@@ -33,6 +33,7 @@ void InitErrors(const ShortString& fileName);
 enum TExitCode : uint16_t {
     BadFileFormat = 1,        // a file or device that is there but cannot be used
     FileMissing = 2,          // errno ENOENT
+    NotRegularFile = 21,      // errno EISDIR: a folder, a FIFO or a device where a file belongs
     AbstractCalled = 211,     // an operation that a type must replace was not replaced
     VideoModeFailed = 258,    // the window or its picture could not be made
     ActorImageTooLarge = 769, // a sprite's image larger than its background buffer
@@ -41,6 +42,9 @@ enum TExitCode : uint16_t {
 
 // The meaning of an exit code: the program's own codes by name, the others as errno values.
 const char* ExitCodeMeaning(uint16_t code);
+// The meaning of a file operation's errno value: the system's own text, except for EISDIR,
+// which the file layer also gives for anything else that is no regular file (a FIFO, a device).
+const char* FileErrorMeaning(int code);
 
 // Each of these writes one line naming the cause, the code and its meaning to standard error,
 // runs the exit chain and ends the process with the code. Nothing is shown on the screen.

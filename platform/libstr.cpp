@@ -2,6 +2,7 @@
 #include "platform/libstr.h"
 
 #include <climits>
+#include <utility>
 
 ShortString ShortString::Copy(size_t start, size_t count) const {
     if (start < 1) start = 1;
@@ -129,4 +130,67 @@ int PosFrom(const ShortString& sub, const ShortString& s, int start) {
     if (static_cast<size_t>(start) > s.Length()) return 0;
     size_t q = s.Str().find(sub.Str(), static_cast<size_t>(start - 1));
     return q == std::string::npos ? 0 : static_cast<int>(q) + 1;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at Text[I], and I moved past it; -1 for a byte that
+// starts no valid sequence (a stray continuation byte, a cut or overlong sequence, a surrogate,
+// or a code above U+10FFFF).
+int32_t NextUtf8(const std::string& text, size_t& i) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    int extra;
+    int32_t code;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3;
+        code = lead & 0x07;
+    } else {
+        return -1;
+    }
+    if (i + static_cast<size_t>(extra) >= text.size()) return -1;
+    for (int k = 1; k <= extra; ++k) {
+        const auto c = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) return -1;
+        code = (code << 6) | (c & 0x3F);
+    }
+    static constexpr int32_t Least[4] = {0, 0x80, 0x800, 0x10000};
+    if (code < Least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    i += static_cast<size_t>(extra) + 1;
+    return code;
+}
+
+} // namespace
+
+TFileTextCoding DecodeFileText(std::string& text) {
+    std::string latin1;
+    latin1.reserve(text.size());
+    bool multiByte = false, outside = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const int32_t code = NextUtf8(text, i);
+        if (code < 0) return TFileTextCoding::Latin1;
+        if (code < 0x80) {
+            latin1 += static_cast<char>(code);
+            continue;
+        }
+        multiByte = true;
+        if (code == 0xFEFF && start == 0) continue; // the byte-order mark some editors write
+        if (code > 0xFF)
+            outside = true; // still checked to the end: a file that is no UTF-8 is Latin-1
+        else
+            latin1 += static_cast<char>(code);
+    }
+    if (!multiByte) return TFileTextCoding::Latin1;
+    if (outside) return TFileTextCoding::OutsideLatin1;
+    text = std::move(latin1);
+    return TFileTextCoding::Utf8;
 }

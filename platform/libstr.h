@@ -7,7 +7,8 @@
 #include <string_view>
 
 // A short string. Every operation that builds one cuts the result to 255 characters.
-// Bytes are Latin-1 text; no operation interprets them as UTF-8.
+// Bytes are Latin-1 text; no operation interprets them as UTF-8 (text read from a file that
+// may be UTF-8 passes through DecodeFileText first).
 class ShortString {
 public:
     static constexpr size_t MaxLength = 255;
@@ -99,3 +100,16 @@ int32_t ShortStrToInt(const ShortString& s);
 int PosFrom(const ShortString& sub, const ShortString& s, int start);
 // 1-based position of Sub in S; 0 when none (Pos of the original text routines).
 inline int Pos(const ShortString& sub, const ShortString& s) { return PosFrom(sub, s, 1); }
+
+// How the bytes of a text file stand for the program's Latin-1 letters.
+enum class TFileTextCoding {
+    Latin1,        // taken byte for byte, as the program writes its files (ASCII among them)
+    Utf8,          // valid UTF-8 with multi-byte letters, as any Linux editor writes them
+    OutsideLatin1, // valid UTF-8 with a letter that Latin-1 has no place for ("€", "ő")
+};
+// Brings a text file's bytes to Latin-1. Text that is valid UTF-8 and holds a multi-byte
+// letter is turned into the Latin-1 letters it stands for ("cittÃ\xA0" becomes "citt\xE0"),
+// a byte-order mark at its start dropped; any other text is left as it is, since a Latin-1
+// file's accented letters ("citt\xE0 ") never form valid UTF-8 in a real word. OutsideLatin1
+// leaves Text as it was.
+TFileTextCoding DecodeFileText(std::string& text);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,17 +16,25 @@ bool PathExists(const ShortString& name) {
     return stat(ResolvePath(name.Str()).c_str(), &st) == 0;
 }
 
-void GetProgramDir(ShortString& s) {
+std::string ProgramFolderPath() {
     char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) {
-        s = ShortString();
-        return;
-    }
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    s = dir.empty() ? ShortString() : ShortString(dir + "/");
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof buf) return std::string();
+    const std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void GetProgramDir(ShortString& s) {
+    // Opened once and held for the run (closed on exec): the names made on it stay valid.
+    static const int folder = [] {
+        const std::string path = ProgramFolderPath();
+        return path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    if (folder >= 0)
+        s = ShortString("/proc/self/fd/" + std::to_string(folder) + "/");
+    else
+        s = ShortString(ProgramFolderPath());
 }
 
 bool FileExist(const ShortString& name) {
@@ -53,6 +62,31 @@ void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
         if (::write(out, buf, static_cast<size_t>(n)) != n) break;
     ::close(in);
     ::close(out);
+}
+
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
+    coding = TFileTextCoding::Latin1;
+    std::string text;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return nullptr;
+    const size_t end = text.find('\x1A');
+    if (end != std::string::npos) text.resize(end);
+    coding = DecodeFileText(text);
+    if (coding == TFileTextCoding::OutsideLatin1) return nullptr;
+    // The buffer is the stream's own (size 1 at least) and goes with it at fclose.
+    FILE* memory = ::fmemopen(nullptr, text.size() + 1, "w+");
+    if (!memory) return nullptr;
+    if (std::fwrite(text.data(), 1, text.size(), memory) != text.size()) {
+        std::fclose(memory);
+        return nullptr;
+    }
+    std::rewind(memory);
+    return memory;
 }
 
 int MakeFolder(const ShortString& name) {

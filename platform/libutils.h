@@ -2,11 +2,21 @@
 // lower-casing); the file layer resolves them.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "platform/libstr.h"
 
 // True for an existing folder and also for an existing plain file of that name.
 bool PathExists(const ShortString& name);
-// The running program's folder with a trailing separator.
+// The operating system's path of the running program's folder, whole and as it is, with a
+// trailing "/"; empty when the program's file is unknown.
+std::string ProgramFolderPath();
+// The running program's folder as the program names the files in it, with a trailing "/". The
+// folder is opened once by its whole path, and named through that open folder for the rest of
+// the run, "/proc/self/fd/N/": the path itself may be of any length and hold any character,
+// "\" included, which the file layer would take for a separator and a short string would cut
+// at 255 characters. The path itself where the folder cannot be opened.
 void GetProgramDir(ShortString& s);
 // True for an existing regular file: a folder, a FIFO or a device at the name is no file.
 bool FileExist(const ShortString& name);
@@ -15,6 +25,12 @@ void RenameFileTo(const ShortString& oldName, const ShortString& newName);
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);
 // Creates a folder; returns 0 or the error code.
 int MakeFolder(const ShortString& name);
+
+// Reads the rest of the open text file F, which it closes, and hands its text back as a file
+// in memory whose bytes are Latin-1 letters (DecodeFileText gives Coding); character 26 ends
+// the text. nullptr when the read failed, or when Coding is OutsideLatin1: nothing of such a
+// file is read, rather than letters the program would show as garbage.
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding);
 
 // 1 found (Value set, at most MaxLen characters), 0 not found or no file, -1 unreadable.
 int ReadIniValue(const ShortString& fileName, const ShortString& section, const ShortString& key,

@@ -154,7 +154,10 @@ void TTopTenView::DrawRow(int row, uint16_t color) {
     Screen->SetTextJustify(LeftText, CenterText);
     Screen->DrawTextAt(TableRect.X1 + Margin, y, e.Name.Get());
     Screen->SetTextJustify(RightText, CenterText);
-    Screen->DrawTextAt(TableRect.X2 - Margin, y, PadLeftStr(IntToShortStr(e.Score), 8, '0'));
+    // No game scores below 0: a negative score is a damaged row, shown as 0 (padding "-1"
+    // would show "000000-1").
+    const int32_t score = e.Score < 0 ? 0 : e.Score;
+    Screen->DrawTextAt(TableRect.X2 - Margin, y, PadLeftStr(IntToShortStr(score), 8, '0'));
 }
 
 void TTopTenView::Draw() {

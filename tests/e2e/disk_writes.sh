@@ -222,7 +222,7 @@ report_fails 6-view
 key Escape
 quit_from_menu 6
 e2e_wait_exit 0
-named_once 'TEMP.\$\$\$' "Is a directory"
+named_once 'TEMP.\$\$\$' "not a regular file"
 grep -q "MENU.CFG" "$E2E_DIR/stderr" && e2e_fail "MENU.CFG was not saved"
 [ "$(head -c 10 "$E2E_DISK/MENU.CFG")" = "$(printf '\011LucaNuovo')" ] || # typed before the name
     e2e_fail "the name was not saved"

@@ -7,10 +7,12 @@
 # for the end; e2e_find_window for the window). Each wait gives up only after E2E_TIMEOUT
 # seconds (60 by default), so a slow or loaded machine takes longer but passes.
 
-# A display number given in E2E_DISPLAY_NUM is used as it is; otherwise one is picked at
-# random between :90 and :139, another one while an X server holds it.
+# A display number given in E2E_DISPLAY_NUM is used as it is; otherwise one is picked between
+# :90 and :139, another one while an X server holds it (its lock file stands in E2E_X_LOCKS,
+# /tmp where X servers keep them; a test of the search points it elsewhere).
 E2E_DISPLAY_GIVEN=${E2E_DISPLAY_NUM:+1}
 E2E_DISPLAY_NUM=${E2E_DISPLAY_NUM:-$((90 + RANDOM % 50))}
+E2E_X_LOCKS=${E2E_X_LOCKS:-/tmp}
 export DISPLAY=":$E2E_DISPLAY_NUM"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 E2E_TIMEOUT=${E2E_TIMEOUT:-60}
@@ -45,9 +47,7 @@ e2e_start_x() {
     local attempt
     for attempt in 1 2 3 4 5 6 7 8; do
         if [ -z "$E2E_DISPLAY_GIVEN" ]; then
-            while [ -e "/tmp/.X$E2E_DISPLAY_NUM-lock" ]; do
-                E2E_DISPLAY_NUM=$((90 + RANDOM % 50))
-            done
+            e2e_pick_display
             export DISPLAY=":$E2E_DISPLAY_NUM"
         fi
         Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -59,6 +59,20 @@ e2e_start_x() {
         E2E_DISPLAY_NUM=$((90 + RANDOM % 50))
     done
     e2e_fail "no free display between :90 and :139"
+}
+# Sets E2E_DISPLAY_NUM to a number between 90 and 139 without a lock, trying each once from the
+# one it holds; fails when every one has a lock (stale locks of servers long gone, for
+# instance).
+e2e_pick_display() {
+    local n=$(((E2E_DISPLAY_NUM - 90) % 50)) tried=0
+    [ "$n" -ge 0 ] || n=$((RANDOM % 50))
+    while [ -e "$E2E_X_LOCKS/.X$((90 + n))-lock" ]; do
+        tried=$((tried + 1))
+        [ "$tried" -lt 50 ] || e2e_fail "no free display between :90 and :139: each has a lock" \
+            "in $E2E_X_LOCKS (remove the stale ones, or give one in E2E_DISPLAY_NUM)"
+        n=$(((n + 1) % 50))
+    done
+    E2E_DISPLAY_NUM=$((90 + n))
 }
 # The server answers and the display's lock names it, or it ended (the display was taken).
 e2e_x_started() {
@@ -116,9 +130,11 @@ e2e_menu_cfg() {
     [ "$(stat -c %s "$1")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
 }
 
-# Starts the program in the data folder; its exit code lands in $E2E_DIR/exit-code.
+# e2e_start_game [PROGRAM]: starts the program (the installed one by default) in the data
+# folder; its exit code lands in $E2E_DIR/exit-code.
 e2e_start_game() {
-    (cd "$E2E_DIR/data" && ../bin/zefowin >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
+    local program=${1:-../bin/zefowin}
+    (cd "$E2E_DIR/data" && "$program" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
         echo $? >"$E2E_DIR/exit-code") &
     E2E_GAME_PID=$!
 }

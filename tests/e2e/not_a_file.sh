@@ -7,6 +7,8 @@
 #      closes with code 0.
 #   3. TMP.$$$ a hard link to another file: F10 starts the game, and the other file keeps every
 #      byte.
+#   4. ZEFO.STR a FIFO, then a device: the start ends at once with code 21, saying that it is
+#      not a regular file (not that it is a folder).
 # Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -55,6 +57,22 @@ cmp -s "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked fil
 e2e_close_window
 e2e_wait_exit 0
 cmp -s "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked file was changed"
+
+rm "$E2E_DIR/exit-code"
+
+# 4. ZEFO.STR a FIFO, then a device.
+mv "$E2E_DIR/data/zefo.str" "$E2E_DIR/zefo.str"
+for plant in "mkfifo $E2E_DIR/data/zefo.str" "ln -s /dev/null $E2E_DIR/data/zefo.str"; do
+    $plant
+    set +e
+    e2e_start_game
+    set -e
+    e2e_wait_exit 21
+    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file)" \
+        "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told as no file"; }
+    rm "$E2E_DIR/data/zefo.str" "$E2E_DIR/exit-code"
+done
+mv "$E2E_DIR/zefo.str" "$E2E_DIR/data/zefo.str"
 
 echo "e2e: entries that are no file passed"
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi

@@ -457,8 +457,44 @@ TEST_F(ExerciseEditor, BlanksAroundTheNameAreNotPartOfIt) {
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"gi.PAC", "prova.pac"}));
 }
 
-TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {
-    EXPECT_EXIT(new TExerciseEditor("ESERCIZI\\manca.pac"), ::testing::ExitedWithCode(2), "");
+// A teacher adds "città", "perché", "caffè" with a Linux editor, which writes UTF-8: the editor
+// shows the same letters as for the Latin-1 file the program writes, cuts a word at fifteen
+// letters (not bytes), and saves Latin-1.
+TEST_F(ExerciseEditor, AnExerciseWrittenInUtf8ShowsItsLettersAndIsSavedInLatin1) {
+    const std::vector<std::string> words = {
+        "citt\xE0", "perch\xE9", "caff\xE8",
+        "\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9"};
+    const std::string latin1 = "citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\n"
+                               "\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"Latin-1", latin1},
+        {"UTF-8, sixteen letters on the last line",
+         "citt\xC3\xA0\nperch\xC3\xA9\ncaff\xC3\xA8\n"
+         "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2"
+         "\xC3\xB9"
+         "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\n"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF"
+                                         "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n"
+                                         "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9\xC3\xA0"
+                                         "\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9"
+                                         "\xC3\xA0\xC3\xA8\xC3\xA9\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
+        auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+        ASSERT_EQ(e->Items->Count, 1) << c.what;
+        EXPECT_FALSE(e->UnknownLetters) << c.what;
+        EXPECT_EQ(LinesOf(*e), words) << c.what;
+        std::vector<std::string> shown;
+        SaveButton();
+        Note(shown).Enter();
+        Note(shown).Enter();
+        EXPECT_EQ(RunOverMenu(e), cmClose) << c.what;
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), latin1) << c.what;
+    }
 }
 
 // The words of Count items, "a1", "b1", "c1", "d1", "a2", ..., as the editor writes them.
@@ -501,6 +537,28 @@ TEST_F(ExerciseEditor, AFileOfAsManyItemsAsTheEditorHoldsIsSavedWhole) {
 }
 
 class ExercisesMenu : public ExerciseEditor {};
+
+// A letter that Latin-1 cannot hold ("€", "ő") is never shown as other letters: the editor does
+// not open, a notice names the file, and the file keeps every byte.
+TEST_F(ExercisesMenu, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndKept) {
+    for (const std::string bytes :
+         {"costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
+        TempFolder::Write("ESERCIZI/prova.pac", bytes);
+        auto* editor = new TExerciseEditor("ESERCIZI\\prova.pac");
+        EXPECT_TRUE(editor->UnknownLetters);
+        delete editor;
+        std::vector<std::string> shown;
+        Script.Char('m');
+        Note(shown).Enter().Hold(1).Esc();
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.PAC"}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), bytes);
+    }
+}
+
+TEST_F(ExerciseEditor, FileThatCannotBeOpenedEndsTheProgramWithItsCode) {
+    EXPECT_EXIT(new TExerciseEditor("ESERCIZI\\manca.pac"), ::testing::ExitedWithCode(2), "");
+}
 
 TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
     struct Case {

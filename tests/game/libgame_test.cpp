@@ -292,6 +292,62 @@ TEST_F(BalloonGames, AnExerciseWithoutACompleteItemShowsTheNoticeAndLogsNothing)
     EXPECT_TRUE(ReadLog().empty());
 }
 
+// A teacher writes "città", "perché", "caffè" and "però" with a Linux editor (UTF-8): the
+// balloons, the word box and the results record show the same Latin-1 letters as for the file
+// the program's own editor writes.
+TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
+    for (const std::string bytes :
+         {"citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\nper\xF2\r\n",
+          "citt\xC3\xA0\nperch\xC3\xA9\ncaff\xC3\xA8\nper\xC3\xB2\n",
+          "\xEF\xBB\xBF"
+          "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\nper\xC3\xB2\r\n"}) {
+        std::filesystem::remove("utenti.dat");
+        std::filesystem::remove("utenti.ana");
+        WriteExercise("PROVA.PAC", bytes);
+        std::vector<std::string> labels;
+        std::string box;
+        Script.When(DartReady).Call([&] {
+            for (int i = 1; i <= 4; ++i)
+                labels.push_back(zefotest::ReadLabelText(*Balloons[i]->LabelImage));
+            box = zefotest::ReadCentredText(160, 188, 4, 0);
+        });
+        HitWhenReady();
+        PlayGame();
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(labels,
+                  (std::vector<std::string>{"caff\xE8", "citt\xE0", "perch\xE9", "per\xF2"}));
+        EXPECT_EQ(box, "per\xF2");
+        EXPECT_EQ(Score, 40);
+        const auto log = ReadLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].Kind(), rkCorrect);
+        EXPECT_EQ(log[1].Text(), "per\xF2");
+    }
+}
+
+// A letter that Latin-1 has no place for ("€", "ő") is never played as other letters: the game
+// shows a notice that names the file, plays nothing and logs nothing.
+TEST_F(BalloonGames, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndNotPlayed) {
+    for (const std::string bytes :
+         {"uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
+        std::filesystem::remove("utenti.dat");
+        WriteExercise("PROVA.PAC", bytes);
+        std::string line1, line2;
+        Script.Wait(2)
+            .Call([&] {
+                line1 = zefotest::ReadCentredText(160, 80, 19, 0);
+                line2 = zefotest::ReadCentredText(160, 95, 9, 0);
+            })
+            .Enter();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished()); // the notice took the Enter
+        EXPECT_EQ(line1, "Lettere sconosciute");
+        EXPECT_EQ(line2, "PROVA.PAC");
+        EXPECT_EQ(Exercise, nullptr);
+        EXPECT_TRUE(ReadLog().empty());
+    }
+}
+
 TEST_F(BalloonGames, WithResultsOffNothingIsLoggedAndNoUserIsAdded) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.RecordResults = 0;

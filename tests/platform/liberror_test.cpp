@@ -52,7 +52,9 @@ TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
         {VideoModeFailed, "video mode failed"},
         {ActorImageTooLarge, "sprite image too large"},
         {LabelMadeTwice, "balloon label made twice"},
-        {21, std::strerror(21)}, // a file operation's errno value
+        {28, std::strerror(28)}, // a file operation's errno value
+        // EISDIR: a folder, and also a FIFO or a device that the file layer refused
+        {NotRegularFile, "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Code);
@@ -72,10 +74,12 @@ TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
         NoteWriteFailure("UTENTI.ANA", ENOSPC);
         NoteWriteFailure("MENU.CFG", EROFS);
         NoteWriteFailure("utenti.ana", EIO); // the same file: its first failure counts
+        NoteWriteFailure("ZEFO.HIT", EISDIR);
         how();
     };
     const char* lines = "zefowin: UTENTI.ANA was not saved \\(No space left on device\\)\n"
-                        "zefowin: MENU.CFG was not saved \\(Read-only file system\\)\n$";
+                        "zefowin: MENU.CFG was not saved \\(Read-only file system\\)\n"
+                        "zefowin: ZEFO.HIT was not saved \\(not a regular file\\)\n$";
     EXPECT_EXIT(end([] { ExitProgram(0); }), ::testing::ExitedWithCode(0),
                 std::string("^") + lines);
     EXPECT_EXIT(end([] { FatalErrorMsg("ZEFO.SHD", 1); }), ::testing::ExitedWithCode(1),

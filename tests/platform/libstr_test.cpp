@@ -92,3 +92,51 @@ TEST(DosResult, ReadingClearsThePendingCode) {
     EXPECT_EQ(DosResult(), 2);
     EXPECT_EQ(DosResult(), 0);
 }
+
+// A file's text as an editor wrote it, in Latin-1 or in UTF-8, brought to the program's
+// Latin-1: the words "città", "perché", "caffè" in both encodings give the same bytes.
+TEST(FileText, EitherEncodingGivesTheLatin1Letters) {
+    const std::string latin1 = "citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TFileTextCoding coding;
+        std::string text; // what the program reads
+    } cases[] = {
+        {"Latin-1 as the program writes it", latin1, TFileTextCoding::Latin1, latin1},
+        {"UTF-8 from a Linux editor", "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
+         TFileTextCoding::Utf8, latin1},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
+         TFileTextCoding::Utf8, latin1},
+        {"a byte-order mark before plain letters", "\xEF\xBB\xBFgatto\n", TFileTextCoding::Utf8,
+         "gatto\n"},
+        {"plain ASCII", "gatto\ncane\n", TFileTextCoding::Latin1, "gatto\ncane\n"},
+        {"the top of Latin-1 in UTF-8", "\xC3\xBF\xC2\xA0\xC3\x80", TFileTextCoding::Utf8,
+         "\xFF\xA0\xC0"},
+        {"Latin-1 that looks like a cut UTF-8 sequence", "citt\xC3", TFileTextCoding::Latin1,
+         "citt\xC3"},
+        {"mostly UTF-8 but one Latin-1 letter", "citt\xC3\xA0 caff\xE8", TFileTextCoding::Latin1,
+         "citt\xC3\xA0 caff\xE8"},
+        {"an overlong form is no UTF-8", "\xC0\xAF", TFileTextCoding::Latin1, "\xC0\xAF"},
+        {"a surrogate is no UTF-8", "\xED\xA0\x80", TFileTextCoding::Latin1, "\xED\xA0\x80"},
+        {"the euro sign", "5 \xE2\x82\xAC\n", TFileTextCoding::OutsideLatin1, "5 \xE2\x82\xAC\n"},
+        {"o with double acute", "citt\xC3\xA0\n\xC5\x91\n", TFileTextCoding::OutsideLatin1,
+         "citt\xC3\xA0\n\xC5\x91\n"},
+        {"a byte-order mark inside the text",
+         "a\xEF\xBB\xBF"
+         "b",
+         TFileTextCoding::OutsideLatin1,
+         "a\xEF\xBB\xBF"
+         "b"},
+        {"a letter beyond the basic plane", "\xF0\x9F\x90\xB1", TFileTextCoding::OutsideLatin1,
+         "\xF0\x9F\x90\xB1"},
+        {"empty", "", TFileTextCoding::Latin1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.bytes;
+        EXPECT_EQ(DecodeFileText(text), c.coding) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}

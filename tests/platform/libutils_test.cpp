@@ -157,6 +157,10 @@ TEST(FileHelpers, PathExistsAndProgramDir) {
     ASSERT_FALSE(dir.Empty());
     EXPECT_EQ(dir.Str().back(), '/');
     EXPECT_TRUE(std::filesystem::is_directory(dir.Str()));
+    // The name reaches the folder of the program's own file, whose path is given whole.
+    const std::string path = ProgramFolderPath();
+    EXPECT_EQ(path, std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/");
+    EXPECT_TRUE(std::filesystem::equivalent(dir.Str(), path));
 }
 
 class IniReader : public ::testing::Test {

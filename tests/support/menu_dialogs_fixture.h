@@ -32,7 +32,7 @@ inline std::string MenuMessages() {
            "61:~V~oce\r\n62:Attenzione\r\n76:Salvo?\r\n77:Salvato\r\n78:Nome:\r\n"
            "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:~D~ondolio\r\n92:~N~ascondi\r\n93:~4~ Come scritto\r\n"
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
-           "98:Non c'e' piu'\r\n113:Esercizio non salvato\r\n";
+           "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non salvato\r\n";
 }
 
 class MenuDialogFixture : public ToolkitFixture {

@@ -308,6 +308,20 @@ TEST_F(TopTen, RowsShowNamesLeftAndZeroPaddedScoresRight) {
     EXPECT_EQ(Pixel(130, 43), SchemeColor(clrSelection));
 }
 
+// A damaged row's negative score shows as 0, not as "000000-1": rows 1 and 2 (scores 0 and -1)
+// look the same, and a table with -1 in row 1 is drawn as one with 0 there.
+TEST_F(TopTen, ANegativeScoreOfADamagedRowShowsAsZero) {
+    for (const int32_t damaged : {-1, -123456789}) {
+        TempFolder::Write("zefo.hit", Table({{"abc", 0}, {"abc", damaged}}));
+        TTopTenView v("ZEFO.HIT");
+        v.DrawView();
+        for (int x = 130; x <= 255; ++x)
+            for (int dy = -5; dy <= 5; ++dy)
+                ASSERT_EQ(Pixel(x, 68 + dy), Pixel(x, 58 + dy))
+                    << damaged << " at " << x << "," << dy;
+    }
+}
+
 TEST_F(TopTen, MarkedRowBlinksBetweenTwoColoursWhileActive) {
     TTopTenView v("ZEFO.HIT");
     v.DrawView();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program started from a folder whose path holds a "\" and is over 300 characters long, as
+# a checkout may lie: the application font, the title picture and the help texts are read from
+# that folder, named by its whole path as it is (not cut at 255 characters, "\" not taken for a
+# separator). The program's files are copied there, no link among them.
+#   1. The title screen comes, then the menu; F1 shows the menu's help text.
+#   2. Without the application font there, the end names the font in that folder, code 2.
+# Usage: long_path.sh ZEFOWIN DATA-FOLDER XCLOSE
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+folder="$E2E_DIR/scuola\\classe 2A"
+while [ ${#folder} -le 300 ]; do folder+="/una cartella dal nome lungo"; done
+mkdir -p "$folder"
+mv "$E2E_DIR"/bin/* "$folder/"
+program="$folder/zefowin"
+[ ${#program} -gt 300 ] || e2e_fail "the program's path is short"
+
+DESKTOP=0,0,168 FACE=168,168,168 SKY=224,236,252 BLUE=0,0,168 DARK=84,84,84
+
+# 1. The title, the menu, the menu's help.
+e2e_start_game "$program"
+e2e_find_window
+e2e_wait_screen 1-title 5 5 $DESKTOP 300 120 $SKY
+e2e_keys Return
+e2e_wait_screen 1-menu 5 5 $DESKTOP 300 120 $FACE
+e2e_keys F1
+e2e_wait_screen 1-help 320 90 $BLUE 590 200 $DARK
+e2e_close_window
+e2e_wait_exit 0
+complaints=$(grep -v "sound is off" "$E2E_DIR/stderr" || true)
+[ -z "$complaints" ] || { echo "$complaints" >&2; e2e_fail "the program complained"; }
+rm "$E2E_DIR/exit-code"
+
+# 2. No application font in that folder.
+mv "$folder/bold.fon" "$E2E_DIR/bold.fon"
+set +e # the program's start runs without errexit, so that its code 2 is recorded
+e2e_start_game "$program"
+set -e
+e2e_wait_exit 2
+grep -q "fatal error in \.\.\..*/bold\.fon, exit code 2" "$E2E_DIR/stderr" ||
+    { cat "$E2E_DIR/stderr" >&2; e2e_fail "the missing font not named"; }
+
+echo "e2e: a program folder with a long path and a backslash passed"
+if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
