@@ -14,7 +14,7 @@
 # here). Beside every share stands a bare loop that sleeps to the next 50 ms (one frame) in the
 # same seconds: the machine is shared and noisy, so the ratios matter, not the absolute figures.
 #
-# Sound: the machine needs no sound card. "With sound" gives both programs SDL 1.2's dummy audio
+# Sound: this machine has no sound card. "With sound" gives both programs SDL 1.2's dummy audio
 # device (SDL_AUDIODRIVER=dummy): it opens as a device does, and SDL's audio thread mixes every
 # buffer of music and effects, paced in real time by the buffer's length, then drops it. (SDL's
 # disk writer would sleep a fixed 150 ms a buffer instead, off the real pace.) zefowin runs on
@@ -24,7 +24,7 @@
 # Screens are timed by bench/screen_watch, which reads the window's pixels from the X server
 # about every millisecond: a usable screen is zefowin's title with its "Invio Avanti" button (it
 # takes Enter and F10 from then on) and tuxtype's main menu with its first item lit (the menu
-# follows a splash of about 2 s). A key is pressed with xdotool; the watcher hears the press on
+# follows a splash of about 3 s). A key is pressed with xdotool; the watcher hears the press on
 # the program's window when the program does, and times it until the screen shows its effect
 # (at the menu: Tab and shift+Tab move zefowin's focus, Down and Up tuxtype's lit item; in a
 # game: Esc until zefowin's "Vuoi uscire?" or tuxtype's "Paused!" is on the screen).

@@ -222,7 +222,8 @@ int RunFromCopy(char** argv) {
     const fs::path copy = fs::path(folder) / "game_bench";
     std::error_code error;
     fs::copy_file("/proc/self/exe", copy, error);
-    if (!error) fs::copy_file(ZEFO_SOURCE_DIR "/data/bold.fon", fs::path(folder) / "bold.fon", error);
+    if (!error)
+        fs::copy_file(ZEFO_SOURCE_DIR "/data/bold.fon", fs::path(folder) / "bold.fon", error);
     if (!error) fs::permissions(copy, fs::perms::owner_all, error);
     int code = 1;
     if (error) {

@@ -97,8 +97,10 @@ static int AllHold(Display* d, Window window, const struct Condition* conds, int
 }
 
 static int Usage(const char* why) {
-    fprintf(stderr, "screen_watch: %s\nusage: screen_watch [--window ID] [--since T0_US] "
-                    "[--timeout S] X Y W H changed:N|colour:RRGGBB:N [-- COMMAND ARG...]\n",
+    fprintf(stderr,
+            "screen_watch: %s\nusage: screen_watch [--window ID] [--since T0_US] "
+            "[--timeout S] X Y W H CONDITION [X Y W H CONDITION ...] [-- COMMAND ARG...]\n"
+            "CONDITION: changed:N or colour:RRGGBB:N\n",
             why);
     return 1;
 }
@@ -110,10 +112,14 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc && strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
         if (i + 1 >= argc) return Usage("an option without its value");
-        if (strcmp(argv[i], "--window") == 0) window = strtoul(argv[i + 1], NULL, 0);
-        else if (strcmp(argv[i], "--since") == 0) since = atoll(argv[i + 1]);
-        else if (strcmp(argv[i], "--timeout") == 0) timeout = atof(argv[i + 1]);
-        else return Usage("an unknown option");
+        if (strcmp(argv[i], "--window") == 0)
+            window = strtoul(argv[i + 1], NULL, 0);
+        else if (strcmp(argv[i], "--since") == 0)
+            since = atoll(argv[i + 1]);
+        else if (strcmp(argv[i], "--timeout") == 0)
+            timeout = atof(argv[i + 1]);
+        else
+            return Usage("an unknown option");
     }
     struct Condition conds[8];
     int n = 0;
@@ -161,8 +167,8 @@ int main(int argc, char** argv) {
     if (command) XSelectInput(d, window, KeyPressMask);
     for (int k = 0; k < n; ++k) {
         if (!conds[k].changed) continue;
-        conds[k].before =
-            XGetImage(d, window, conds[k].x, conds[k].y, conds[k].w, conds[k].h, AllPlanes, ZPixmap);
+        conds[k].before = XGetImage(d, window, conds[k].x, conds[k].y, conds[k].w, conds[k].h,
+                                    AllPlanes, ZPixmap);
         if (!conds[k].before) return Usage("the window's rectangle cannot be read");
     }
     long long zero = since ? since : start;
