@@ -1,35 +1,58 @@
 #!/usr/bin/env bash
 # Side-by-side run of zefowin and Debian's tuxtype (a peer SDL 1.2 game for children), in real
-# windows under one Xvfb: start-up from exec to the first picture, processor share, context
-# switches and frames presented a second at the menu with the pointer in the window, while a
-# mouse button is held on a menu control (zefowin), and in a running game; peak memory; and the
-# ratios zefowin / tuxtype. The two take turns over several rounds, in alternating order
-# (zefowin, tuxtype, then tuxtype, zefowin, ...), so neither always meets the machine first or
-# warmer; every ratio is given as minimum / median / maximum over the rounds, for the process
-# alone and with its X server (each program's drawing is partly done by the server, which runs
-# only one of them at a time here). Beside every share stands a bare loop that sleeps to the next
-# 50 ms (one frame) in the same seconds: the machine is shared and noisy, so the ratios matter,
-# not the absolute figures. The in-process figures (frame work as thread time, presenting in
-# each mode) come from build/bench/game_bench and platform_bench, which this script runs too
-# under the same X server.
+# windows under one Xvfb, each with sound as shipped and without, measuring what a user feels:
+# start-up from exec to the first picture and to a usable screen, key to screen at the menu, Esc
+# to the quit question in a game; and what the machine pays: processor share, context switches
+# and frames presented a second at the menu with the pointer in the window, while a mouse button
+# is held on a menu control (zefowin), and in a running game; peak memory. Then the ratios
+# zefowin / tuxtype.
+#
+# The two take turns over several rounds, in alternating order (zefowin, tuxtype, then tuxtype,
+# zefowin, ...), so neither always meets the machine first or warmer; every ratio is given as
+# minimum / median / maximum over the rounds; shares for the process alone and with its X server
+# (each program's drawing is partly done by the server, which runs only one of them at a time
+# here). Beside every share stands a bare loop that sleeps to the next 50 ms (one frame) in the
+# same seconds: the machine is shared and noisy, so the ratios matter, not the absolute figures.
+#
+# Sound: this machine has no sound card. "With sound" gives both programs SDL 1.2's dummy audio
+# device (SDL_AUDIODRIVER=dummy): it opens as a device does, and SDL's audio thread mixes every
+# buffer of music and effects, paced in real time by the buffer's length, then drops it. (SDL's
+# disk writer would sleep a fixed 150 ms a buffer instead, off the real pace.) zefowin runs on
+# its shipped config.ini (AUDIO=1), tuxtype with its sound on; "without sound" is zefowin with
+# AUDIO=0 and tuxtype --nosound.
+#
+# Screens are timed by bench/screen_watch, which reads the window's pixels from the X server
+# about every millisecond: a usable screen is zefowin's title with its "Invio Avanti" button (it
+# takes Enter and F10 from then on) and tuxtype's main menu with its first item lit (the menu
+# follows a splash of about 3 s). A key is pressed with xdotool; the watcher hears the press on
+# the program's window when the program does, and times it until the screen shows its effect
+# (at the menu: Tab and shift+Tab move zefowin's focus, Down and Up tuxtype's lit item; in a
+# game: Esc until zefowin's "Vuoi uscire?" or tuxtype's "Paused!" is on the screen).
+#
+# The in-process figures (frame work as thread time, presenting in each mode) come from
+# build/bench/game_bench and platform_bench, which this script runs too under the same X server.
+# Nothing is written into the build tree or the source tree: the programs run on copies in a
+# temporary folder.
 #
 # Usage: bash bench/compare.sh [BUILD-DIR]   (after a build; needs Xvfb, xdotool and tuxtype:
 #        apt-get install -y tuxtype). BENCH_DISPLAY_NUM (default 150) picks the X display,
 #        BENCH_SECONDS (default 10) the length of each measurement, BENCH_ROUNDS (default 3) the
-#        rounds, BENCH_STARTS (default 3) the starts timed in each round, BENCH_SKIP_INPROCESS=1
-#        leaves out the two bench programs, BENCH_SHOTS=FOLDER keeps a screenshot of each
-#        measurement there.
+#        rounds, BENCH_STARTS (default 3) the starts timed in each session, BENCH_PRESSES
+#        (default 6) the keys timed at each menu, BENCH_SKIP_INPROCESS=1 leaves out the two
+#        bench programs, BENCH_SHOTS=FOLDER keeps a screenshot of each measurement there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 secs=${BENCH_SECONDS:-10}
 rounds=${BENCH_ROUNDS:-3}
 starts=${BENCH_STARTS:-3}
+presses=${BENCH_PRESSES:-6}
 tuxtype=${TUXTYPE:-/usr/games/tuxtype}
 export DISPLAY=":${BENCH_DISPLAY_NUM:-150}"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 probe=$build/bench/libfirst_present.so
-for f in "$build/game/zefowin" "$probe" "$build/bench/sleep_loop" "$tuxtype"; do
+watcher=$build/bench/screen_watch
+for f in "$build/game/zefowin" "$probe" "$watcher" "$build/bench/sleep_loop" "$tuxtype"; do
     [ -x "$f" ] || [ -f "$f" ] || { echo "compare: missing $f" >&2; exit 1; }
 done
 
@@ -61,9 +84,9 @@ switches() {
 presents() { od -An -t u8 -N8 "$work/$1.presents" 2>/dev/null | awk '{ print $1 + 0 }'; }
 peak_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' /proc/"$1"/status; }
 
-# measure NAME PID: the process's share of one core over $secs seconds, its context switches
-# and presents a second, and in the same seconds the X server's share and the bare sleep loop's.
-# Sets M_CPU, M_CS, M_FPS, M_X, M_BASE.
+# measure NAME PID: the process's share of one core over $secs seconds, as a plain percentage,
+# its context switches and presents a second, and in the same seconds the X server's share and
+# the bare sleep loop's. Sets M_CPU, M_CS, M_FPS, M_X, M_BASE.
 measure() {
     local name=$1 pid=$2 t0 t1 c0 c1 s0 s1 p0 p1 x0 x1 b0 b1
     c0=$(cpu_ns "$pid") s0=$(switches "$pid") p0=$(presents "$name")
@@ -79,21 +102,35 @@ measure() {
 }
 
 report() { # NAME WHAT
-    [ -z "${BENCH_SHOTS:-}" ] || xwd -silent -id "$WID" | convert xwd:- "$BENCH_SHOTS/$round $1 $2.png"
+    [ -z "${BENCH_SHOTS:-}" ] || xwd -silent -id "$WID" | convert xwd:- "$BENCH_SHOTS/$round $mode $1 $2.png"
     printf '  %-8s %-28s %6s %% of a core %6s switches/s %5s frames/s   X server %6s %%   bare sleep loop %s %%\n' \
         "$1" "$2" "$M_CPU" "$M_CS" "$M_FPS" "$M_X" "$M_BASE"
 }
 
-# launch NAME DIR CMD...: starts a program in DIR with the probe; sets PID.
+# watch_screen ARGS...: runs the screen watcher (see screen_watch.c) and prints its time in
+# milliseconds; a key press the watcher did not hear is timed from the command's start, and said.
+watch_screen() {
+    local us origin
+    read -r us origin < <("$watcher" "$@" || echo "- failed")
+    if [ "$us" = - ]; then
+        echo "compare: the screen did not show what was waited for ($*)" >&2
+        exit 1
+    fi
+    [ "$origin" != command ] || echo "compare: no key press heard, timed from xdotool's start ($*)" >&2
+    awk -v u="$us" 'BEGIN { printf "%.1f", u / 1000 }'
+}
+
+# launch NAME DIR CMD...: starts a program in DIR with the probe; sets PID and T0 (its start,
+# wall-clock microseconds).
 launch() {
     local name=$1 dir=$2
     shift 2
     rm -f "$work/$name.first" "$work/$name.presents"
+    T0=${EPOCHREALTIME/./}
     (
         cd "$dir"
         export LD_PRELOAD=$probe BENCH_FIRST_PICTURE_FILE=$work/$name.first
-        export BENCH_PRESENT_COUNT_FILE=$work/$name.presents
-        export BENCH_T0_US=${EPOCHREALTIME/./}
+        export BENCH_PRESENT_COUNT_FILE=$work/$name.presents BENCH_T0_US=$T0
         exec "$@"
     ) >"$work/$name.out" 2>&1 &
     PID=$!
@@ -119,6 +156,12 @@ find_window() { # the newest visible window
     done
     echo "$wid"
 }
+no_window() { # waits until the last program's windows are gone
+    for _ in $(seq 1 200); do
+        [ -z "$(xdotool search --onlyvisible --name . 2>/dev/null || true)" ] && return
+        sleep 0.025
+    done
+}
 
 keys() {
     local k
@@ -129,166 +172,283 @@ keys() {
 }
 click() { xdotool mousemove --window "$WID" "$1" "$2" mousedown 1 sleep 0.2 mouseup 1 2>/dev/null; sleep 0.4; }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# spread VALUES...: minimum / median / maximum.
-spread() {
+median() {
     printf '%s\n' "$@" | sort -g |
-        awk '{ v[NR] = $1 } END { printf "%.2f / %.2f / %.2f", v[1], v[int((NR + 1) / 2)], v[NR] }'
+        awk '{ v[NR] = $1 } END { m = (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2; print m }'
+}
+# spread: minimum / median / maximum of the values on its input, one a line.
+spread() {
+    sort -g |
+        awk '{ v[NR] = $1 } END {
+            printf "%.2f / %.2f / %.2f", v[1], (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2, v[NR]
+        }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-# starts NAME DIR CMD...: $starts timed starts, the last left running; sets START (median, ms),
-# STARTS (each) and PID.
-starts() {
-    local name=$1 run times=()
-    for run in $(seq 1 "$starts"); do
-        launch "$@"
-        times+=("$(first_picture_ms "$name")")
-        [ "$run" = "$starts" ] || stop "$PID"
-    done
-    START=$(median "${times[@]}") STARTS="${times[*]}"
+# The figures: V[MODE|FIGURE|ROUND]. keep FIGURE VALUE stores one of this round and mode; over
+# FIGURE lists the rounds' values of the mode.
+declare -A V
+keep() { V["$mode|$1|$round"]=$2; }
+over() {
+    local r
+    for r in $(seq 1 "$rounds"); do echo "${V[$mode|$1|$r]}"; done
 }
 
-# ----- zefowin, on a copy of the bundled data, windowed 640 by 400, no sound device -----------
+# starts NAME USABLE-REGION-AND-CONDITION DIR CMD...: $starts timed starts, the last left
+# running: exec to the first picture (the probe) and to the usable screen (the watcher, on the
+# first window shown). Sets START and USABLE (medians, ms), STARTS and USABLES (each) and PID.
+starts() {
+    local name=$1 usable=$2 run firsts=() usables=() w
+    shift 2
+    for run in $(seq 1 "$starts"); do
+        no_window
+        launch "$name" "$@"
+        # shellcheck disable=SC2086 # the region and condition are words of their own
+        w=$(watch_screen --since "$T0" --timeout 30 $usable)
+        firsts+=("$(first_picture_ms "$name")")
+        usables+=("$w")
+        [ "$run" = "$starts" ] || stop "$PID"
+    done
+    START=$(median "${firsts[@]}") STARTS="${firsts[*]}"
+    USABLE=$(median "${usables[@]}") USABLES="${usables[*]}"
+}
+
+# presses CONDITION-A KEY-A CONDITION-B KEY-B: $presses keys at the menu, A and B in turn, each
+# timed from the press until its effect is on the screen. Sets TIMED (the median, ms) and TIMES.
+presses() {
+    local i times=()
+    for i in $(seq 1 "$presses"); do
+        if [ $((i % 2)) = 1 ]; then
+            # shellcheck disable=SC2086
+            times+=("$(watch_screen --window "$WID" $1 -- xdotool key --window "$WID" "$2")")
+        else
+            # shellcheck disable=SC2086
+            times+=("$(watch_screen --window "$WID" $3 -- xdotool key --window "$WID" "$4")")
+        fi
+        sleep 0.3
+    done
+    TIMED=$(median "${times[@]}") TIMES="${times[*]}"
+}
+
+# escapes DIALOG-CONDITION RESUME-KEY: Esc in a game three times, each timed until the dialog
+# is on the screen, and answered with RESUME-KEY to play on. Sets TIMED and TIMES.
+escapes() {
+    local i times=()
+    for i in 1 2 3; do
+        # shellcheck disable=SC2086
+        times+=("$(watch_screen --window "$WID" $1 -- xdotool key --window "$WID" Escape)")
+        sleep 0.3
+        keys "$2"
+        sleep 0.5
+    done
+    TIMED=$(median "${times[@]}") TIMES="${times[*]}"
+}
+
+# ----- zefowin, on a copy of the bundled data, windowed 640 by 400 -----------------------------
 mkdir -p "$work/zefo/bin"
 cp -r "$root/data" "$work/zefo/data"
 cp "$build/game/zefowin" "$work/zefo/bin/"
 for f in bold.fon titolo.shd titolo.txt menu.txt; do
     [ -f "$root/data/$f" ] && cp "$root/data/$f" "$work/zefo/bin/"
 done
-printf '[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=0\r\nSTRETCH=0\r\nAUDIO=0\r\nJOYSTICK=0\r\n' \
-    >"$work/zefo/data/config.ini"
+shipped_config=$(cat "$root/data/config.ini")
 
-# One zefowin session of a round: sets the Z_* figures of round $round.
+# Where zefowin's screens show (in its 640 by 400 window): the title's "Invio Avanti" with its
+# blue letters; the main menu's black exercise list; the quit question's grey face over the game.
+Z_TITLE="405 340 200 30 colour:0000A8:250"
+Z_MENU_SHOWN="35 235 130 130 colour:000000:13000"
+Z_QUIT="220 160 200 80 colour:A8A8A8:4000"
+Z_FOCUS="0 0 640 400 changed:50" # the focus frame moves to another control
+
+# One zefowin session of a round and mode: sets the zefowin figures of round $round.
 zefowin_session() {
     rm -f "$work/zefo/data/MENU.CFG" # each session starts from the same settings
-    starts zefowin "$work/zefo/data" ../bin/zefowin
+    if [ "$mode" = sound ]; then
+        printf '%s\n' "$shipped_config" >"$work/zefo/data/config.ini"
+        starts zefowin "$Z_TITLE" "$work/zefo/data" env SDL_AUDIODRIVER=dummy ../bin/zefowin
+    else
+        printf '%s\n' "$shipped_config" | sed 's/^AUDIO=1/AUDIO=0/' >"$work/zefo/data/config.ini"
+        starts zefowin "$Z_TITLE" "$work/zefo/data" ../bin/zefowin
+    fi
     local zpid=$PID
-    echo "  zefowin  start-up, exec to the first picture: $START ms (median of $STARTS)"
-    Z_START[$round]=$START
     WID=$(find_window)
-    sleep 1
-    keys Return # the title gives way to the main menu
-    sleep 1
+    keep z_start "$START"
+    keep z_usable "$USABLE"
+    local enter
+    # shellcheck disable=SC2086 # a region and a condition, words of their own
+    enter=$(watch_screen --window "$WID" $Z_MENU_SHOWN -- xdotool key --window "$WID" Return)
+    keep z_enter "$enter"
+    keep z_menu_at "$(sum "$USABLE" "$enter")"
+    echo "  zefowin  start-up: first picture $START ms (median of $STARTS), title taking keys $USABLE ms ($USABLES), Enter to the main menu $enter ms"
     xdotool mousemove --window "$WID" 600 380 2>/dev/null # the pointer over the menu's background
     sleep 1
     measure zefowin "$zpid"
     report zefowin "menu, pointer in the window"
-    Z_MENU[$round]=$M_CPU Z_MENU_X[$round]=$M_X Z_MENU_CS[$round]=$M_CS
+    keep z_menu "$M_CPU"
+    keep z_menu_x "$M_X"
+    keep z_menu_cs "$M_CS"
+    presses "$Z_FOCUS" Tab "$Z_FOCUS" shift+Tab
+    keep z_key "$TIMED"
+    echo "  zefowin  key to screen at the menu (Tab, shift+Tab): $TIMED ms (median of $TIMES)"
     keys alt+n B e n c h
     # A mouse button held down on the exercise list, as a child holds a switch or a button.
     xdotool mousemove --window "$WID" 90 248 mousedown 1 2>/dev/null
     measure zefowin "$zpid"
     xdotool mouseup 1 2>/dev/null
     report zefowin "menu, button held"
-    Z_HELD[$round]=$M_CPU Z_HELD_CS[$round]=$M_CS
+    keep z_held "$M_CPU"
+    keep z_held_cs "$M_CS"
     sleep 0.5
-    keys F10
-    sleep 2
+    watch_screen --window "$WID" 0 0 640 400 changed:20000 -- xdotool key --window "$WID" F10 >/dev/null
+    sleep 1
     measure zefowin "$zpid"
     report zefowin "balloon game"
-    Z_BALL[$round]=$M_CPU Z_BALL_X[$round]=$M_X Z_BALL_CS[$round]=$M_CS Z_BALL_FPS[$round]=$M_FPS
+    keep z_ball "$M_CPU"
+    keep z_ball_x "$M_X"
+    keep z_ball_cs "$M_CS"
+    keep z_ball_fps "$M_FPS"
+    escapes "$Z_QUIT" n
+    keep z_esc_ball "$TIMED"
+    echo "  zefowin  Esc to the quit question, balloon game: $TIMED ms (median of $TIMES)"
     keys Escape s
     sleep 1
     keys 2
     click 90 248
-    keys F10
-    sleep 2
+    watch_screen --window "$WID" 0 0 640 400 changed:20000 -- xdotool key --window "$WID" F10 >/dev/null
+    sleep 1
     measure zefowin "$zpid"
     report zefowin "shooting range"
-    Z_RANGE[$round]=$M_CPU Z_RANGE_X[$round]=$M_X Z_RANGE_CS[$round]=$M_CS
-    Z_RANGE_FPS[$round]=$M_FPS
-    keys Escape s
-    sleep 1
-    Z_PEAK[$round]=$(peak_mb "$zpid")
-    keys Escape s
-    sleep 1
+    keep z_range "$M_CPU"
+    keep z_range_x "$M_X"
+    keep z_range_cs "$M_CS"
+    keep z_range_fps "$M_FPS"
+    escapes "$Z_QUIT" n
+    keep z_esc_range "$TIMED"
+    echo "  zefowin  Esc to the quit question, shooting range: $TIMED ms (median of $TIMES)"
+    keep z_peak "$(peak_mb "$zpid")"
     stop "$zpid"
 }
 
-# ----- tuxtype, windowed, no sound, its settings in a folder of its own --------------------------
+# ----- tuxtype, windowed 640 by 480, its settings in a folder of its own -------------------------
 mkdir -p "$work/tux"
 # A copy of the program: the installed one is setgid, and the loader ignores LD_PRELOAD there.
 cp "$tuxtype" "$work/tux/tuxtype"
 
-# One tuxtype session of a round: sets the T_* figures of round $round.
+# Where tuxtype's screens show: the lit item's yellow letters on the main menu's first and second
+# items; the white letters of "Paused!" and of the two lines at the bottom over the game (with
+# sound or without, the pause screen shows other things between them; a falling fish's word
+# may cross one of the two, never both).
+T_FIRST="245 115 125 25 colour:FEFE01:40"
+T_SECOND="245 175 125 25 colour:FEFE01:40"
+T_PAUSED="250 66 140 30 colour:FEFEFE:500 90 395 460 50 colour:FEFEFE:700"
+
+# One tuxtype session of a round and mode: sets the tuxtype figures of round $round.
 tuxtype_session() {
-    starts tuxtype "$work/tux" env HOME="$work/tux" ./tuxtype --window --nosound
+    if [ "$mode" = sound ]; then
+        starts tuxtype "$T_FIRST" "$work/tux" env HOME="$work/tux" SDL_AUDIODRIVER=dummy ./tuxtype --window
+    else
+        starts tuxtype "$T_FIRST" "$work/tux" env HOME="$work/tux" ./tuxtype --window --nosound
+    fi
     local tpid=$PID
-    echo "  tuxtype  start-up, exec to the first picture: $START ms (median of $STARTS)"
-    T_START[$round]=$START
     WID=$(find_window)
-    sleep 2
+    keep t_start "$START"
+    keep t_usable "$USABLE"
+    echo "  tuxtype  start-up: first picture $START ms (median of $STARTS), menu taking keys $USABLE ms ($USABLES)"
     xdotool mousemove --window "$WID" 600 200 2>/dev/null # the pointer over the menu's background
     sleep 1
     measure tuxtype "$tpid"
     report tuxtype "menu, pointer in the window"
-    T_MENU[$round]=$M_CPU T_MENU_X[$round]=$M_X T_MENU_CS[$round]=$M_CS
+    keep t_menu "$M_CPU"
+    keep t_menu_x "$M_X"
+    keep t_menu_cs "$M_CS"
+    presses "$T_SECOND" Down "$T_FIRST" Up
+    keep t_key "$TIMED"
+    echo "  tuxtype  key to screen at the menu (Down, Up): $TIMED ms (median of $TIMES)"
     keys Return Return Return # Fish Cascade, easy, the first word list
     sleep 2
     measure tuxtype "$tpid"
     report tuxtype "Fish Cascade game"
-    T_GAME[$round]=$M_CPU T_GAME_X[$round]=$M_X T_GAME_CS[$round]=$M_CS T_GAME_FPS[$round]=$M_FPS
-    T_PEAK[$round]=$(peak_mb "$tpid")
+    keep t_game "$M_CPU"
+    keep t_game_x "$M_X"
+    keep t_game_cs "$M_CS"
+    keep t_game_fps "$M_FPS"
+    escapes "$T_PAUSED" space
+    keep t_esc "$TIMED"
+    echo "  tuxtype  Esc to the pause screen, Fish Cascade: $TIMED ms (median of $TIMES)"
+    keep t_peak "$(peak_mb "$tpid")"
     stop "$tpid"
 }
 
-echo "compare: zefowin and tuxtype side by side on $DISPLAY, $rounds rounds in alternating order, ${secs} s a measurement"
-declare -a Z_START Z_MENU Z_MENU_X Z_MENU_CS Z_HELD Z_HELD_CS Z_BALL Z_BALL_X Z_BALL_CS Z_BALL_FPS \
-    Z_RANGE Z_RANGE_X Z_RANGE_CS Z_RANGE_FPS Z_PEAK \
-    T_START T_MENU T_MENU_X T_MENU_CS T_GAME T_GAME_X T_GAME_CS T_GAME_FPS T_PEAK
+echo "compare: zefowin and tuxtype side by side on $DISPLAY, $rounds rounds in alternating order, with sound and without, ${secs} s a measurement"
+echo "  $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq 1 "$rounds"); do
-    if [ $((round % 2)) = 1 ]; then
-        echo "round $round: zefowin, then tuxtype"
-        zefowin_session
-        tuxtype_session
-    else
-        echo "round $round: tuxtype, then zefowin"
-        tuxtype_session
-        zefowin_session
-    fi
+    for mode in sound silent; do
+        if [ $((round % 2)) = 1 ]; then
+            echo "round $round, $mode: zefowin, then tuxtype"
+            zefowin_session
+            tuxtype_session
+        else
+            echo "round $round, $mode: tuxtype, then zefowin"
+            tuxtype_session
+            zefowin_session
+        fi
+    done
 done
 
-# The ratios of each round, then their spread.
-declare -a R_MENU R_MENU_X R_BALL R_BALL_X R_RANGE R_RANGE_X R_MENU_CS R_START R_PEAK
-for r in $(seq 1 "$rounds"); do
-    R_MENU[$r]=$(ratio "${Z_MENU[$r]}" "${T_MENU[$r]}")
-    R_MENU_X[$r]=$(ratio "$(sum "${Z_MENU[$r]}" "${Z_MENU_X[$r]}")" "$(sum "${T_MENU[$r]}" "${T_MENU_X[$r]}")")
-    R_BALL[$r]=$(ratio "${Z_BALL[$r]}" "${T_GAME[$r]}")
-    R_BALL_X[$r]=$(ratio "$(sum "${Z_BALL[$r]}" "${Z_BALL_X[$r]}")" "$(sum "${T_GAME[$r]}" "${T_GAME_X[$r]}")")
-    R_RANGE[$r]=$(ratio "${Z_RANGE[$r]}" "${T_GAME[$r]}")
-    R_RANGE_X[$r]=$(ratio "$(sum "${Z_RANGE[$r]}" "${Z_RANGE_X[$r]}")" "$(sum "${T_GAME[$r]}" "${T_GAME_X[$r]}")")
-    R_MENU_CS[$r]=$(ratio "${Z_MENU_CS[$r]}" "${T_MENU_CS[$r]}")
-    R_START[$r]=$(ratio "${Z_START[$r]}" "${T_START[$r]}")
-    R_PEAK[$r]=$(ratio "${Z_PEAK[$r]}" "${T_PEAK[$r]}")
+line() { printf '  %-44s %-34s %s\n' "$1" "$2" "$3"; }
+# ratios A B: the rounds' ratios of figure A to figure B; ratios_x A AX B BX: the same with
+# each program's X server share added.
+ratios() {
+    local r
+    for r in $(seq 1 "$rounds"); do ratio "${V[$mode|$1|$r]}" "${V[$mode|$2|$r]}"; echo; done
+}
+ratios_x() {
+    local r
+    for r in $(seq 1 "$rounds"); do
+        ratio "$(sum "${V[$mode|$1|$r]}" "${V[$mode|$2|$r]}")" "$(sum "${V[$mode|$3|$r]}" "${V[$mode|$4|$r]}")"
+        echo
+    done
+}
+for mode in sound silent; do
+    if [ "$mode" = sound ]; then
+        echo "with sound (SDL's dummy audio device), figures over $rounds rounds, minimum / median / maximum:"
+    else
+        echo "without sound, figures over $rounds rounds, minimum / median / maximum:"
+    fi
+    line "start-up to the first picture, ms" "zefowin $(over z_start | spread)" "tuxtype $(over t_start | spread)"
+    line "start-up to a usable screen, ms" "zefowin $(over z_usable | spread)" "tuxtype $(over t_usable | spread)"
+    line "zefowin: Enter at the title to the menu, ms" "$(over z_enter | spread)" "so the main menu at $(over z_menu_at | spread)"
+    line "key to screen at the menu, ms" "zefowin $(over z_key | spread)" "tuxtype $(over t_key | spread)"
+    line "Esc to the quit question / pause, ms" "balloons $(over z_esc_ball | spread)" "range $(over z_esc_range | spread)   tuxtype $(over t_esc | spread)"
+    line "menu, % of a core" "zefowin $(over z_menu | spread)" "tuxtype $(over t_menu | spread)"
+    line "menu, X server's %" "zefowin $(over z_menu_x | spread)" "tuxtype $(over t_menu_x | spread)"
+    line "menu, switches/s" "zefowin $(over z_menu_cs | spread)" "tuxtype $(over t_menu_cs | spread)"
+    line "menu with a button held, %" "zefowin $(over z_held | spread)" "switches/s $(over z_held_cs | spread)"
+    line "game, % of a core" "balloons $(over z_ball | spread)" "range $(over z_range | spread)   tuxtype $(over t_game | spread)"
+    line "game, X server's %" "balloons $(over z_ball_x | spread)" "range $(over z_range_x | spread)   tuxtype $(over t_game_x | spread)"
+    line "game, frames/s" "balloons $(over z_ball_fps | spread)" "range $(over z_range_fps | spread)   tuxtype $(over t_game_fps | spread)"
+    line "game, switches/s" "balloons $(over z_ball_cs | spread)" "range $(over z_range_cs | spread)   tuxtype $(over t_game_cs | spread)"
+    line "peak memory, MB" "zefowin $(over z_peak | spread)" "tuxtype $(over t_peak | spread)"
+    echo "  ratios zefowin / tuxtype, minimum / median / maximum (below 1: zefowin uses or waits less):"
+    line "start-up to the first picture" "$(ratios z_start t_start | spread)" ""
+    line "start-up to a usable screen" "$(ratios z_usable t_usable | spread)" ""
+    line "start-up to the main menu" "$(ratios z_menu_at t_usable | spread)" ""
+    line "key to screen at the menu" "$(ratios z_key t_key | spread)" ""
+    line "Esc to the dialog, balloon game" "$(ratios z_esc_ball t_esc | spread)" ""
+    line "Esc to the dialog, shooting range" "$(ratios z_esc_range t_esc | spread)" ""
+    line "menu, the process alone" "$(ratios z_menu t_menu | spread)" ""
+    line "menu, with its X server" "$(ratios_x z_menu z_menu_x t_menu t_menu_x | spread)" ""
+    line "balloon game, the process alone" "$(ratios z_ball t_game | spread)" ""
+    line "balloon game, with its X server" "$(ratios_x z_ball z_ball_x t_game t_game_x | spread)" ""
+    line "shooting range, the process alone" "$(ratios z_range t_game | spread)" ""
+    line "shooting range, with its X server" "$(ratios_x z_range z_range_x t_game t_game_x | spread)" ""
+    line "context switches, menu" "$(ratios z_menu_cs t_menu_cs | spread)" ""
+    line "peak memory" "$(ratios z_peak t_peak | spread)" ""
 done
-line() { printf '  %-34s %-20s %s\n' "$1" "$2" "$3"; }
-echo "figures over $rounds rounds, minimum / median / maximum:"
-line "menu, % of a core" "zefowin $(spread "${Z_MENU[@]}")" "tuxtype $(spread "${T_MENU[@]}")"
-line "menu, X server's %" "zefowin $(spread "${Z_MENU_X[@]}")" "tuxtype $(spread "${T_MENU_X[@]}")"
-line "menu, switches/s" "zefowin $(spread "${Z_MENU_CS[@]}")" "tuxtype $(spread "${T_MENU_CS[@]}")"
-line "menu with a button held, %" "zefowin $(spread "${Z_HELD[@]}")" "switches/s $(spread "${Z_HELD_CS[@]}")"
-line "game, % of a core" "balloons $(spread "${Z_BALL[@]}")" "range $(spread "${Z_RANGE[@]}")   tuxtype $(spread "${T_GAME[@]}")"
-line "game, X server's %" "balloons $(spread "${Z_BALL_X[@]}")" "range $(spread "${Z_RANGE_X[@]}")   tuxtype $(spread "${T_GAME_X[@]}")"
-line "game, frames/s" "balloons $(spread "${Z_BALL_FPS[@]}")" "range $(spread "${Z_RANGE_FPS[@]}")   tuxtype $(spread "${T_GAME_FPS[@]}")"
-line "game, switches/s" "balloons $(spread "${Z_BALL_CS[@]}")" "range $(spread "${Z_RANGE_CS[@]}")   tuxtype $(spread "${T_GAME_CS[@]}")"
-line "start-up to the first picture, ms" "zefowin $(spread "${Z_START[@]}")" "tuxtype $(spread "${T_START[@]}")"
-line "peak memory, MB" "zefowin $(spread "${Z_PEAK[@]}")" "tuxtype $(spread "${T_PEAK[@]}")"
-echo "ratios zefowin / tuxtype, minimum / median / maximum (below 1: zefowin uses less):"
-line "menu, the process alone" "$(spread "${R_MENU[@]}")" ""
-line "menu, with its X server" "$(spread "${R_MENU_X[@]}")" ""
-line "balloon game, the process alone" "$(spread "${R_BALL[@]}")" ""
-line "balloon game, with its X server" "$(spread "${R_BALL_X[@]}")" ""
-line "shooting range, the process alone" "$(spread "${R_RANGE[@]}")" ""
-line "shooting range, with its X server" "$(spread "${R_RANGE_X[@]}")" ""
-line "context switches, menu" "$(spread "${R_MENU_CS[@]}")" ""
-line "start-up to the first picture" "$(spread "${R_START[@]}")" ""
-line "peak memory" "$(spread "${R_PEAK[@]}")" ""
-echo "  the shooting range moves less than tuxtype's game: it presents $(median "${Z_RANGE_FPS[@]}") frames a second"
-echo "  against $(median "${T_GAME_FPS[@]}"), so its share is no like-for-like comparison (the balloon game's is closer: $(median "${Z_BALL_FPS[@]}"))."
+echo "  load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 
 if [ "${BENCH_SKIP_INPROCESS:-0}" != 1 ]; then
     echo "in-process figures under the same X server:"

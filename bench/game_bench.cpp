@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "bench/plain_reporter.h"
 #include "game/libgame.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
@@ -116,10 +118,6 @@ struct Installation {
         std::filesystem::copy(ZEFO_SOURCE_DIR "/data", ".",
                               std::filesystem::copy_options::recursive);
         TempFolder::Write("config.ini", "[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=0\r\nAUDIO=0\r\n");
-        ShortString dir;
-        GetProgramDir(dir);
-        std::filesystem::copy_file(ZEFO_SOURCE_DIR "/data/bold.fon", dir.Str() + "bold.fon",
-                                   std::filesystem::copy_options::overwrite_existing);
         App = new TApp("ZEFO.STR", 2);
         InitAudio();
     }
@@ -210,9 +208,47 @@ void BM_RunningGame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningGame)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The game loads its font from the folder of its executable. So that the build tree stays as
+// built, the bench runs a copy of itself from a temporary folder with the font beside it, and
+// removes the folder afterwards. Returns the copy's exit code, or -1 when this is the copy.
+int RunFromCopy(char** argv) {
+    if (std::getenv("GAME_BENCH_COPY")) return -1;
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/game-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("game_bench: a temporary folder");
+        return 1;
+    }
+    const fs::path copy = fs::path(folder) / "game_bench";
+    std::error_code error;
+    fs::copy_file("/proc/self/exe", copy, error);
+    if (!error)
+        fs::copy_file(ZEFO_SOURCE_DIR "/data/bold.fon", fs::path(folder) / "bold.fon", error);
+    if (!error) fs::permissions(copy, fs::perms::owner_all, error);
+    int code = 1;
+    if (error) {
+        std::fprintf(stderr, "game_bench: cannot copy itself to %s: %s\n", folder,
+                     error.message().c_str());
+    } else {
+        setenv("GAME_BENCH_COPY", "1", 1);
+        const pid_t child = fork();
+        if (child == 0) {
+            execv(copy.c_str(), argv);
+            std::perror("game_bench: running the copy");
+            _exit(127);
+        }
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            code = WEXITSTATUS(status);
+    }
+    fs::remove_all(folder, error);
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int code = RunFromCopy(argv); code >= 0) return code;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "game_bench: no DISPLAY, so the dummy video driver: presenting "
                              "costs nothing there (run it under Xvfb, as compare.sh does)\n");
@@ -222,7 +258,8 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    PlainReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/plain_reporter.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    PlainReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,44 @@
+// A console reporter that prints every figure as a plain number: Google Benchmark's own prints
+// counters with SI suffixes (a share of 0.00121 % as "1.20872m"), which reads wrongly.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+// V with about four significant figures, never in exponent form or with a suffix: 1235,
+// 1.209, 0.001209; a whole number as it is: 160.
+inline std::string PlainNumber(double v) {
+    if (!std::isfinite(v)) return std::to_string(v);
+    int decimals = 0;
+    if (v != std::floor(v)) decimals = 3 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    if (decimals < 0) decimals = 0;
+    if (decimals > 6) decimals = 6;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+class PlainReporter : public benchmark::ConsoleReporter {
+public:
+    PlainReporter() : ConsoleReporter(OO_None) {}
+
+protected:
+    void PrintHeader(const Run&) override {}
+    void PrintRunData(const Run& run) override {
+        std::string line = run.benchmark_name();
+        if (run.error_occurred) {
+            std::printf("%s  ERROR: %s\n", line.c_str(), run.error_message.c_str());
+            return;
+        }
+        const char* unit = benchmark::GetTimeUnitString(run.time_unit);
+        line += "  time " + PlainNumber(run.GetAdjustedRealTime()) + " " + unit;
+        line += ", processor " + PlainNumber(run.GetAdjustedCPUTime()) + " " + unit;
+        line += ", iterations " + std::to_string(run.iterations);
+        for (const auto& [name, counter] : run.counters)
+            line += ", " + name + " " + PlainNumber(counter.value);
+        if (!run.report_label.empty()) line += "  (" + run.report_label + ")";
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+};
