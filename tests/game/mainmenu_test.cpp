@@ -60,6 +60,23 @@ protected:
         return r;
     }
     static std::string Exercise(int kind) { return Settings.Exercise(kind).Get().Str(); }
+    // Starts a game from a new main menu (F10, or "d" for the demonstration), runs the checks
+    // before a game, closes each of the notices they show with Esc, and gives their texts.
+    std::vector<std::string> StartFromTheMenu(bool demo, size_t notices) {
+        auto* menu = new TMainMenu();
+        if (demo)
+            Script.Char('d');
+        else
+            Script.Key(SDLK_F10);
+        EXPECT_EQ(menu->Run(), cmStart);
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < notices; ++i)
+            Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
+        CheckBeforeStart(*menu);
+        delete menu;
+        EXPECT_TRUE(Script.Finished());
+        return shown;
+    }
     std::string ExtraMessages() const override {
         // Then the texts of the dialogs the menu opens, the users' and results' menus, and those
         // of the switch set-up.
@@ -521,19 +538,7 @@ TEST_F(MainMenu, ChecksBeforeAGame) {
         if (c.EffectsDir) std::filesystem::create_directory("EFFECTS");
         if (c.VoiceDir) std::filesystem::create_directory("VOICE");
 
-        auto* menu = new TMainMenu();
-        if (c.Demo)
-            Script.Char('d');
-        else
-            Script.Key(SDLK_F10);
-        EXPECT_EQ(menu->Run(), cmStart);
-        std::vector<std::string> shown;
-        for (size_t i = 0; i < c.Notices.size(); ++i)
-            Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
-        CheckBeforeStart(*menu);
-        delete menu;
-        EXPECT_TRUE(Script.Finished());
-        EXPECT_EQ(shown, c.Notices);
+        EXPECT_EQ(StartFromTheMenu(c.Demo, c.Notices.size()), c.Notices);
         EXPECT_EQ(StartRequested, c.Start);
         EXPECT_EQ(Settings.EffectsOn, c.EffectsAfter);
         EXPECT_EQ(Settings.VoiceOn, c.VoiceAfter);
@@ -575,19 +580,7 @@ TEST_F(MainMenu, ASwitchThatIsNotThereRefusesTheStart) {
         Settings.InputMode = 2;
         Settings.SwitchDriver = ShortString(c.Driver);
         Settings.SwitchParams = ShortString(c.Params);
-        auto* menu = new TMainMenu();
-        if (c.Demo)
-            Script.Char('d');
-        else
-            Script.Key(SDLK_F10);
-        EXPECT_EQ(menu->Run(), cmStart);
-        std::vector<std::string> shown;
-        for (size_t i = 0; i < c.Notices.size(); ++i)
-            Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
-        CheckBeforeStart(*menu);
-        delete menu;
-        EXPECT_TRUE(Script.Finished());
-        EXPECT_EQ(shown, c.Notices);
+        EXPECT_EQ(StartFromTheMenu(c.Demo, c.Notices.size()), c.Notices);
         EXPECT_EQ(StartRequested, c.Start);
         if (Script.TimedOut()) break;
     }
