@@ -285,6 +285,9 @@ void TNumberField::SetRange(int32_t min, int32_t max, int32_t step) {
     Min = min;
     Max = max;
     Step = step;
+    // The text holds the longest number of the new range (an exercise grown from 9 items to 12
+    // takes "12").
+    MaxLen = NumberLength(min, max);
     Normalize();
 }
 

@@ -301,6 +301,28 @@ TEST_F(NumberFields, NormalizeClampsAndSnapsOntoTheStepsFromMin) {
     EXPECT_EQ(v, 7);
 }
 
+// A range that grows or shrinks after the field was made takes numbers as long as its own: a
+// field made for 1..9 whose range grew to 1..12 takes "12" typed.
+TEST_F(NumberFields, TypedNumbersAreAsLongAsTheRangeSetLast) {
+    struct Case {
+        int32_t max;
+        const char* typed;
+        int32_t want;
+    } cases[] = {{12, "12", 12}, {12, "123", 12}, {100, "100", 100}, {5, "12", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Value = 3;
+        Make(1, 9, 1);
+        N->SetRange(1, c.max, 1);
+        D->SetCurrent(N);
+        Script.Key(SDLK_DELETE).Text(c.typed).Enter().Hold(1).PostCommand(cmClose);
+        D->Run();
+        EXPECT_EQ(Value, c.want);
+        delete D;
+        D = nullptr;
+    }
+}
+
 TEST_F(NumberFields, ButtonsSitAtTheEndsAndJoinTheOwnerBeforeTheRun) {
     Make(1, 12, 1);
     EXPECT_EQ(N->Bounds.X1, 115);
