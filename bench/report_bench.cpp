@@ -2,7 +2,8 @@
 // child, on the bundled message file and fonts: what "Vedi" costs (the report written in the
 // screen layout, loaded into the help dialog's viewer, erased) and what "Stampa" costs (the
 // report written in the print layout and read back line by line, then also with every line
-// handed to the print spooler, a stand-in "lp" that discards its input).
+// handed to the print spooler, a stand-in "lp" that discards its input; the printer's blocks and
+// the spool file it keeps for a retry are counted with it).
 //
 // Each size is measured as processor time of the whole process (CLOCK_PROCESS_CPUTIME_ID; the
 // spooler's own is not counted), so the figures hold on a busy machine: records per second and

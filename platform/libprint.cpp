@@ -1,11 +1,15 @@
 // The printer as a text device over the print spooler.
 #include "platform/libprint.h"
 
+#include "platform/libfile.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,37 +42,9 @@ int ReapChild(pid_t pid, int timeoutMs) {
     return -1;
 }
 
-// In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void RunSpooler(int input, int statusFd, int fdLimit) {
-    signal(SIGPIPE, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (dup2(input, 0) < 0) {
-        const int e = errno;
-        (void)!write(statusFd, &e, sizeof e);
-        _exit(127);
-    }
-    // The spooler's receipt ("request id is ...") is of no use to the player.
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, 1);
-        if (devNull > 2) close(devNull);
-    }
-    // Nothing of the program but its standard error reaches the spooler.
-    for (int fd = 3; fd < fdLimit; ++fd)
-        if (fd != statusFd) close(fd);
-    char* const argv[] = {const_cast<char*>(PrinterProgram), nullptr};
-    execvp(PrinterProgram, argv);
-    const int e = errno;
-    (void)!write(statusFd, &e, sizeof e);
-    _exit(127);
-}
-
-// Latin-1 text as UTF-8: bytes below 128 stay, every other byte becomes its two-byte form.
-std::string Latin1ToUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
+// Appends Latin-1 Text to Out as UTF-8: bytes below 128 stay, every other byte becomes its
+// two-byte form.
+void AppendUtf8(const std::string& text, std::string& out) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80) {
@@ -78,50 +54,110 @@ std::string Latin1ToUtf8(const std::string& text) {
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return out;
+}
+
+// Writes all of Data to the file Fd; false on any failure.
+bool WriteAllTo(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
+
+void TPrinter::TSpool::Append(const std::string& bytes) {
+    Held += bytes;
+    if (Held.size() >= BlockSize && !NoFile) Store();
+}
+
+// Moves the held bytes into the spool file, made at the first block: an unnamed file of the
+// program's own in the current folder, which nothing else can open and which goes with its
+// descriptor. Where it cannot be made or written, the bytes stay held from then on.
+void TPrinter::TSpool::Store() {
+    if (File < 0) {
+        File = OpenRegularFile(ResolvePath("."), O_RDWR | O_TMPFILE | O_NOFOLLOW, 0600);
+        if (File < 0) {
+            NoFile = true;
+            return;
+        }
+    }
+    if (!WriteAllTo(File, Held.data(), Held.size())) {
+        // What a short write left past FileBytes is never read: the bytes stay held.
+        NoFile = true;
+        return;
+    }
+    FileBytes += static_cast<off_t>(Held.size());
+    Held.clear();
+}
+
+template <class F> bool TPrinter::TSpool::Replay(F take) {
+    std::string block(BlockSize, '\0');
+    for (off_t at = 0; at < FileBytes;) {
+        const auto want = static_cast<size_t>(std::min<off_t>(FileBytes - at, BlockSize));
+        const ssize_t n = pread(File, block.data(), want, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || !take(block.data(), static_cast<size_t>(n))) return false;
+        at += n;
+    }
+    return Held.empty() || take(Held.data(), Held.size());
+}
+
+void TPrinter::TSpool::Clear() {
+    if (File >= 0) close(File);
+    File = -1;
+    NoFile = false;
+    FileBytes = 0;
+    std::string().swap(Held);
+}
 
 TPrinter::~TPrinter() {
     Stop(true);
 }
 
 bool TPrinter::Start() {
-    int data[2], status[2];
+    int data[2];
     if (pipe2(data, O_CLOEXEC) != 0) return false;
-    if (pipe2(status, O_CLOEXEC) != 0) {
-        close(data[0]);
-        close(data[1]);
-        return false;
-    }
-    const long maxFd = sysconf(_SC_OPEN_MAX);
-    const int fdLimit = maxFd > 0 && maxFd < 4096 ? static_cast<int>(maxFd) : 4096;
-    const pid_t pid = fork();
-    if (pid == 0) RunSpooler(data[0], status[1], fdLimit);
+    // Started without copying the program (no fork): the spooler gets the pipe as its input,
+    // its receipt ("request id is ...") goes to /dev/null as it is of no use to the player,
+    // nothing of the program but its standard error reaches it, and SIGPIPE and the signal
+    // mask are as for any new program.
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attrs;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, data[0], 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&files, 3);
+    posix_spawnattr_init(&attrs);
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attrs, &none);
+    posix_spawnattr_setsigdefault(&attrs, &pipeSignal);
+    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* const argv[] = {const_cast<char*>(PrinterProgram), nullptr};
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, PrinterProgram, &files, &attrs, argv, environ);
+    posix_spawnattr_destroy(&attrs);
+    posix_spawn_file_actions_destroy(&files);
     close(data[0]);
-    close(status[1]);
-    if (pid < 0) {
+    if (failed != 0) {
         close(data[1]);
-        close(status[0]);
         return false;
     }
-    // The status pipe closes without a word when exec succeeded; otherwise it carries errno.
-    int execError = 0;
-    ssize_t n;
-    while ((n = read(status[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
-    close(status[0]);
     Pid = pid;
     Fd = data[1];
-    if (n > 0) {
-        Stop(false);
-        return false;
-    }
     fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) | O_NONBLOCK);
     // The new job first takes the lines that a lost job had taken.
-    for (const std::string& line : Sent)
-        if (!Send(line)) return false;
+    if (!Taken.Replay([this](const char* bytes, size_t size) { return Send(bytes, size); })) {
+        Stop(true);
+        return false;
+    }
     return true;
 }
 
@@ -137,7 +173,7 @@ bool TPrinter::SpoolerAlive() {
     return true;
 }
 
-bool TPrinter::Send(const std::string& bytes) {
+bool TPrinter::Send(const char* bytes, size_t size) {
     if (!SpoolerAlive()) return false;
     // A spooler that has gone away must not end the program through SIGPIPE.
     struct sigaction ignore {
@@ -148,8 +184,8 @@ bool TPrinter::Send(const std::string& bytes) {
     const int64_t deadline = NowMs() + WriteTimeoutMs;
     size_t done = 0;
     bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t w = write(Fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t w = write(Fd, bytes + done, size - done);
         if (w > 0) {
             done += static_cast<size_t>(w);
             continue;
@@ -171,22 +207,34 @@ bool TPrinter::Send(const std::string& bytes) {
     return ok;
 }
 
+// Hands the gathered bytes to the spooler.
+bool TPrinter::Flush() {
+    const bool ok = Out.empty() || Send(Out.data(), Out.size());
+    Out.clear();
+    return ok;
+}
+
 bool TPrinter::WriteLine(const ShortString& line) {
     if (Pid < 0 && !Start()) return false;
-    const std::string bytes = Latin1ToUtf8(line.Str()) + "\n";
-    if (!Send(bytes)) return false;
-    Sent.push_back(bytes);
+    Line.clear();
+    AppendUtf8(line.Str(), Line);
+    Line += '\n';
+    Out += Line;
+    // A line that completes a block is taken only when the block reached the spooler.
+    if (Out.size() >= BlockSize && !Flush()) return false;
+    Taken.Append(Line);
     return true;
 }
 
 bool TPrinter::Finish() {
     if (Pid < 0 && !Start()) return false;
+    if (!Flush()) return false;
     close(Fd);
     Fd = -1;
     const int status = ReapChild(Pid, FinishTimeoutMs);
     Pid = -1;
     if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    Sent.clear();
+    Taken.Clear();
     return true;
 }
 
@@ -194,6 +242,7 @@ void TPrinter::Stop(bool cancel) {
     if (Pid > 0 && cancel) kill(Pid, SIGTERM);
     if (Fd >= 0) close(Fd);
     Fd = -1;
+    Out.clear();
     if (Pid > 0) ReapChild(Pid, 2000);
     Pid = -1;
 }

@@ -6,17 +6,23 @@
 // stops printing at the first byte that is not UTF-8, and ignores a declared charset), so every
 // line is handed over converted to UTF-8.
 //
+// Lines are handed to the spooler in blocks (BlockSize bytes), not one by one: a write that
+// fails therefore fails at the line that completes a block, or at Finish, which hands over what
+// is left.
+//
 // A write fails when the spooler cannot be started (also when there is none), when it has ended
 // before its input did, or when the pipe takes no more within a time limit. A job whose spooler
 // failed is lost whole, so the next write after a failure starts a new spooler and first hands
 // it every line that the lost job had taken: writing the same line again after a failure
 // therefore prints the report without a gap. Finish ends the job and fails when the spooler
 // does not end successfully; calling it again after a failure runs the whole job once more.
+// The lines a job has taken are kept for that in a spool file of the program's own, an unnamed
+// file in the current folder (beside the report it prints), which vanishes when it is closed,
+// even when the program is killed; where no such file can be made they are kept in memory.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
-#include <vector>
 
 #include "platform/libstr.h"
 
@@ -41,13 +47,38 @@ public:
     int WriteTimeoutMs = 10000;
     int FinishTimeoutMs = 30000;
 
+    // Bytes gathered before they go to the pipe or to the spool file.
+    static constexpr size_t BlockSize = 64 * 1024;
+
 private:
+    // The bytes the current job has taken, for a new job after a failure: written to the spool
+    // file in blocks; what the file has not taken (all of it, where there is no file) is Held.
+    class TSpool {
+    public:
+        ~TSpool() { Clear(); }
+        void Append(const std::string& bytes);
+        // Hands every byte taken so far to Take, in order, in blocks; false when Take failed
+        // or the spool file could not be read.
+        template <class F> bool Replay(F take);
+        void Clear();
+
+    private:
+        void Store();
+        int File = -1;       // the spool file, -1 none (yet)
+        bool NoFile = false; // no spool file could be made or written: Held keeps the rest
+        off_t FileBytes = 0; // bytes in the spool file
+        std::string Held;    // bytes taken after the file's
+    };
+
     bool Start();
-    bool Send(const std::string& bytes);
+    bool Flush();
+    bool Send(const char* bytes, size_t size);
     bool SpoolerAlive();
     void Stop(bool cancel);
 
-    std::vector<std::string> Sent; // the lines the current job has taken
-    pid_t Pid = -1;                // the running spooler, -1 none
-    int Fd = -1;                   // the write end of its input pipe
+    TSpool Taken;     // the lines the current job has taken
+    std::string Out;  // taken bytes not yet handed to the spooler
+    std::string Line; // the line being converted
+    pid_t Pid = -1;   // the running spooler, -1 none
+    int Fd = -1;      // the write end of its input pipe
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,28 +115,30 @@ TEST_F(PrintTest, RetryAfterAFailureStartsANewJobWithTheLinesTakenSoFar) {
 }
 
 TEST_F(PrintTest, WriteAfterTheSpoolerEndedEarlyReplaysTheLostLines) {
-    // The first spooler reads one line and ends with an error; the next one records.
+    // The first spooler reads one line and ends with an error; the next one records. The lines
+    // go over in blocks, so the failure shows at a later line, which is written again as after
+    // a yes to the question.
     FakeLp("if [ ! -e \"" + Folder.Path +
            "/failed-once\" ]; then\n"
            "  touch \"" +
            Folder.Path +
-           "/failed-once\"; read x\n"
-           "  touch \"" +
-           Folder.Path +
-           "/ended\"; exit 1\nfi\n"
+           "/failed-once\"; read x; exit 1\nfi\n"
            "cat >> \"" +
            Folder.Path + "/printed.txt\"");
     TPrinter p;
-    ASSERT_TRUE(p.WriteLine("uno"));
-    // Wait until the first spooler has read its line and ended.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(Folder.Path + "/ended"); ++i)
-        usleep(5000);
-    usleep(300000); // it ends right after the note
-    EXPECT_FALSE(p.WriteLine("due"));
-    EXPECT_TRUE(p.WriteLine("due")); // the same line again, as after a yes to the question
-    EXPECT_TRUE(p.WriteLine("tre"));
+    std::string expected;
+    int failures = 0;
+    for (int i = 0; i < 20000; ++i) { // far more than the pipe and a block hold
+        const std::string line = "riga " + std::to_string(i) + " citt\xE0 " + std::string(60, 'x');
+        if (!p.WriteLine(line)) {
+            ++failures;
+            ASSERT_TRUE(p.WriteLine(line)) << "line " << i;
+        }
+        expected += "riga " + std::to_string(i) + " citt\xC3\xA0 " + std::string(60, 'x') + "\n";
+    }
+    EXPECT_EQ(failures, 1);
     EXPECT_TRUE(p.Finish());
-    EXPECT_EQ(Printed(), "uno\ndue\ntre\n");
+    EXPECT_EQ(Printed(), expected);
 }
 
 TEST_F(PrintTest, AnUnfinishedJobIsCancelled) {
@@ -156,4 +159,74 @@ TEST_F(PrintTest, SpoolerThatNeverReadsTimesOutInsteadOfHanging) {
     for (int i = 0; i < 2000 && !failed; ++i) // far more than a pipe holds
         failed = !p.WriteLine(line);
     EXPECT_TRUE(failed);
+}
+
+namespace {
+
+// The bytes of the heap in use.
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+} // namespace
+
+TEST_F(PrintTest, ALongJobFailedAtItsEndIsPrintedWholeAgainWithoutKeepingItInMemory) {
+    // 32 MB of report lines; the first spooler takes them all and then fails the job, the next
+    // one records. The second job must get every byte the first took, in order, converted once.
+    // The lines taken wait for that in an unnamed spool file in the current folder, so the
+    // memory stays flat and nothing is left in the folder; where no file can be made there (the
+    // current folder is gone), they wait in memory and the job is printed all the same.
+    const int lineCount = 400000;
+    const auto lineAt = [](int i) {
+        return "     " + std::to_string(i) + " perch\xE9 " + std::string(i % 90, 'a' + i % 26);
+    };
+    for (const bool folderGone : {false, true}) {
+        SCOPED_TRACE(folderGone ? "no spool file" : "spool file");
+        std::filesystem::remove(Folder.Path + "/failed-once");
+        std::filesystem::remove(Folder.Path + "/printed.txt");
+        FakeLp("if [ ! -e \"" + Folder.Path +
+               "/failed-once\" ]; then\n"
+               "  touch \"" +
+               Folder.Path +
+               "/failed-once\"; cat > /dev/null; exit 1\nfi\n"
+               "cat >> \"" +
+               Folder.Path + "/printed.txt\"");
+        const std::string work = Folder.Path + "/work";
+        std::filesystem::create_directory(work);
+        std::filesystem::current_path(work);
+        if (folderGone) std::filesystem::remove(work);
+        {
+            TPrinter p;
+            const size_t heapBefore = HeapInUse();
+            size_t taken = 0;
+            for (int i = 0; i < lineCount; ++i) {
+                const std::string line = lineAt(i);
+                ASSERT_TRUE(p.WriteLine(line)) << "line " << i;
+                taken += line.size() + 2;
+            }
+            // Signed: the heap in use may also shrink meanwhile.
+            const int64_t heapGrowth =
+                static_cast<int64_t>(HeapInUse()) - static_cast<int64_t>(heapBefore);
+            if (!folderGone) {
+                EXPECT_LT(heapGrowth, int64_t{1} << 20) << "after " << taken << " bytes";
+            }
+            EXPECT_FALSE(p.Finish()); // the first job is lost at its end
+            EXPECT_TRUE(p.Finish());  // asked again: the whole job once more
+        }
+        std::filesystem::current_path(Folder.Path);
+        if (!folderGone) {
+            EXPECT_TRUE(std::filesystem::is_empty(work));
+            std::filesystem::remove(work);
+        }
+        std::string expected;
+        for (int i = 0; i < lineCount; ++i) {
+            std::string utf8;
+            for (const char c : lineAt(i))
+                utf8 += c == '\xE9' ? std::string("\xC3\xA9") : std::string(1, c);
+            expected += utf8 + "\n";
+        }
+        const std::string printed = Printed();
+        EXPECT_EQ(printed.size(), expected.size());
+        EXPECT_TRUE(printed == expected);
+    }
 }

@@ -3,7 +3,7 @@
 // printing code and the real `lp`, and must reach the printer whole, as UTF-8 text. Run by
 // cups_test.sh, which starts a private cupsd whose default printer writes each job's text, as
 // CUPS hands it to a printer, to the file named by ZEFO_CUPS_OUTPUT. A job the spooler refuses
-// gets the program's retry question.
+// gets the program's retry question; a long report refused once is printed whole after a yes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,4 +86,44 @@ TEST_F(CupsPrint, ASpoolerThatRefusesTheJobGetsTheRetryQuestion) {
     unsetenv("LPDEST");
     EXPECT_EQ(Seen, (std::vector<std::string>{"Stampa?", "Errore di stampa. Riprovo?", ""}));
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+TEST_F(CupsPrint, ALongReportRefusedOnceIsPrintedWholeAfterYes) {
+    const char* output = std::getenv("ZEFO_CUPS_OUTPUT");
+    if (!output) GTEST_SKIP() << "needs the queue that cups_test.sh sets up";
+    std::filesystem::remove(output); // an earlier test's job
+    // Years of games: far more report than the printing hands over at a time.
+    const uint16_t id = AddUser("Nicol\xF2", Settings);
+    std::vector<zefotest::LogEntry> log;
+    const char* const words[] = {"perch\xE9", "caff\xE8", "pi\xF9", "cos\xEC", "gatto"};
+    for (int game = 0; game < 3000; ++game) {
+        log.push_back({id, GameStart("CITT\xC0", 1, static_cast<uint8_t>(1 + game % 28),
+                                     static_cast<uint8_t>(1 + game / 28 % 12),
+                                     static_cast<uint16_t>(2020 + game / 336), 10, 30)});
+        for (int i = 0; i < 14; ++i)
+            log.push_back({id, Result(static_cast<uint8_t>(2 + i % 3), words[(game + i) % 5])});
+    }
+    WriteLog(log);
+    setenv("LPDEST", "zefo-no-such-queue", 1); // the first job fails: the queue does not exist
+    Type("sE?s?");                             // print, yes; the retry question comes
+    Script.Call([] { unsetenv("LPDEST"); });   // the queue is right again
+    Type("s?XX");                              // yes: printed
+    RunMenu();
+    unsetenv("LPDEST");
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Stampa?", "Errore di stampa. Riprovo?", ""}));
+
+    int error = 0;
+    ASSERT_TRUE(WriteResultsReport(id, ReportPrint, "Nicol\xF2", error));
+    ASSERT_EQ(error, 0);
+    const std::string expected = Utf8(TempFolder::Read("TEMP.$$$"));
+    ASSERT_GT(expected.size(), 1000000u);
+
+    // The spooler prints in the background: wait for the whole job (at most 30 seconds).
+    std::string printed;
+    for (int i = 0; i < 300 && printed.size() < expected.size(); ++i) {
+        usleep(100000);
+        printed = TempFolder::Read(output);
+    }
+    EXPECT_EQ(printed.size(), expected.size());
+    EXPECT_TRUE(printed == expected);
 }
