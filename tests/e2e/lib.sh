@@ -30,7 +30,9 @@ e2e_wait_for() {
     shift
     E2E_WHY=""
     until "$@"; do
-        if [ -f "${E2E_DIR:-}/exit-code" ]; then
+        # The program may have ended just after the look, with what was waited for (its end,
+        # a file it wrote): one more look then, before its end counts as a failure.
+        if [ -f "${E2E_DIR:-}/exit-code" ] && ! "$@"; then
             cat "$E2E_DIR/stderr" >&2
             e2e_fail "the program ended (code $(cat "$E2E_DIR/exit-code")) before $what"
         fi
