@@ -49,18 +49,13 @@ e2e_start_x
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40
 GAME_BACK=48,48,96 # the game palette's entry 7, behind a notice before the first picture
 
-# key K: one key press to the window.
-key() {
-    xdotool key --window "$E2E_WID" "$1"
-}
-
 # A game: the title, the main menu, F10 with the name and exercise of MENU.CFG.
 start_to_menu() {
     rm -f "$E2E_DIR/exit-code"
     e2e_start_game
     e2e_find_window
     e2e_wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
-    key Return
+    e2e_key Return
     e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
 }
 
@@ -70,26 +65,26 @@ cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
 # quit_from_menu N: back in the main menu, Esc and yes to the quit question.
 quit_from_menu() {
     e2e_wait_screen "$1-menu-again" 300 120 $FACE
-    key Escape
+    e2e_key Escape
     e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
-    key s
+    e2e_key s
 }
 
 # full_disk_game N: on the full disk, a game that cannot record its results, then quitting.
 full_disk_game() {
     start_to_menu "$1"
-    key F10
+    e2e_key F10
     # The notice as the game starts, before its first picture.
     e2e_wait_screen "$1-game-notice" 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
-    key Return
+    e2e_key Return
     e2e_wait_screen "$1-game" 5 5 $SKY 5 395 $GRASS
-    key Escape
+    e2e_key Escape
     e2e_wait_screen "$1-game-quit" 230 165 $FACE
-    key s
+    e2e_key s
     quit_from_menu "$1"
     # Quitting: the notice that the settings were not saved, over the last picture.
     e2e_wait_screen "$1-settings-notice" 120 250 $FACE 320 200 $FACE
-    key Return
+    e2e_key Return
     e2e_wait_exit 0
 }
 
@@ -116,15 +111,15 @@ for f in probe cfg; do echo "keep me" >"$E2E_DIR/outside/$f"; done
 ln -s "$E2E_DIR/outside/probe" "$E2E_DISK/TMP.\$\$\$"
 ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/.MENU.CFG.zefo-tmp"
 start_to_menu 2
-key F10
+e2e_key F10
 e2e_wait_screen 2-game 5 5 $SKY 5 395 $GRASS
-key Escape
+e2e_key Escape
 e2e_wait_screen 2-game-quit 230 165 $FACE
-key s
+e2e_key s
 e2e_wait_screen 2-menu-again 300 120 $FACE
-key Escape
+e2e_key Escape
 e2e_wait_screen 2-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
+e2e_key s
 e2e_wait_exit 0
 for f in probe cfg; do
     [ "$(cat "$E2E_DIR/outside/$f")" = "keep me" ] || e2e_fail "the file outside ($f) was written"
@@ -142,11 +137,11 @@ grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || 
 mount -o remount,ro "$E2E_DISK"
 start_to_menu 3
 xdotool key --window "$E2E_WID" alt+n L u c a
-key Escape
+e2e_key Escape
 e2e_wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
-key s
+e2e_key s
 e2e_wait_screen 3-settings-notice 120 250 $FACE 320 200 $FACE
-key Return
+e2e_key Return
 e2e_wait_exit 0
 grep -qx "zefowin: MENU.CFG was not saved (Read-only file system)" "$E2E_DIR/stderr" ||
     { cat "$E2E_DIR/stderr" >&2; e2e_fail "stderr does not name MENU.CFG"; }
@@ -187,24 +182,24 @@ LIST=0,0,0 FOCUSED_ROW=252,84,84
 # report_fails N: Enter on the list's first player gives the notice; OK gives the list back.
 report_fails() {
     e2e_wait_screen "$1-list" 60 150 $LIST 200 75 $FOCUSED_ROW
-    key Return
+    e2e_key Return
     e2e_wait_screen "$1-report-notice" 60 150 $FACE 320 200 $FACE
-    key Return
+    e2e_key Return
     e2e_wait_screen "$1-list-again" 60 150 $LIST 200 75 $FOCUSED_ROW
-    key Escape
+    e2e_key Escape
     e2e_wait_screen "$1-results-again" 500 250 $FACE 320 200 $DIMMED
 }
 start_to_menu 5
-key F9
+e2e_key F9
 e2e_wait_screen 5-results 500 250 $FACE 320 200 $DIMMED
-key v
+e2e_key v
 report_fails 5-view
-key s
+e2e_key s
 report_fails 5-print
-key Escape
+e2e_key Escape
 quit_from_menu 5
 e2e_wait_screen 5-settings-notice 120 250 $FACE 320 200 $FACE
-key Return
+e2e_key Return
 e2e_wait_exit 0
 named_once 'TEMP.\$\$\$' "No space left on device"
 named_once MENU.CFG "No space left on device"
@@ -215,11 +210,11 @@ rm "$E2E_DISK/.filler"
 mkdir "$E2E_DISK/TEMP.\$\$\$"
 start_to_menu 6
 xdotool key --window "$E2E_WID" alt+n L u c a
-key F9
+e2e_key F9
 e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
-key v
+e2e_key v
 report_fails 6-view
-key Escape
+e2e_key Escape
 quit_from_menu 6
 e2e_wait_exit 0
 named_once 'TEMP.\$\$\$' "not a regular file"

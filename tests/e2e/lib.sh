@@ -178,6 +178,29 @@ e2e_wait_exit() {
     [ "$code" = "$expected" ] || { cat "$E2E_DIR/stderr" >&2; e2e_fail "exit code $code, expected $expected"; }
 }
 
+# One key to the window at once, for a step that waits for the screen before the next.
+e2e_key() {
+    xdotool key --window "$E2E_WID" "$1"
+}
+
+# The colour of the frame around the focused control.
+E2E_FOCUS=252,252,84
+# e2e_wait_focus NAME BOX: waits until the focus frame covers BOX (WxH+X+Y), keeping the
+# screenshot NAME.
+e2e_wait_focus() {
+    e2e_wait_for "$1: the focus frame on $2" e2e_focus_covers "$@"
+}
+# e2e_focus_covers NAME BOX: takes the screenshot NAME; true when the box that the focus
+# frame's colour covers in it is BOX (otherwise E2E_WHY says what it covers).
+e2e_focus_covers() {
+    local got=
+    if e2e_shot "$1" 2>/dev/null; then
+        got=$(convert "$E2E_DIR/$1.png" -fill black +opaque "rgb($E2E_FOCUS)" -format '%@' info: 2>/dev/null) || got=
+    fi
+    E2E_WHY="it covers ${got:-nothing}"
+    [ "$got" = "$2" ]
+}
+
 # Sends keys to the window, one at a time with a pause, as a person types.
 e2e_keys() {
     local k

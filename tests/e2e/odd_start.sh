@@ -19,28 +19,12 @@ cleanup() {
 trap cleanup EXIT
 e2e_start_x
 
-# The focus frame's colour, and the boxes (width x height + left + top, window pixels) it covers.
-FOCUS=252,252,84
+# The boxes (width x height + left + top, window pixels) the focus frame covers.
 TITLE_CONTINUE=216x42+398+336 # "Invio Avanti" of the title screen
 MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
 SETUP_CLOSE=22x22+574+46      # the switch set-up's close box
 MENU_SWITCHES=206x42+408+128  # "F6 Sensori", focused again after the set-up
 
-focus_box() {
-    xwd -silent -id "$E2E_WID" 2>/dev/null |
-        convert xwd:- -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null || true
-}
-focus_on() {
-    E2E_WHY="the focus frame covers $(focus_box), expected $1"
-    [ "$(focus_box)" = "$1" ]
-}
-wait_focus() {
-    e2e_wait_for "$1" focus_on "$2"
-    e2e_shot "$1"
-}
-key() {
-    xdotool key --window "$E2E_WID" "$1"
-}
 install() {
     e2e_install "$program" "$data"
     folders+=("$E2E_DIR")
@@ -52,13 +36,13 @@ install
 printf '\r\n' >>"$E2E_DIR/data/SWITCHES.INI"
 e2e_start_game
 e2e_find_window
-wait_focus 01-title "$TITLE_CONTINUE"
-key Return
-wait_focus 02-menu "$MENU_HELP"
-key F6
-wait_focus 03-switch-setup "$SETUP_CLOSE"
-key Escape
-wait_focus 04-menu "$MENU_SWITCHES"
+e2e_wait_focus 01-title "$TITLE_CONTINUE"
+e2e_key Return
+e2e_wait_focus 02-menu "$MENU_HELP"
+e2e_key F6
+e2e_wait_focus 03-switch-setup "$SETUP_CLOSE"
+e2e_key Escape
+e2e_wait_focus 04-menu "$MENU_SWITCHES"
 e2e_close_window
 e2e_wait_exit 0
 [ "$(stat -c %s "$E2E_DIR/data/MENU.CFG")" = 589 ] || e2e_fail "MENU.CFG not written whole"
@@ -84,8 +68,8 @@ damaged_start() {
     set -e
     if [ "$how" = menu ]; then
         e2e_find_window
-        wait_focus "05-title-$how" "$TITLE_CONTINUE"
-        key Return
+        e2e_wait_focus "05-title-$how" "$TITLE_CONTINUE"
+        e2e_key Return
     fi
     e2e_wait_exit 1
     grep -q "fatal error in ZEFO.STR (no text for entry $said), exit code 1" "$E2E_DIR/stderr" ||

@@ -11,61 +11,40 @@ set -euo pipefail
 e2e_begin "$@"
 rm -f "$E2E_DIR/data/MENU.CFG"
 
-# The focus frame's colour, and the boxes (width x height + left + top, window pixels) it
-# covers around the focused control of each screen.
-FOCUS=252,252,84
+# The boxes (width x height + left + top, window pixels) the focus frame covers around the
+# focused control of each screen.
 TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
 TITLE_YES=74x46+46+328        # "Sì" of the title screen's question
 MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
 MENU_YES=74x46+236+328        # "Sì" of the main menu's question
 HELP_VIEWER=566x306+38+58     # the text of the menu's help
 
-# wait_focus NAME BOX: waits until the focus frame covers BOX, keeping the screenshot NAME.
-wait_focus() {
-    e2e_wait_for "$1: the focus frame on $2" focus_covers "$@"
-}
-# focus_covers NAME BOX: takes the screenshot NAME; true when the box that the focus frame's
-# colour covers in it is BOX (otherwise E2E_WHY says what it covers).
-focus_covers() {
-    local got=
-    if e2e_shot "$1" 2>/dev/null; then
-        got=$(convert "$E2E_DIR/$1.png" -fill black +opaque "rgb($FOCUS)" -format '%@' info: 2>/dev/null) || got=
-    fi
-    E2E_WHY="it covers ${got:-nothing}"
-    [ "$got" = "$2" ]
-}
-
-# One key, sent once the screen is ready for it (the program keeps no type-ahead).
-key() {
-    xdotool key --window "$E2E_WID" "$1"
-}
-
 e2e_start_game
 e2e_find_window
-wait_focus 01-title "$TITLE_CONTINUE"
+e2e_wait_focus 01-title "$TITLE_CONTINUE"
 
 # Title screen: Esc, N, Enter, Enter.
-key Escape
-wait_focus 02-title-question "$TITLE_YES"
-key n
-wait_focus 03-title-after-no "$TITLE_CONTINUE"
-key Return
-wait_focus 04-menu "$MENU_HELP"
-key Return
-wait_focus 05-menu-help "$HELP_VIEWER"
-key Escape
-wait_focus 06-menu "$MENU_HELP"
+e2e_key Escape
+e2e_wait_focus 02-title-question "$TITLE_YES"
+e2e_key n
+e2e_wait_focus 03-title-after-no "$TITLE_CONTINUE"
+e2e_key Return
+e2e_wait_focus 04-menu "$MENU_HELP"
+e2e_key Return
+e2e_wait_focus 05-menu-help "$HELP_VIEWER"
+e2e_key Escape
+e2e_wait_focus 06-menu "$MENU_HELP"
 
 # Main menu: the question answered "No", then closed with Esc; Enter opens the help each time.
 for answer in n Escape; do
-    key Escape
-    wait_focus "07-menu-question-$answer" "$MENU_YES"
-    key "$answer"
-    wait_focus "08-menu-after-$answer" "$MENU_HELP"
-    key Return
-    wait_focus "09-menu-help-$answer" "$HELP_VIEWER"
-    key Escape
-    wait_focus "10-menu-$answer" "$MENU_HELP"
+    e2e_key Escape
+    e2e_wait_focus "07-menu-question-$answer" "$MENU_YES"
+    e2e_key "$answer"
+    e2e_wait_focus "08-menu-after-$answer" "$MENU_HELP"
+    e2e_key Return
+    e2e_wait_focus "09-menu-help-$answer" "$HELP_VIEWER"
+    e2e_key Escape
+    e2e_wait_focus "10-menu-$answer" "$MENU_HELP"
 done
 
 # Still running: the window closes it with code 0.

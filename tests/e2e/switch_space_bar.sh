@@ -10,15 +10,11 @@ set -euo pipefail
 e2e_begin "$@"
 e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
 
-DESKTOP=0,0,168 FACE=168,168,168 SKY=84,148,240 GRASS=68,160,40 FOCUS=252,252,84 DOT=0,0,0
+DESKTOP=0,0,168 FACE=168,168,168 SKY=84,148,240 GRASS=68,160,40 FOCUS=$E2E_FOCUS DOT=0,0,0
 MENU="5 5 $DESKTOP 300 120 $FACE"
 LABEL_HIGHLIGHT="rgb(48,48,96)" # the label of the balloon the scan stands on
 QUIT="225 200 $FACE 410 200 $FACE"
 RK_START=1 RK_CORRECT=2 RK_WRONG=3 RK_NO_ANSWER=4
-
-key() {
-    xdotool key --window "$E2E_WID" "$1"
-}
 
 # The kinds of the records in the player's log, in file order (after its 4-byte header: an
 # entry is the player's id, the record's length, then the record, whose first byte is its kind).
@@ -62,28 +58,28 @@ scan_gone() {
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 224,236,252
-key Return
+e2e_key Return
 e2e_wait_screen 02-menu $MENU
 
 # The switches: F6, "Sensori" (the space bar's line is the one chosen), closed with Esc.
-key F6
+e2e_key F6
 e2e_wait_screen 03-switches 195 85 $DOT 195 113 $FACE
-key s
+e2e_key s
 e2e_wait_screen 04-switches-on 195 85 $FACE 195 113 $DOT
-key Escape
+e2e_key Escape
 e2e_wait_screen 05-menu $MENU
 
-key F10
+e2e_key F10
 e2e_wait_screen 06-game 5 5 $SKY 5 395 $GRASS
 e2e_wait_for "the scan on a balloon" scan_shown 07-dart-ready
 log_holds 1 && [ "$(log_kind 1)" = $RK_START ] || e2e_fail "the game's start is not recorded"
 
 # The quit question answered "No" with the space bar.
-key Escape
+e2e_key Escape
 e2e_wait_screen 08-quit-question $QUIT 237 220 $FOCUS
-key Tab
+e2e_key Tab
 e2e_wait_screen 09-quit-no $QUIT 333 220 $FOCUS
-key space
+e2e_key space
 # The game plays on untouched until the balloons time out.
 e2e_wait_for "the log's next record" log_holds 2
 e2e_shot 10-after-no
@@ -94,7 +90,7 @@ kind=$(log_kind 2)
 # A tap in the game throws the dart once the balloons have come back and the scan shows again.
 e2e_wait_for "the balloons leaving" scan_gone 11-balloons-leaving
 e2e_wait_for "the scan on a balloon again" scan_shown 11-dart-ready-again
-key space
+e2e_key space
 e2e_wait_for "the answer's record" log_holds 3
 e2e_shot 12-thrown
 kind=$(log_kind 3)
@@ -102,13 +98,13 @@ kind=$(log_kind 3)
     e2e_fail "the tap in the game recorded kind $kind, not an answer"
 
 # Quit the game and the program.
-key Escape
+e2e_key Escape
 e2e_wait_screen 13-quit-question $QUIT
-key s
+e2e_key s
 e2e_wait_screen 14-menu $MENU
-key Escape
+e2e_key Escape
 e2e_wait_screen 15-menu-quit 420 320 $FACE 320 365 $FACE
-key s
+e2e_key s
 e2e_wait_exit 0
 echo "e2e: the space bar as the switch passed"
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi
