@@ -249,17 +249,5 @@ int RunFromCopy(char** argv) {
 
 int main(int argc, char** argv) {
     if (const int code = RunFromCopy(argv); code >= 0) return code;
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "game_bench: no DISPLAY, so the dummy video driver: presenting "
-                             "costs nothing there (run it under Xvfb, as compare.sh does)\n");
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-    } else {
-        unsetenv("SDL_VIDEODRIVER");
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    PlainReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunDisplayBenchmarks("game_bench", argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // V with about four significant figures, never in exponent form or with a suffix: 1235,
@@ -42,3 +43,21 @@ protected:
         std::fflush(stdout);
     }
 };
+
+// Runs the benchmarks of a program that draws: in the X window of DISPLAY, else on SDL's dummy
+// video driver (where presenting costs nothing, which it says), always with the dummy audio.
+inline int RunDisplayBenchmarks(const char* program, int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "%s: no DISPLAY, so the dummy video driver: presenting costs nothing "
+                             "there (run it under Xvfb, as compare.sh does)\n", program);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    PlainReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -127,17 +127,5 @@ BENCHMARK(BM_WaitTicksShare)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "platform_bench: no DISPLAY, so the dummy video driver: presenting "
-                             "costs nothing there (run it under Xvfb, as compare.sh does)\n");
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-    } else {
-        unsetenv("SDL_VIDEODRIVER");
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    PlainReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunDisplayBenchmarks("platform_bench", argc, argv);
 }
