@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
         c->y = atoi(argv[i + 1]);
         c->w = (unsigned)atoi(argv[i + 2]);
         c->h = (unsigned)atoi(argv[i + 3]);
-        const char* spec = argv[i + 4];
-        if (strncmp(spec, "changed:", 8) == 0) {
+        const char* rule = argv[i + 4];
+        if (strncmp(rule, "changed:", 8) == 0) {
             c->changed = 1;
-            c->count = atol(spec + 8);
-        } else if (strncmp(spec, "colour:", 7) == 0 && strlen(spec) > 14 && spec[13] == ':') {
-            c->colour = strtoul(spec + 7, NULL, 16);
-            c->count = atol(spec + 14);
+            c->count = atol(rule + 8);
+        } else if (strncmp(rule, "colour:", 7) == 0 && strlen(rule) > 14 && rule[13] == ':') {
+            c->colour = strtoul(rule + 7, NULL, 16);
+            c->count = atol(rule + 14);
         } else {
             return Usage("an unknown condition");
         }

@@ -47,6 +47,14 @@ protected:
     void MissWhenReady() {
         Script.When(DartReady).KeyOf([] { return BalloonSym(Exercise->CorrectSlot % 4 + 1); });
     }
+    // ZEFO.HIT holds its ten rows, the first with Score.
+    static void ExpectFirstTopTenScore(int32_t score) {
+        const std::string hit = TempFolder::Read("zefo.hit");
+        ASSERT_EQ(hit.size(), 250u);
+        TTopTenEntry first;
+        first.Load(reinterpret_cast<const uint8_t*>(hit.data()));
+        EXPECT_EQ(first.Score, score);
+    }
 };
 
 } // namespace
@@ -420,11 +428,7 @@ TEST_F(BalloonGames, AFinishedGameOffersTheScoreToTheTopTenWhereTheNameMayBeChan
     PlayGame();
     EXPECT_TRUE(Script.Finished());
     EXPECT_EQ(UserName.Get(), ShortString("Luca"));
-    const std::string hit = TempFolder::Read("zefo.hit");
-    ASSERT_EQ(hit.size(), 250u);
-    TTopTenEntry first;
-    first.Load(reinterpret_cast<const uint8_t*>(hit.data()));
-    EXPECT_EQ(first.Score, 40);
+    ExpectFirstTopTenScore(40);
 }
 
 // A child playing with the space bar as the switch presses it on the name question's OK and
@@ -445,11 +449,7 @@ TEST_F(BalloonGames, ASwitchHeldOverTheNameQuestionLeavesTheTopTenOpen) {
     PlayGame();
     EXPECT_TRUE(Script.Finished()); // the table took the last press: it was still open
     EXPECT_EQ(UserName.Get(), player);
-    const std::string hit = TempFolder::Read("zefo.hit");
-    ASSERT_EQ(hit.size(), 250u);
-    TTopTenEntry first;
-    first.Load(reinterpret_cast<const uint8_t*>(hit.data()));
-    EXPECT_EQ(first.Score, 40);
+    ExpectFirstTopTenScore(40);
 }
 
 TEST_F(BalloonGames, AnAbortedGameIsNotOfferedToTheTopTen) {

@@ -39,6 +39,17 @@ protected:
                "cat \"" +
                Folder.Path + "/job.tmp\" >> \"" + Folder.Path + "/printed.txt\"");
     }
+    // A spooler that takes the first job's input and then fails it; every later job goes to
+    // printed.txt.
+    void FailingOnceLp() {
+        FakeLp("if [ ! -e \"" + Folder.Path +
+               "/failed-once\" ]; then\n"
+               "  touch \"" +
+               Folder.Path +
+               "/failed-once\"; cat > /dev/null; exit 1\nfi\n"
+               "cat >> \"" +
+               Folder.Path + "/printed.txt\"");
+    }
     std::string Printed() const { return TempFolder::Read(Folder.Path + "/printed.txt"); }
 };
 
@@ -100,13 +111,7 @@ TEST_F(PrintTest, SpoolerThatFailsLosesTheJobAndNothingIsPrinted) {
 
 TEST_F(PrintTest, RetryAfterAFailureStartsANewJobWithTheLinesTakenSoFar) {
     // The first spooler takes its input and then fails; every later one records.
-    FakeLp("if [ ! -e \"" + Folder.Path +
-           "/failed-once\" ]; then\n"
-           "  touch \"" +
-           Folder.Path +
-           "/failed-once\"; cat > /dev/null; exit 1\nfi\n"
-           "cat >> \"" +
-           Folder.Path + "/printed.txt\"");
+    FailingOnceLp();
     TPrinter p;
     ASSERT_TRUE(WriteAll(p, {"uno", "perch\xE9"}));
     EXPECT_FALSE(p.Finish()); // the first job is lost at its end
@@ -184,13 +189,7 @@ TEST_F(PrintTest, ALongJobFailedAtItsEndIsPrintedWholeAgainWithoutKeepingItInMem
         SCOPED_TRACE(folderGone ? "no spool file" : "spool file");
         std::filesystem::remove(Folder.Path + "/failed-once");
         std::filesystem::remove(Folder.Path + "/printed.txt");
-        FakeLp("if [ ! -e \"" + Folder.Path +
-               "/failed-once\" ]; then\n"
-               "  touch \"" +
-               Folder.Path +
-               "/failed-once\"; cat > /dev/null; exit 1\nfi\n"
-               "cat >> \"" +
-               Folder.Path + "/printed.txt\"");
+        FailingOnceLp();
         const std::string work = Folder.Path + "/work";
         std::filesystem::create_directory(work);
         std::filesystem::current_path(work);
