@@ -11,13 +11,19 @@
 #     exercise keeps it removed); copied back from data/, it is kept up to date again;
 #   - any other bundled file the player deleted (a font, a picture, a voice, zefo.str, the
 #     demonstration's word lists, ...) comes back, since the game cannot do without it;
+#   - a bundled file kept through the player's own symbolic link (a teacher's backed-up folder)
+#     is brought up to date where the link leads, as the game writes through its own links: the
+#     link stays; another user's link, or one that leads to no plain file, is not written
+#     through, and where an update was due it is said in one line on stderr;
 #   - a folder where a bundled file belongs is left alone, with one line on stderr.
-# Starts that meet take turns over the folder; what a killed start left, the next one removes.
+# Starts that meet take turns over the folder; what a killed start left, the next one removes, and
+# so do the old temporaries of a killed game, beside the ends of the player's own links too.
 # A folder that cannot be brought up to date (a locked school account, a full disk) is said so in
 # one line, and the game starts with the files the folder holds.
-# A start with nothing to bring runs two programs however many files there are (the lock, and one
-# hashing of both sides) and writes nothing; one that brings files runs a few more (one copying,
-# one renaming for each folder, one record).
+# A start with nothing to bring runs three programs however many files there are (the lock, one
+# look for temporaries and links, one hashing of both sides), one more look when the player's
+# own links lead to folders, and writes nothing; one that brings files runs a few more (one
+# copying, one renaming for each folder, one record, two for each file brought through a link).
 # `run.sh --sync-only` brings the folder up to date without starting the game.
 set -euo pipefail
 shopt -s globstar dotglob nullglob
@@ -48,6 +54,25 @@ bring_up_to_date() {
     trap '[ -z "$stage" ] || rm -rf -- "$stage"' EXIT
     make_stage() {
         [ -n "$stage" ] || stage=$(mktemp -d -- "$manifest.new.XXXXXX")
+    }
+
+    # Sets end to what the link at PATH leads to, following each link on the way as the game does:
+    # only the player's own. Fails at a link of another user's (or at the 40th link, where the
+    # system itself gives up). What a link holds comes from the look below when it listed it.
+    follow_own_link() {
+        local at=$1 owner to links=0
+        while [ -L "$at" ]; do
+            if [ -n "${link_owner["$at"]+set}" ]; then
+                owner=${link_owner["$at"]} to=${link_to["$at"]}
+            else
+                owner=$(stat -c %u -- "$at") && to=$(readlink -- "$at") || return 1
+            fi
+            [ "$owner" = "$EUID" ] && [ $links -lt 40 ] || return 1
+            links=$((links + 1))
+            [[ $to = /* ]] || to=${at%/*}/$to # a relative link counts from its own folder
+            at=$to
+        done
+        end=$at
     }
 
     declare -A installed=() bundled=() current=()
@@ -83,10 +108,48 @@ bring_up_to_date() {
     # game's write takes a moment, so one that has stood for ten minutes is no write in progress
     # of a game still running, and goes (a link as a link, its target untouched). Names of the
     # older form NAME.tmp.XXXXXX are left: a player's file may be named so, and only what the
-    # game made may go.
-    alnum='[a-zA-Z0-9]'
-    find "$player" -maxdepth 2 \( -type f -o -type l \) \
-        -name ".*.zefo-tmp.$alnum$alnum$alnum$alnum$alnum$alnum" -mmin +10 -delete
+    # game made may go. The same look lists the links of the folder (owner, path, what they hold),
+    # and goes on in the folders that the player's own folder links lead to.
+    letters=0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz
+    temp_shape=".*.zefo-tmp.[$letters][$letters][$letters][$letters][$letters][$letters]"
+    declare -A link_owner=() link_to=()
+    look_for_temporaries() { # depth, whose (any or own), folder...
+        local depth=$1 owner path to temporary=(\( -type f -o -type l \))
+        [ "$2" = any ] || temporary=(-type f -user "$EUID")
+        shift 2
+        while IFS= read -r -d '' owner && IFS= read -r -d '' path && IFS= read -r -d '' to; do
+            link_owner["$path"]=$owner
+            link_to["$path"]=$to
+        done < <(find "$@" -mindepth 1 -maxdepth "$depth" \( -name "$temp_shape" "${temporary[@]}" \
+            -mmin +10 -delete \) -o \( -type l ! -name "$temp_shape" -printf '%U\0%p\0%l\0' \))
+        wait $!
+    }
+    look_for_temporaries 2 any "$player"
+    # Outside the player's folder only the player's own files go, and what cannot go stops nothing.
+    folder_ends=()
+    for path in "$player"/*; do
+        if [ -L "$path" ] && [ -d "$path" ] && follow_own_link "$path"; then folder_ends+=("$end"); fi
+    done
+    if [ ${#folder_ends[@]} != 0 ]; then
+        look_for_temporaries 1 own "${folder_ends[@]}" 2>/dev/null || true
+    fi
+
+    # A game that writes through the player's own link makes its new copy beside the link's end,
+    # .END.zefo-tmp.XXXXXX, and a game killed then leaves it there: those of the player's that
+    # have stood for ten minutes go too, nothing else beside the end. Another user's link is not
+    # followed. One that cannot go (a folder of someone else's) stays, and stops nothing.
+    olds=()
+    for path in "${!link_owner[@]}"; do
+        follow_own_link "$path" || continue
+        for temp in "${end%/*}/.${end##*/}.zefo-tmp."*; do
+            if [[ ${temp##*.zefo-tmp.} =~ ^[$letters]{6}$ ]] && [ -f "$temp" ] && [ ! -L "$temp" ]; then
+                olds+=("$temp")
+            fi
+        done
+    done
+    if [ ${#olds[@]} != 0 ]; then
+        find "${olds[@]}" -maxdepth 0 -type f -user "$EUID" -mmin +10 -delete 2>/dev/null || true
+    fi
 
     paths=("${names[@]}")
     for name in "${names[@]}"; do
@@ -115,11 +178,49 @@ bring_up_to_date() {
         [[ ${1^^} = ESERCIZI/*.PAC || ${1^^} = ESERCIZI/*.PIA ]]
     }
 
+    # Where the update of bundled file NAME goes: the player's file is replaced (end empty), or,
+    # when it is the player's own link, the file at its end, as the game writes through its own
+    # links. Another user's link, in the file's place or the folder's, is never written through,
+    # nor is a link that leads to no plain file: why says so.
+    where_to_write() {
+        end="" why=""
+        if [[ $1 = */* ]] && [ -L "$player/${1%%/*}" ] && ! follow_own_link "$player/${1%%/*}"; then
+            why="lies in ${1%%/*}, a link of another user"
+        elif [ -L "$player/$1" ]; then
+            if ! follow_own_link "$player/$1"; then
+                why="is a link of another user"
+            elif [ ! -f "$end" ]; then
+                why="is a link that leads to no plain file"
+            fi
+        fi
+        [ -z "$why" ]
+    }
+
+    # Brings the end of the player's own link up to date as the game would: a new copy made
+    # exclusively beside it under the game's temporary name, then renamed over it, so the link
+    # stays and the file it leads to holds the bundled version. What fails is said in one line
+    # and the file stays as it was.
+    write_through() { # name, end
+        local temp=${2%/*}/.${2##*/}.zefo-tmp. i status=0 failure
+        for i in 1 2 3 4 5 6; do temp+=${letters:SRANDOM%62:1}; done
+        failure=$( (
+            set -C
+            exec 4>"$temp" || exit 90
+            cat -- "$1" >&4 && exec 4>&- && mv -f -T -- "$temp" "$2"
+        ) 2>&1) || status=$?
+        [ $status = 0 ] && return
+        [ $status = 90 ] || rm -f -- "$temp"
+        failure=${failure##*$'\n'}
+        echo "zefowin: $2 could not be brought up to date (${failure##*: }); left as it is" >&3
+        return 1
+    }
+
     entries="" changed=0 count=0 installs=()
     for name in "${names[@]}"; do
         hash=${bundled["$name"]}
         target="$player/$name"
         last=${installed["$name"]:-}
+        due=0
         if [ -d "$target" ]; then
             echo "zefowin: $target is a folder, not the bundled file; left as it is" >&3
         elif [ -e "$target" ]; then
@@ -127,12 +228,20 @@ bring_up_to_date() {
             if [ "$now" = "$hash" ]; then
                 last=$hash
             elif [ -n "$last" ] && [ "$now" = "$last" ]; then
-                installs+=("$name") # unchanged by the player
-                last=$hash
+                due=1 # unchanged by the player
             fi
         elif [ -z "$last" ] || ! is_exercise "$name"; then
-            installs+=("$name") # new in the bundle, or a program file the game needs
-            last=$hash
+            due=1 # new in the bundle, or a program file the game needs
+        fi
+        if [ $due = 1 ]; then
+            if ! where_to_write "$name"; then
+                echo "zefowin: $target $why; left as it is" >&3
+            elif [ -z "$end" ]; then
+                installs+=("$name")
+                last=$hash
+            elif write_through "$root/data/$name" "$end"; then
+                last=$hash
+            fi
         fi
         # An empty hash: never installed here, nothing to remember.
         [ -n "$last" ] || continue

@@ -7,6 +7,9 @@
 # planted at a temporary's name, and those a killed start left go at the next start, as do the
 # game's own old temporaries (and nothing of the player's named like one); any folder path works,
 # a backslash in it too; a read-only folder still starts the game, and a missing HOME is named.
+# Bundled files the player keeps through links of their own are brought up to date where the links
+# lead, the links kept, and the game's old temporaries beside those ends go; another user's links
+# are never written through.
 set -euo pipefail
 run_sh=$1
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
@@ -130,6 +133,161 @@ done
 for name in "${players[@]}"; do
     [ "$(cat "$work/player/$name" 2>/dev/null)" = half ] || fail "a fresh temporary or a player's file went: $name"
 done
+
+# A teacher keeps files in a backed-up folder and links them back into a player's folder of
+# their own (absolute links, a relative one, a link to a link): after a pull each link stays and
+# the file it leads to takes the bundled version, unless the player changed it there. Another
+# user's link (in the file's place, on the way, or in the folder's place) is never written
+# through, nor is a link to no plain file: each is left as it is with one line on stderr.
+links="$work/linked"
+backup="$work/backup"
+mkdir -p "$backup/ESERCIZI"
+ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only
+for name in config.ini ESERCIZI/CIBO.PAC ESERCIZI/ANIMALI.PAC zefo.shd; do
+    mv "$links/$name" "$backup/$name"
+done
+ln -s "$backup/config.ini" "$links/config.ini"
+ln -s "../../backup/ESERCIZI/CIBO.PAC" "$links/ESERCIZI/CIBO.PAC"
+ln -s "$backup/ESERCIZI/ANIMALI.PAC" "$backup/ESERCIZI/ANIMALI.link"
+ln -s "$backup/ESERCIZI/ANIMALI.link" "$links/ESERCIZI/ANIMALI.PAC"
+ln -s "$backup/zefo.shd" "$links/zefo.shd"
+echo edited >"$backup/zefo.shd" # the player's own picture, changed at the link's end
+rm "$links/bold.fon"
+ln -s "$backup/bold.fon" "$links/bold.fon" # leads nowhere (the backup is not there)
+echo cfg9 >"$work/src/data/config.ini"
+echo words9 >"$work/src/data/ESERCIZI/CIBO.PAC"
+echo animals9 >"$work/src/data/ESERCIZI/ANIMALI.PAC"
+echo picture9 >"$work/src/data/zefo.shd"
+echo font9 >"$work/src/data/bold.fon"
+ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>"$work/stderr" ||
+    { cat "$work/stderr" >&2; fail "a start with linked files failed"; }
+for name in config.ini:cfg9 ESERCIZI/CIBO.PAC:words9 ESERCIZI/ANIMALI.PAC:animals9 zefo.shd:edited; do
+    [ -L "$links/${name%%:*}" ] || fail "a link was replaced by a file: ${name%%:*}"
+    [ "$(cat "$backup/${name%%:*}")" = "${name#*:}" ] || fail "the end of a link is not as it should be: $name"
+done
+[ -L "$backup/ESERCIZI/ANIMALI.link" ] || fail "a link on the way was replaced"
+{ [ -L "$links/bold.fon" ] && [ ! -e "$backup/bold.fon" ]; } || fail "a link to no file was written through or replaced"
+{ [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "bold.fon is a link that leads to no plain file" "$work/stderr"; } ||
+    { cat "$work/stderr" >&2; fail "a link to no file was not named in one line"; }
+ls -A "$backup" "$backup/ESERCIZI" | grep -q zefo-tmp && fail "a temporary stayed beside a link's end"
+# Brought up to date, the links give no more work: a start writes nothing.
+before=$(stat -c %Y "$backup/config.ini")
+touch -d '1 hour ago' "$backup/config.ini"
+ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>/dev/null
+[ "$(stat -c %Y "$backup/config.ini")" != "$before" ] || fail "an end already up to date was written again"
+
+# A link's end that cannot be written (its folder mounted again read-only) is said in one line
+# and stays as it was; the other files are brought, and the end is once it can be written.
+echo words11 >"$work/src/data/ESERCIZI/CIBO.PAC"
+echo voice11 >"$work/src/data/voice/MSG001.wav"
+if mount --bind "$backup/ESERCIZI" "$backup/ESERCIZI" 2>/dev/null; then
+    if mount -o remount,bind,ro "$backup/ESERCIZI"; then
+        status=0
+        ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>"$work/stderr" || status=$?
+        umount "$backup/ESERCIZI"
+        [ $status = 0 ] || { cat "$work/stderr" >&2; fail "a start with a read-only link's end failed"; }
+        grep -q "ESERCIZI/CIBO.PAC could not be brought up to date (.*); left as it is" "$work/stderr" ||
+            { cat "$work/stderr" >&2; fail "a read-only link's end was not named"; }
+        [ "$(grep -vc bold.fon "$work/stderr")" = 1 ] || { cat "$work/stderr" >&2; fail "more was said"; }
+        [ "$(cat "$backup/ESERCIZI/CIBO.PAC")" = words9 ] || fail "a read-only link's end changed"
+        [ "$(cat "$links/voice/MSG001.wav")" = voice11 ] || fail "an update beside a read-only end did not arrive"
+    else
+        umount "$backup/ESERCIZI"
+        echo "player data: read-only link's end skipped (no remount here)" >&2
+    fi
+else
+    echo "player data: read-only link's end skipped (a bind mount needs root)" >&2
+fi
+ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>/dev/null
+{ [ -L "$links/ESERCIZI/CIBO.PAC" ] && [ "$(cat "$backup/ESERCIZI/CIBO.PAC")" = words11 ]; } ||
+    fail "a link's end, writable again, was not brought up to date"
+
+if [ "$(id -u)" = 0 ]; then
+    # Links given to another user (nobody, 65534): at the file, further on the way, and in the
+    # folder's place. The files they lead to are the player's and could be written: they are not.
+    mkdir -p "$work/elsewhere/ESERCIZI"
+    echo cfg9 >"$work/elsewhere/config.ini"
+    ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>/dev/null
+    rm "$links/config.ini" "$links/voice/MSG001.wav" "$links/ESERCIZI/INTRO1.WRD"
+    ln -s "$work/elsewhere/config.ini" "$links/config.ini"
+    ln -s "$work/elsewhere/voice.wav" "$work/elsewhere/voice.link"
+    ln -s "$work/elsewhere/voice.link" "$links/voice/MSG001.wav"
+    cp "$work/src/data/voice/MSG001.wav" "$work/elsewhere/voice.wav"
+    ln -s "$work/elsewhere/INTRO1.WRD" "$links/ESERCIZI/INTRO1.WRD"
+    cp "$work/src/data/ESERCIZI/INTRO1.WRD" "$work/elsewhere/INTRO1.WRD"
+    mkdir -p "$work/src/data/music"
+    echo tune9 >"$work/src/data/music/TUNE.MOD"
+    ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>/dev/null # recorded as links
+    chown -h 65534:65534 "$links/config.ini" "$work/elsewhere/voice.link"
+    mv "$links/music" "$work/elsewhere/music"
+    ln -s "$work/elsewhere/music" "$links/music"
+    chown -h 65534:65534 "$links/music"
+    echo cfg10 >"$work/src/data/config.ini"
+    echo voice10 >"$work/src/data/voice/MSG001.wav"
+    echo tune10 >"$work/src/data/music/TUNE.MOD"
+    echo demo10 >"$work/src/data/ESERCIZI/INTRO1.WRD"
+    ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>"$work/stderr" ||
+        { cat "$work/stderr" >&2; fail "a start beside another user's links failed"; }
+    [ "$(cat "$work/elsewhere/config.ini")" = cfg9 ] || fail "another user's link was written through"
+    [ "$(cat "$work/elsewhere/voice.wav")" != voice10 ] || fail "another user's link on the way was written through"
+    [ "$(cat "$work/elsewhere/music/TUNE.MOD")" = tune9 ] || fail "another user's folder link was written through"
+    { [ -L "$links/config.ini" ] && [ -L "$links/voice/MSG001.wav" ] && [ -L "$links/music" ]; } ||
+        fail "another user's link was replaced"
+    [ "$(cat "$work/elsewhere/INTRO1.WRD")" = demo10 ] || fail "an own link beside them was not brought up to date"
+    for line in "config.ini is a link of another user" "voice/MSG001.wav is a link of another user" \
+        "music/TUNE.MOD lies in music, a link of another user" "bold.fon is a link that leads to no plain file"; do
+        grep -q "$line; left as it is" "$work/stderr" || { cat "$work/stderr" >&2; fail "not said: $line"; }
+    done
+    [ "$(wc -l <"$work/stderr")" = 4 ] || { cat "$work/stderr" >&2; fail "more was said than the links"; }
+    rm -f "$links/music"
+    rm -rf "$work/src/data/music"
+else
+    echo "player data: another user's links skipped (giving a link away needs root)" >&2
+fi
+
+# A game killed while it saved through the player's own link left its new copy beside the link's
+# end, outside the player's folder: it goes at a later start once ten minutes old, as in the
+# player's folder, also beside the files in a folder the player's own folder link leads to, and
+# beside the place a link to no file leads to, where the game would write. Nothing
+# else beside the end goes: a fresh one, other names, one of another form, a link, one that is
+# another user's, and what lies beside the end of another user's link.
+mkdir -p "$backup/exercises"
+mv "$links/ESERCIZI"/* "$backup/exercises/"
+rmdir "$links/ESERCIZI"
+ln -s "$backup/exercises" "$links/ESERCIZI"
+echo mine >"$backup/exercises/MIO.PAC"
+gone=("$backup/.zefo.shd.zefo-tmp.Ab3dE9" "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.x9Yz01"
+    "$backup/ESERCIZI/.ANIMALI.PAC.zefo-tmp.Qw3rty" "$backup/exercises/.MIO.PAC.zefo-tmp.Zz0000"
+    "$backup/.bold.fon.zefo-tmp.Ab3dE9")
+kept=("$backup/.zefo.shd.zefo-tmp.Fresh1" "$backup/.zefo.shd.zefo-tmp.toolong" "$backup/.zefo.shd.zefo-tmp.Ab3d"
+    "$backup/zefo.shd.zefo-tmp.Ab3dE9" "$backup/.other.shd.zefo-tmp.Ab3dE9" "$backup/.zefo.shd.tmp.Ab3dE9"
+    "$backup/ESERCIZI/.ANIMALI.link.zefo-tmp.Ab3dE9")
+for temp in "${gone[@]}" "${kept[@]}"; do
+    echo half >"$temp"
+    touch -d '1 hour ago' "$temp"
+done
+touch "$backup/.zefo.shd.zefo-tmp.Fresh1"
+ln -s "$work/victim-voice" "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Lnk000"
+touch -h -d '1 hour ago' "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Lnk000"
+kept+=("$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Lnk000")
+if [ "$(id -u)" = 0 ]; then
+    echo half >"$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Theirs"
+    chown 65534:65534 "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Theirs"
+    touch -d '1 hour ago' "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Theirs"
+    echo half >"$work/elsewhere/.voice.wav.zefo-tmp.Ab3dE9"
+    touch -d '1 hour ago' "$work/elsewhere/.voice.wav.zefo-tmp.Ab3dE9"
+    cp -p "$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Theirs" "$backup/exercises/.MIO.PAC.zefo-tmp.Theirs"
+    kept+=("$backup/ESERCIZI/.CIBO.PAC.zefo-tmp.Theirs" "$work/elsewhere/.voice.wav.zefo-tmp.Ab3dE9"
+        "$backup/exercises/.MIO.PAC.zefo-tmp.Theirs")
+fi
+ZEFO_DATA_DIR=$links bash "$work/src/tools/run.sh" --sync-only 2>/dev/null
+for temp in "${gone[@]}"; do
+    [ ! -e "$temp" ] || fail "an old temporary beside a link's end stayed: $temp"
+done
+for temp in "${kept[@]}"; do
+    [ -e "$temp" ] || [ -L "$temp" ] || fail "a file beside a link's end went: $temp"
+done
+[ "$(cat "$work/victim-voice")" = precious ] || fail "a link beside a link's end was followed"
 
 # A folder path holding a backslash (and a blank) gets the updates too.
 odd="$work/odd\\folder name"
