@@ -8,6 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-all}
 
+# CMake reads a backslash in a path as a folder separator, so such a checkout cannot be built.
+if [[ $PWD = *\\* ]]; then
+    echo "zefowin: $PWD holds a backslash (\\), which CMake cannot build in:" \
+        "move or clone the checkout to a path without one" >&2
+    exit 1
+fi
+
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool imagemagick x11-apps
     x11-utils libx11-dev sox cups-daemon cups-client cups-core-drivers)
