@@ -201,8 +201,8 @@ bring_up_to_date() {
     # stays and the file it leads to holds the bundled version. What fails is said in one line
     # and the file stays as it was.
     write_through() { # name, end
-        local temp=${2%/*}/.${2##*/}.zefo-tmp. i status=0 failure
-        for i in 1 2 3 4 5 6; do temp+=${letters:SRANDOM%62:1}; done
+        local temp=${2%/*}/.${2##*/}.zefo-tmp. status=0 failure
+        for _ in 1 2 3 4 5 6; do temp+=${letters:SRANDOM%62:1}; done
         failure=$( (
             set -C
             exec 4>"$temp" || exit 90

@@ -169,7 +169,9 @@ done
 { [ -L "$links/bold.fon" ] && [ ! -e "$backup/bold.fon" ]; } || fail "a link to no file was written through or replaced"
 { [ "$(wc -l <"$work/stderr")" = 1 ] && grep -q "bold.fon is a link that leads to no plain file" "$work/stderr"; } ||
     { cat "$work/stderr" >&2; fail "a link to no file was not named in one line"; }
-ls -A "$backup" "$backup/ESERCIZI" | grep -q zefo-tmp && fail "a temporary stayed beside a link's end"
+if compgen -G "$backup/.*zefo-tmp*" >&2 || compgen -G "$backup/ESERCIZI/.*zefo-tmp*" >&2; then
+    fail "a temporary stayed beside a link's end"
+fi
 # Brought up to date, the links give no more work: a start writes nothing.
 before=$(stat -c %Y "$backup/config.ini")
 touch -d '1 hour ago' "$backup/config.ini"
