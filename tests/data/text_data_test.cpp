@@ -433,6 +433,31 @@ TEST(HelpTextTest, MenuHelpNamesEveryCommand) {
         EXPECT_NE(all.find(key), std::string::npos) << key;
 }
 
+// The help texts name the choices that the screens they describe offer, by the captions the
+// screens show: the three letter cases of "Tipo di lettere" (after their digit), and "Sensori",
+// which must be chosen in the switch set-up before its device list takes a choice.
+TEST_F(MessageFileTest, HelpTextsNameTheChoicesOfTheScreensTheyDescribe) {
+    const auto plainText = [](const char* name) {
+        std::vector<std::string> lines;
+        CheckMarkup(DataDir / name, &lines);
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + " ";
+        return all;
+    };
+    const std::string menuHelp = plainText("menu.txt");
+    for (int n : {26, 27, 28}) {
+        const std::string choice = WithoutTilde(Entry("MENU", n)).substr(2);
+        EXPECT_NE(menuHelp.find(choice), std::string::npos) << "menu.txt: " << choice;
+    }
+    const std::string device = WithoutTilde(Entry("MENU", 81));
+    const std::string sensors = device.substr(0, device.find(' '));
+    for (const char* name : {"menu.txt", "titolo.txt"})
+        EXPECT_NE(plainText(name).find("F6, scegli " + sensors + " e poi il dispositivo"),
+                  std::string::npos)
+            << name;
+}
+
 // ---- Exercises ------------------------------------------------------------------------------
 
 // The items of an exercise file: groups of four lines. The file must read the same for the
