@@ -345,10 +345,14 @@ TEST_F(MessageFileTest, HotKeysAreMarkedAndUniqueInEachDialog) {
         EXPECT_EQ(Entry("MENU", n).find('~'), std::string::npos) << n;
 }
 
-// The users, results and exercises menus open over the main menu and stay open when a command
-// of theirs ends: a hot letter of the main menu pressed again there ("Alt+E" for "Esercizi")
-// must not run one of their commands, such as deleting an exercise or a user.
-TEST_F(MessageFileTest, MenusOverTheMainMenuUseNoHotKeyOfIt) {
+// The menus and dialogs that open over the main menu take none of its hot keys: a teacher
+// presses the main menu's Alt letters from habit in whatever is open. In the users, results and
+// exercises menus, which stay open when a command of theirs ends, the main menu's letter "Alt+E"
+// for "Esercizi" must not run one of their commands, such as deleting an exercise or a user; in
+// the dialogs of settings it must not change a child's setting unnoticed ("Alt+N" ticking
+// "Nascondi parola" in the options, "Alt+T" putting a switch player back on the keyboard). The
+// dialogs of settings keep their digits, which their items name ("~2~ colpi", "Tasti F~1~-F4").
+TEST_F(MessageFileTest, MenusAndDialogsOverTheMainMenuUseNoHotKeyOfIt) {
     const auto dialog = [](const std::string& name) {
         return *std::find_if(HotKeyDialogs.begin(), HotKeyDialogs.end(),
                              [&](const HotKeyDialog& d) { return d.Name == name; });
@@ -357,9 +361,13 @@ TEST_F(MessageFileTest, MenusOverTheMainMenuUseNoHotKeyOfIt) {
     for (const auto& [section, n] : dialog("main menu").Captions)
         mainKeys += HotKeyOf(Entry(section, n));
     EXPECT_EQ(mainKeys, "12NDTE");
-    for (const char* over : {"users", "results", "exercises"})
+    const std::pair<const char*, bool> overs[] = {
+        {"users", false},    {"results", false}, {"exercises", false},   {"options", true},
+        {"text case", true}, {"timing", true},   {"switch set-up", true}};
+    for (const auto& [over, lettersOnly] : overs)
         for (const auto& [section, n] : dialog(over).Captions) {
             const char key = HotKeyOf(Entry(section, n));
+            if (lettersOnly && !std::isalpha(static_cast<unsigned char>(key))) continue;
             EXPECT_EQ(mainKeys.find(key), std::string::npos)
                 << over << ": hot key '" << key << "' of " << section << " " << n
                 << " is the main menu's";
@@ -423,6 +431,31 @@ TEST(HelpTextTest, MenuHelpNamesEveryCommand) {
          {"F1 ", "F2 ", "F6 ", "F7 ", "F8 ", "F9 ", "F10 ", "Esc", "Dimostrazione", "Tempi",
           "Esercizi", "sensor", "palloncini", "tiro a segno"})
         EXPECT_NE(all.find(key), std::string::npos) << key;
+}
+
+// The help texts name the choices that the screens they describe offer, by the captions the
+// screens show: the three letter cases of "Tipo di lettere" (after their digit), and "Sensori",
+// which must be chosen in the switch set-up before its device list takes a choice.
+TEST_F(MessageFileTest, HelpTextsNameTheChoicesOfTheScreensTheyDescribe) {
+    const auto plainText = [](const char* name) {
+        std::vector<std::string> lines;
+        CheckMarkup(DataDir / name, &lines);
+        std::string all;
+        for (const std::string& l : lines)
+            all += l + " ";
+        return all;
+    };
+    const std::string menuHelp = plainText("menu.txt");
+    for (int n : {26, 27, 28}) {
+        const std::string choice = WithoutTilde(Entry("MENU", n)).substr(2);
+        EXPECT_NE(menuHelp.find(choice), std::string::npos) << "menu.txt: " << choice;
+    }
+    const std::string device = WithoutTilde(Entry("MENU", 81));
+    const std::string sensors = device.substr(0, device.find(' '));
+    for (const char* name : {"menu.txt", "titolo.txt"})
+        EXPECT_NE(plainText(name).find("F6, scegli " + sensors + " e poi il dispositivo"),
+                  std::string::npos)
+            << name;
 }
 
 // ---- Exercises ------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ protected:
         // of the switch set-up.
         return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n" +
                zefotest::MenuMessages() + zefotest::UsersMessages() +
-               "[MENU&]\r\n80:~T~astiera e mouse\r\n81:~S~ensori\r\n82:~I~ntervallo\r\n"
+               "[MENU&]\r\n80:T~a~stiera e mouse\r\n81:~S~ensori\r\n82:~I~ntervallo\r\n"
                "83:decimi\r\n";
     }
 };

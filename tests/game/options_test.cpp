@@ -39,9 +39,9 @@ TEST_F(OptionsDialog, EachControlWritesItsOwnFieldOfTheRecord) {
         uint8_t before, after;
     } cases[] = {
         {"record results", 'r', 28, 0, 1}, {"top ten", 'c', 29, 1, 0},
-        {"balloon sway", 'd', 30, 1, 0},   {"hide word", 'n', 31, 0, 1},
+        {"balloon sway", 'o', 30, 1, 0},   {"hide word", 'p', 31, 0, 1},
         {"key clicks", 's', 32, 0, 1},     {"music", 'm', 33, 1, 0},
-        {"effects", 'e', 34, 1, 0},        {"voice", 'v', 35, 1, 0},
+        {"effects", 'f', 34, 1, 0},        {"voice", 'v', 35, 1, 0},
         {"two shots", '2', 26, 2, 1},      {"keys F1 to F4", '1', 24, 1, 2},
     };
     for (const Case& c : cases) {

@@ -22,15 +22,15 @@ inline std::string MenuMessages() {
            "8:~F2~ Classifica\r\n9:~D~imostrazione\r\n10:~F6~ Sensori\r\n11:~F7~ Utenti\r\n"
            "12:~F8~ Opzioni\r\n13:~F9~ Risultati\r\n17:~T~empi\r\n46:~E~sercizi\r\n"
            "18:sec\r\n19:decimi\r\n20:Palloncini\r\n21:Tiro a segno\r\n"
-           "22:~A~ttesa\r\n23:~D~urata\r\n24:~P~ausa\r\n25:~L~ettere\r\n"
+           "22:~A~ttesa\r\n23:D~u~rata\r\n24:~P~ausa\r\n25:~L~ettere\r\n"
            "26:~1~ Come scritto\r\n27:~2~ MAIUSCOLO\r\n28:~3~ minuscolo\r\n"
-           "30:F~9~-F12\r\n31:F~1~-F4\r\n32:~S~uono\r\n33:~M~usica\r\n34:~E~ffetti\r\n"
+           "30:F~9~-F12\r\n31:F~1~-F4\r\n32:~S~uono\r\n33:~M~usica\r\n34:E~f~fetti\r\n"
            "35:~C~lassifica\r\n38:~A~zzera la classifica dei dieci giocatori migliori\r\n"
            "43:~R~isultati\r\n47:~N~uovo\r\n48:~M~odifica\r\n49:~E~limina\r\n50:Elimino\r\n"
            "51:Parola\r\n52:Nuovo esercizio\r\n53:~S~alva\r\n54:Giusta\r\n55:Aggiungo?\r\n"
            "56:Tolgo il vuoto?\r\n57:Incompleto\r\n58:Fatto\r\n59:Azzerata\r\n60:Un momento\r\n"
            "61:~V~oce\r\n62:Attenzione\r\n76:Salvo?\r\n77:Salvato\r\n78:Nome:\r\n"
-           "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:~D~ondolio\r\n92:~N~ascondi\r\n93:~4~ Come scritto\r\n"
+           "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:D~o~ndolio\r\n92:Nascondi ~p~arola\r\n93:~4~ Come scritto\r\n"
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
            "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non salvato\r\n";
 }

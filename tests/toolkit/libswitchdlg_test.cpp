@@ -124,7 +124,7 @@ protected:
     void WriteFiles() override {
         ToolkitFixture::WriteFiles();
         TempFolder::Write("zefo.str", zefotest::ToolkitMessages() +
-                                          "[MENU&]\r\n80:~T~astiera e mouse\r\n"
+                                          "[MENU&]\r\n80:T~a~stiera e mouse\r\n"
                                           "81:~S~ensori\r\n82:~I~ntervallo\r\n"
                                           "83:decimi di s\r\n");
         TempFolder::Write("SWITCHES.INI", ThreeDevices);
@@ -209,7 +209,7 @@ TEST_F(SwitchSetup, ModeButtonsEnableAndDisableTheDeviceControlsAtTheNextTurn) {
         .Char('s')
         .Call(look)
         .Call([&] { grab(live); })
-        .Char('t')
+        .Char('a')
         .Call(look)
         .Esc();
     EXPECT_EQ(RunAndDispose(d), cmClose);
