@@ -225,7 +225,7 @@ void TExerciseEditor::LoadItems(const ShortString& path) {
     if (!f) FatalErrorMsg(path, static_cast<uint16_t>(LastFileError()));
     TFileTextCoding coding;
     f = ReadAsLatin1(f, coding);
-    UnknownLetters = coding == TFileTextCoding::OutsideLatin1;
+    UnknownLetters = coding == TFileTextCoding::UnknownLetters;
     if (UnknownLetters) return;
     if (!f) IoErrorExit(path, "read");
     TLineReader in(f);

@@ -50,8 +50,8 @@ public:
     int32_t ItemNo = 1;                                // 1-based
     int32_t ShownItem = 1;                             // the item whose words are in Lines
     bool TooLong = false; // the file holds more than MaxEditorItems items: not to be run
-    // The file holds a letter that Latin-1 has no place for: nothing of it was read, and the
-    // editor must not open on it (saving would lose the file's words).
+    // The file holds text that is no Latin-1 letters: nothing of it was read, and the editor
+    // must not open on it (saving would lose the file's words).
     bool UnknownLetters = false;
 
     // Path: the exercise file to edit, or empty for a new exercise.
@@ -60,10 +60,10 @@ public:
 
     void HandleEvent(TEvent& e) override;
 
-    // Reads the items of an exercise file, written in Latin-1 or in UTF-8 (ReadAsLatin1): every
-    // line counts, each cut to 15 letters, and a last group of fewer than four lines is
-    // dropped. A file that cannot be opened ends the program with its error code; one with a
-    // letter that Latin-1 has no place for gives no item and sets UnknownLetters. Reading stops
+    // Reads the items of an exercise file, written in Latin-1, UTF-8 or UTF-16 (ReadAsLatin1):
+    // every line counts, each cut to 15 letters, and a last group of fewer than four lines is
+    // dropped. A file that cannot be opened ends the program with its error code; one with
+    // text that is no Latin-1 letters gives no item and sets UnknownLetters. Reading stops
     // at an item beyond MaxEditorItems, which sets TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0

@@ -98,10 +98,10 @@ void TExerciseList::Load(const ShortString& fileName) {
     const ShortString path = ShortString("ESERCIZI\\") + fileName;
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(fileName, static_cast<uint16_t>(LastFileError()));
-    // Written in Latin-1 or, by any Linux editor, in UTF-8: both read as Latin-1 letters.
+    // Written in Latin-1, or by another editor in UTF-8 or UTF-16: all read as Latin-1 letters.
     TFileTextCoding coding;
     f = ReadAsLatin1(f, coding);
-    UnknownLetterFile = coding == TFileTextCoding::OutsideLatin1 ? fileName : ShortString();
+    UnknownLetterFile = coding == TFileTextCoding::UnknownLetters ? fileName : ShortString();
     if (!UnknownLetterFile.Empty()) return; // no item: the game tells it and ends
     if (!f) IoErrorExit(path, "read");
     int count = 0;

@@ -19,8 +19,8 @@ public:
     uint16_t BoxColour = 255;   // fill colour of the word box
     FixedString<15> Answers[5]; // slots 1..4 (0 unused)
     int32_t StartTick = 0;      // tick at which the item started
-    // The file's name when it holds a letter that Latin-1 has no place for: then no item is
-    // read. Empty otherwise.
+    // The file's name when it holds text that is no Latin-1 letters (DecodeFileText): then no
+    // item is read. Empty otherwise.
     ShortString UnknownLetterFile;
 
     // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := true and MissCount := 0.
@@ -28,7 +28,7 @@ public:
 
     // Reads the items: empty lines are skipped, every four lines make an item and a last
     // incomplete group is dropped. A file that cannot be opened ends the program. The file may
-    // be Latin-1 or UTF-8 (ReadAsLatin1).
+    // be Latin-1, UTF-8 or UTF-16 (ReadAsLatin1).
     void Load(const ShortString& fileName);
     // The notice for an exercise with no item: empty, or holding a letter the program cannot
     // show (naming the file).

@@ -1,8 +1,11 @@
 // Short strings: 8-bit text of at most 255 characters, and the string helpers.
 #include "platform/libstr.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 ShortString ShortString::Copy(size_t start, size_t count) const {
     if (start < 1) start = 1;
@@ -168,29 +171,116 @@ int32_t NextUtf8(const std::string& text, size_t& i) {
     return code;
 }
 
+// The code points of UTF-16 text in the given byte order, from Text[Start] to character 26 or
+// the end; false for text that is no UTF-16: a surrogate out of its pair, or half a unit.
+bool DecodeUtf16(const std::string& text, size_t start, bool bigEndian,
+                 std::vector<int32_t>& codes) {
+    const auto unit = [&](size_t i) {
+        const int32_t first = static_cast<uint8_t>(text[i]);
+        const int32_t second = static_cast<uint8_t>(text[i + 1]);
+        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+    };
+    for (size_t i = start; i < text.size(); i += 2) {
+        if (i + 1 == text.size()) return false;
+        const int32_t u = unit(i);
+        if (u == 26) break;
+        if (u >= 0xDC00 && u <= 0xDFFF) return false;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 3 >= text.size()) return false;
+            const int32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            codes.push_back(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            i += 2;
+        } else {
+            codes.push_back(u);
+        }
+    }
+    return true;
+}
+
+// The code points of UTF-8 text from Text[Start]; false when it is no valid UTF-8.
+bool DecodeUtf8(const std::string& text, size_t start, std::vector<int32_t>& codes) {
+    for (size_t i = start; i < text.size();) {
+        const int32_t code = NextUtf8(text, i);
+        if (code < 0) return false;
+        codes.push_back(code);
+    }
+    return true;
+}
+
+// The Latin-1 letter that Base with the combining mark Mark (U+0300 to U+036F) stands for, as
+// Unicode composes them; 0 when Latin-1 has none.
+uint8_t ComposeLatin1(uint8_t base, int32_t mark) {
+    struct Composition {
+        int32_t Mark;
+        const char* Bases;   // the letters the mark goes over...
+        const char* Results; // ...and the Latin-1 letters they make, in the same order
+    };
+    static const Composition compositions[] = {
+        {0x300, "AEIOUaeiou", "\xC0\xC8\xCC\xD2\xD9\xE0\xE8\xEC\xF2\xF9"},         // grave
+        {0x301, "AEIOUYaeiouy", "\xC1\xC9\xCD\xD3\xDA\xDD\xE1\xE9\xED\xF3\xFA\xFD"}, // acute
+        {0x302, "AEIOUaeiou", "\xC2\xCA\xCE\xD4\xDB\xE2\xEA\xEE\xF4\xFB"},         // circumflex
+        {0x303, "ANOano", "\xC3\xD1\xD5\xE3\xF1\xF5"},                             // tilde
+        {0x308, "AEIOUaeiouy", "\xC4\xCB\xCF\xD6\xDC\xE4\xEB\xEF\xF6\xFC\xFF"},     // diaeresis
+        {0x30A, "Aa", "\xC5\xE5"},                                                 // ring
+        {0x327, "Cc", "\xC7\xE7"},                                                 // cedilla
+    };
+    for (const Composition& c : compositions) {
+        if (c.Mark != mark) continue;
+        const char* at = std::strchr(c.Bases, static_cast<char>(base));
+        return base != 0 && at ? static_cast<uint8_t>(c.Results[at - c.Bases]) : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 TFileTextCoding DecodeFileText(std::string& text) {
-    std::string latin1;
-    latin1.reserve(text.size());
-    bool multiByte = false, outside = false;
-    for (size_t i = 0; i < text.size();) {
-        const size_t start = i;
-        const int32_t code = NextUtf8(text, i);
-        if (code < 0) return TFileTextCoding::Latin1;
-        if (code < 0x80) {
-            latin1 += static_cast<char>(code);
-            continue;
+    std::vector<int32_t> codes;
+    codes.reserve(text.size());
+    TFileTextCoding coding;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        // UTF-16 is known only by its byte-order mark: no Latin-1 text starts with "ÿþ" or "þÿ".
+        coding = TFileTextCoding::Utf16;
+        if (!DecodeUtf16(text, 2, text[0] == '\xFE', codes))
+            return TFileTextCoding::UnknownLetters;
+    } else {
+        // A byte 26 is character 26 in Latin-1 and in UTF-8 alike: it ends the text.
+        const std::string ended = text.substr(0, text.find('\x1A'));
+        const bool utf8Mark = text.starts_with("\xEF\xBB\xBF");
+        const auto multiByte = [](int32_t code) { return code >= 0x80; };
+        if (DecodeUtf8(ended, utf8Mark ? 3 : 0, codes) &&
+            (utf8Mark || std::any_of(codes.begin(), codes.end(), multiByte))) {
+            coding = TFileTextCoding::Utf8;
+        } else if (utf8Mark) {
+            return TFileTextCoding::UnknownLetters; // marked as UTF-8, but no UTF-8
+        } else {
+            // Latin-1 bytes: a Latin-1 file's accented letters ("citt\xE0 ") never form valid
+            // UTF-8 in a real word.
+            coding = TFileTextCoding::Latin1;
+            codes.clear();
+            for (const char c : ended)
+                codes.push_back(static_cast<uint8_t>(c));
         }
-        multiByte = true;
-        if (code == 0xFEFF && start == 0) continue; // the byte-order mark some editors write
-        if (code > 0xFF)
-            outside = true; // still checked to the end: a file that is no UTF-8 is Latin-1
-        else
-            latin1 += static_cast<char>(code);
     }
-    if (!multiByte) return TFileTextCoding::Latin1;
-    if (outside) return TFileTextCoding::OutsideLatin1;
+    std::string latin1;
+    latin1.reserve(codes.size());
+    for (const int32_t code : codes) {
+        if (code >= 0x300 && code <= 0x36F) {
+            // A combining mark joins the letter before it (as NFD text keeps accents).
+            const uint8_t joined =
+                latin1.empty() ? 0 : ComposeLatin1(static_cast<uint8_t>(latin1.back()), code);
+            if (joined == 0) return TFileTextCoding::UnknownLetters;
+            latin1.back() = static_cast<char>(joined);
+        } else if (code == '\r' || code == '\n') {
+            latin1 += static_cast<char>(code); // the line ends, for the line reader
+        } else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
+            // NULs and control characters are no letters, nor is what Latin-1 has no place for.
+            return TFileTextCoding::UnknownLetters;
+        } else {
+            latin1 += static_cast<char>(code);
+        }
+    }
     text = std::move(latin1);
-    return TFileTextCoding::Utf8;
+    return coding;
 }

@@ -8,7 +8,7 @@
 
 // A short string. Every operation that builds one cuts the result to 255 characters.
 // Bytes are Latin-1 text; no operation interprets them as UTF-8 (text read from a file that
-// may be UTF-8 passes through DecodeFileText first).
+// may be UTF-8 or UTF-16 passes through DecodeFileText first).
 class ShortString {
 public:
     static constexpr size_t MaxLength = 255;
@@ -103,13 +103,19 @@ inline int Pos(const ShortString& sub, const ShortString& s) { return PosFrom(su
 
 // How the bytes of a text file stand for the program's Latin-1 letters.
 enum class TFileTextCoding {
-    Latin1,        // taken byte for byte, as the program writes its files (ASCII among them)
-    Utf8,          // valid UTF-8 with multi-byte letters, as any Linux editor writes them
-    OutsideLatin1, // valid UTF-8 with a letter that Latin-1 has no place for ("€", "ő")
+    Latin1,         // taken byte for byte, as the program writes its files (ASCII among them)
+    Utf8,           // UTF-8 with multi-byte letters or a byte-order mark, as Linux editors write
+    Utf16,          // UTF-16 with its byte-order mark, as Windows editors save "Unicode"
+    UnknownLetters, // text that is no Latin-1 letters: "€" or "ő", a NUL, a control character
 };
-// Brings a text file's bytes to Latin-1. Text that is valid UTF-8 and holds a multi-byte
-// letter is turned into the Latin-1 letters it stands for ("cittÃ\xA0" becomes "citt\xE0"),
-// a byte-order mark at its start dropped; any other text is left as it is, since a Latin-1
-// file's accented letters ("citt\xE0 ") never form valid UTF-8 in a real word. OutsideLatin1
-// leaves Text as it was.
+// Brings a text file's bytes to Latin-1 letters and line ends (CR, LF); character 26 ends the
+// text. UTF-16 is known by its byte-order mark (either byte order), UTF-8 by a byte-order mark
+// or by being valid UTF-8 with a multi-byte letter ("citt\xC3\xA0" becomes "citt\xE0"); any
+// other text is Latin-1, since a Latin-1 file's accented letters ("citt\xE0 ") never form valid
+// UTF-8 in a real word. A combining accent (U+0300 to U+036F, as Mac tools write "e" and U+0301
+// for "\xE9") is joined into the letter before it. UnknownLetters, with Text left as it was,
+// when anything is no Latin-1 letter: a letter Latin-1 has no place for, an accent that makes
+// none with its letter, a NUL or another control character (UTF-16 without its byte-order mark
+// holds NULs), or text that breaks its own encoding (half a UTF-16 unit, a lone surrogate, a
+// UTF-8 byte-order mark before bytes that are no UTF-8).
 TFileTextCoding DecodeFileText(std::string& text);

@@ -74,10 +74,8 @@ FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return nullptr;
-    const size_t end = text.find('\x1A');
-    if (end != std::string::npos) text.resize(end);
     coding = DecodeFileText(text);
-    if (coding == TFileTextCoding::OutsideLatin1) return nullptr;
+    if (coding == TFileTextCoding::UnknownLetters) return nullptr;
     // The buffer is the stream's own (size 1 at least) and goes with it at fclose.
     FILE* memory = ::fmemopen(nullptr, text.size() + 1, "w+");
     if (!memory) return nullptr;

@@ -17,6 +17,7 @@
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "support/menu_dialogs_fixture.h"
+#include "support/other_editors.h"
 #include "support/small_disk.h"
 #include "toolkit/libedit.h"
 
@@ -457,10 +458,11 @@ TEST_F(ExerciseEditor, BlanksAroundTheNameAreNotPartOfIt) {
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"gi.PAC", "prova.pac"}));
 }
 
-// A teacher adds "città", "perché", "caffè" with a Linux editor, which writes UTF-8: the editor
-// shows the same letters as for the Latin-1 file the program writes, cuts a word at fifteen
-// letters (not bytes), and saves Latin-1.
-TEST_F(ExerciseEditor, AnExerciseWrittenInUtf8ShowsItsLettersAndIsSavedInLatin1) {
+// A teacher adds "città", "perché", "caffè" with another editor: a Linux one (UTF-8), Windows
+// Notepad saving "Unicode" (UTF-16 with its byte-order mark), a Mac tool that keeps accents as
+// marks of their own (UTF-8 NFD). The editor shows the same letters as for the Latin-1 file the
+// program writes, cuts a word at fifteen letters (not bytes), and saves Latin-1.
+TEST_F(ExerciseEditor, AnExerciseFromAnotherEditorShowsItsLettersAndIsSavedInLatin1) {
     const std::vector<std::string> words = {
         "citt\xE0", "perch\xE9", "caff\xE8",
         "\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9\xEC\xF2\xF9\xE0\xE8\xE9"};
@@ -481,6 +483,21 @@ TEST_F(ExerciseEditor, AnExerciseWrittenInUtf8ShowsItsLettersAndIsSavedInLatin1)
                                          "\xC3\xA0\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9\xC3\xA0"
                                          "\xC3\xA8\xC3\xA9\xC3\xAC\xC3\xB2\xC3\xB9"
                                          "\xC3\xA0\xC3\xA8\xC3\xA9\r\n"},
+        {"UTF-16 little-endian, sixteen letters on the last line",
+         zefotest::Utf16(u"citt\u00E0\r\nperch\u00E9\r\ncaff\u00E8\r\n"
+                         u"\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9\u00E0\u00E8\u00E9\u00EC\u00F2"
+                         u"\u00F9\u00E0\u00E8\u00E9\u00EC\r\n",
+                         false)},
+        {"UTF-16 big-endian",
+         zefotest::Utf16(u"citt\u00E0\r\nperch\u00E9\r\ncaff\u00E8\r\n"
+                         u"\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9\u00E0\u00E8\u00E9\u00EC\u00F2"
+                         u"\u00F9\u00E0\u00E8\u00E9\r\n",
+                         true)},
+        {"UTF-8 NFD, sixteen letters on the last line",
+         "citta\xCC\x80\nperche\xCC\x81\ncaffe\xCC\x80\n"
+         "a\xCC\x80" "e\xCC\x80" "e\xCC\x81" "i\xCC\x80" "o\xCC\x80" "u\xCC\x80" "a\xCC\x80"
+         "e\xCC\x80" "e\xCC\x81" "i\xCC\x80" "o\xCC\x80" "u\xCC\x80" "a\xCC\x80" "e\xCC\x80"
+         "e\xCC\x81" "i\xCC\x80\n"},
     };
     for (const Case& c : cases) {
         TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
@@ -538,11 +555,17 @@ TEST_F(ExerciseEditor, AFileOfAsManyItemsAsTheEditorHoldsIsSavedWhole) {
 
 class ExercisesMenu : public ExerciseEditor {};
 
-// A letter that Latin-1 cannot hold ("€", "ő") is never shown as other letters: the editor does
-// not open, a notice names the file, and the file keeps every byte.
-TEST_F(ExercisesMenu, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndKept) {
-    for (const std::string bytes :
-         {"costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
+// Text that is no Latin-1 letters (a letter Latin-1 cannot hold, "€", "ő", in UTF-8 or
+// UTF-16; an accent that makes no Latin-1 letter with its own; NULs of UTF-16 saved without
+// its byte-order mark) is never shown as other letters: the editor does not open, a notice
+// names the file, and the file keeps every byte.
+TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) {
+    for (const std::string& bytes :
+         {std::string("costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n"),
+          std::string("citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"),
+          zefotest::Utf16(u"costa\r\n5 \u20AC\r\nc\r\nd\r\n", false),
+          std::string("costa\nc\xCC\x81\nc\nd\n"),
+          zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false)}) {
         TempFolder::Write("ESERCIZI/prova.pac", bytes);
         auto* editor = new TExerciseEditor("ESERCIZI\\prova.pac");
         EXPECT_TRUE(editor->UnknownLetters);

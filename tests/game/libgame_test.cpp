@@ -14,6 +14,7 @@
 #include "platform/libdata.h"
 #include "platform/liberror.h"
 #include "support/game_fixture.h"
+#include "support/other_editors.h"
 #include "support/small_disk.h"
 #include "toolkit/libtopten.h"
 
@@ -300,18 +301,30 @@ TEST_F(BalloonGames, AnExerciseWithoutACompleteItemShowsTheNoticeAndLogsNothing)
     EXPECT_TRUE(ReadLog().empty());
 }
 
-// A teacher writes "città", "perché", "caffè" and "però" with a Linux editor (UTF-8): the
-// balloons, the word box and the results record show the same Latin-1 letters as for the file
-// the program's own editor writes.
-TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
-    for (const std::string bytes :
-         {"citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\nper\xF2\r\n",
-          "citt\xC3\xA0\nperch\xC3\xA9\ncaff\xC3\xA8\nper\xC3\xB2\n",
-          "\xEF\xBB\xBF"
-          "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\nper\xC3\xB2\r\n"}) {
+// A teacher writes "città", "perché", "caffè" and "però" with another editor: a Linux one
+// (UTF-8), Windows Notepad saving "Unicode" (UTF-16 with its byte-order mark and CR LF), a Mac
+// tool that keeps accents as marks of their own (UTF-8 NFD). The balloons, the word box and the
+// results record show the same Latin-1 letters as for the file the program's own editor writes.
+TEST_F(BalloonGames, AnExerciseFromAnotherEditorPlaysAndLogsItsLettersAsLatin1) {
+    const std::u16string words = u"citt\u00E0\r\nperch\u00E9\r\ncaff\u00E8\r\nper\u00F2\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"Latin-1", "citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\nper\xF2\r\n"},
+        {"UTF-8", "citt\xC3\xA0\nperch\xC3\xA9\ncaff\xC3\xA8\nper\xC3\xB2\n"},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF"
+         "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\nper\xC3\xB2\r\n"},
+        {"UTF-16 little-endian, as Notepad saves Unicode", zefotest::Utf16(words, false)},
+        {"UTF-16 big-endian", zefotest::Utf16(words, true)},
+        {"UTF-8 NFD, as a Mac tool saves it",
+         "citta\xCC\x80\nperche\xCC\x81\ncaffe\xCC\x80\npero\xCC\x80\n"},
+    };
+    for (const auto& c : cases) {
         std::filesystem::remove("utenti.dat");
         std::filesystem::remove("utenti.ana");
-        WriteExercise("PROVA.PAC", bytes);
+        WriteExercise("PROVA.PAC", c.bytes);
         std::vector<std::string> labels;
         std::string box;
         Script.When(DartReady).Call([&] {
@@ -323,23 +336,39 @@ TEST_F(BalloonGames, AnExerciseWrittenInUtf8PlaysAndLogsItsLettersAsLatin1) {
         PlayGame();
         std::sort(labels.begin(), labels.end());
         EXPECT_EQ(labels,
-                  (std::vector<std::string>{"caff\xE8", "citt\xE0", "perch\xE9", "per\xF2"}));
-        EXPECT_EQ(box, "per\xF2");
-        EXPECT_EQ(Score, 40);
+                  (std::vector<std::string>{"caff\xE8", "citt\xE0", "perch\xE9", "per\xF2"}))
+            << c.what;
+        EXPECT_EQ(box, "per\xF2") << c.what;
+        EXPECT_EQ(Score, 40) << c.what;
         const auto log = ReadLog();
-        ASSERT_EQ(log.size(), 2u);
-        EXPECT_EQ(log[1].Kind(), rkCorrect);
-        EXPECT_EQ(log[1].Text(), "per\xF2");
+        ASSERT_EQ(log.size(), 2u) << c.what;
+        EXPECT_EQ(log[1].Kind(), rkCorrect) << c.what;
+        EXPECT_EQ(log[1].Text(), "per\xF2") << c.what;
     }
 }
 
-// A letter that Latin-1 has no place for ("€", "ő") is never played as other letters: the game
-// shows a notice that names the file, plays nothing and logs nothing.
-TEST_F(BalloonGames, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndNotPlayed) {
-    for (const std::string bytes :
-         {"uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"}) {
+// Text that is no Latin-1 letters is never played as other letters: a letter Latin-1 has no
+// place for ("€", "ő", in UTF-8 or UTF-16), an accent that makes no Latin-1 letter with its
+// own ("ć" as "c" and U+0301), NULs (UTF-16 saved without its byte-order mark), a control
+// character. The game shows a notice that names the file, plays nothing and logs nothing.
+TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlayed) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the euro sign in UTF-8", "uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n"},
+        {"o with double acute in UTF-8", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"},
+        {"the euro sign in UTF-16", zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n5 \u20AC\r\n", false)},
+        {"a letter beyond the basic plane in UTF-16",
+         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n\U0001F431\r\n", true)},
+        {"c with acute in NFD", "uno\ndue\ntre\nc\xCC\x81" "ane\n"},
+        {"UTF-16 without its byte-order mark",
+         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\nquattro\r\n", false, false)},
+        {"a control character", "uno\r\ndue\r\ntre\r\nquat\x01tro\r\n"},
+    };
+    for (const auto& c : cases) {
         std::filesystem::remove("utenti.dat");
-        WriteExercise("PROVA.PAC", bytes);
+        WriteExercise("PROVA.PAC", c.bytes);
         std::string line1, line2;
         Script.Wait(2)
             .Call([&] {
@@ -348,11 +377,11 @@ TEST_F(BalloonGames, AnExerciseWithALetterOutsideLatin1IsNamedInANoticeAndNotPla
             })
             .Enter();
         PlayGame();
-        EXPECT_TRUE(Script.Finished()); // the notice took the Enter
-        EXPECT_EQ(line1, "Lettere sconosciute");
-        EXPECT_EQ(line2, "PROVA.PAC");
-        EXPECT_EQ(Exercise, nullptr);
-        EXPECT_TRUE(ReadLog().empty());
+        EXPECT_TRUE(Script.Finished()) << c.what; // the notice took the Enter
+        EXPECT_EQ(line1, "Lettere sconosciute") << c.what;
+        EXPECT_EQ(line2, "PROVA.PAC") << c.what;
+        EXPECT_EQ(Exercise, nullptr) << c.what;
+        EXPECT_TRUE(ReadLog().empty()) << c.what;
     }
 }
 

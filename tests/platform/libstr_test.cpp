@@ -1,9 +1,12 @@
 // Short strings: case, comparison, padding, cutting to 255 characters, numbers and fixed
-// strings; and the pending file-error code (libdos).
+// strings; a text file's bytes as Latin-1; and the pending file-error code (libdos).
 #include <gtest/gtest.h>
 
 #include "platform/libdos.h"
 #include "platform/libstr.h"
+#include "support/other_editors.h"
+
+using zefotest::Utf16;
 
 TEST(ShortStrings, CaseOperationsTouchOnlyAsciiLetters) {
     EXPECT_EQ(UpperStr("perch\xE8 zebra"), ShortString("PERCH\xE8 ZEBRA"));
@@ -93,15 +96,49 @@ TEST(DosResult, ReadingClearsThePendingCode) {
     EXPECT_EQ(DosResult(), 0);
 }
 
-// A file's text as an editor wrote it, in Latin-1 or in UTF-8, brought to the program's
-// Latin-1: the words "città", "perché", "caffè" in both encodings give the same bytes.
-TEST(FileText, EitherEncodingGivesTheLatin1Letters) {
+namespace {
+
+// Every Latin-1 character from 0xA0 to 0xFF, and the same as Python's
+// unicodedata.normalize('NFD', ...) writes it in UTF-8: each accented letter as its base letter
+// and a combining mark, as some Mac tools save text.
+std::string Latin1Top() {
+    std::string s;
+    for (int c = 0xA0; c <= 0xFF; ++c)
+        s += static_cast<char>(c);
+    return s;
+}
+// clang-format off
+const std::string Latin1TopNfd =
+    "\xC2\xA0\xC2\xA1\xC2\xA2\xC2\xA3\xC2\xA4\xC2\xA5\xC2\xA6\xC2\xA7\xC2\xA8\xC2\xA9\xC2\xAA"
+    "\xC2\xAB\xC2\xAC\xC2\xAD\xC2\xAE\xC2\xAF\xC2\xB0\xC2\xB1\xC2\xB2\xC2\xB3\xC2\xB4\xC2\xB5"
+    "\xC2\xB6\xC2\xB7\xC2\xB8\xC2\xB9\xC2\xBA\xC2\xBB\xC2\xBC\xC2\xBD\xC2\xBE\xC2\xBF"
+    "A\xCC\x80" "A\xCC\x81" "A\xCC\x82" "A\xCC\x83" "A\xCC\x88" "A\xCC\x8A" "\xC3\x86"
+    "C\xCC\xA7" "E\xCC\x80" "E\xCC\x81" "E\xCC\x82" "E\xCC\x88" "I\xCC\x80" "I\xCC\x81"
+    "I\xCC\x82" "I\xCC\x88" "\xC3\x90" "N\xCC\x83" "O\xCC\x80" "O\xCC\x81" "O\xCC\x82"
+    "O\xCC\x83" "O\xCC\x88" "\xC3\x97\xC3\x98" "U\xCC\x80" "U\xCC\x81" "U\xCC\x82" "U\xCC\x88"
+    "Y\xCC\x81" "\xC3\x9E\xC3\x9F" "a\xCC\x80" "a\xCC\x81" "a\xCC\x82" "a\xCC\x83" "a\xCC\x88"
+    "a\xCC\x8A" "\xC3\xA6" "c\xCC\xA7" "e\xCC\x80" "e\xCC\x81" "e\xCC\x82" "e\xCC\x88"
+    "i\xCC\x80" "i\xCC\x81" "i\xCC\x82" "i\xCC\x88" "\xC3\xB0" "n\xCC\x83" "o\xCC\x80"
+    "o\xCC\x81" "o\xCC\x82" "o\xCC\x83" "o\xCC\x88" "\xC3\xB7\xC3\xB8" "u\xCC\x80" "u\xCC\x81"
+    "u\xCC\x82" "u\xCC\x88" "y\xCC\x81" "\xC3\xBE" "y\xCC\x88";
+// clang-format on
+
+} // namespace
+
+// A file's text as an editor wrote it, brought to the program's Latin-1: the words "città",
+// "perché", "caffè" give the same bytes in Latin-1, in UTF-8 (with or without a byte-order
+// mark, with the accents as letters of their own or as marks over the letter) and in UTF-16
+// with its byte-order mark. Text that is no Latin-1 letters, whatever the encoding, is told
+// (UnknownLetters) and left as it was; character 26 ends the text.
+TEST(FileText, EveryEncodingGivesTheLatin1LettersOrTellsWhatIsNoLetter) {
     const std::string latin1 = "citt\xE0\r\nperch\xE9\r\ncaff\xE8\r\n";
+    const std::u16string words = u"citt\u00E0\r\nperch\u00E9\r\ncaff\u00E8\r\n";
+    const auto U = TFileTextCoding::UnknownLetters;
     struct Case {
         const char* what;
         std::string bytes;
         TFileTextCoding coding;
-        std::string text; // what the program reads
+        std::string text; // what the program reads; for UnknownLetters, the bytes themselves
     } cases[] = {
         {"Latin-1 as the program writes it", latin1, TFileTextCoding::Latin1, latin1},
         {"UTF-8 from a Linux editor", "citt\xC3\xA0\r\nperch\xC3\xA9\r\ncaff\xC3\xA8\r\n",
@@ -120,18 +157,90 @@ TEST(FileText, EitherEncodingGivesTheLatin1Letters) {
         {"mostly UTF-8 but one Latin-1 letter", "citt\xC3\xA0 caff\xE8", TFileTextCoding::Latin1,
          "citt\xC3\xA0 caff\xE8"},
         {"an overlong form is no UTF-8", "\xC0\xAF", TFileTextCoding::Latin1, "\xC0\xAF"},
-        {"a surrogate is no UTF-8", "\xED\xA0\x80", TFileTextCoding::Latin1, "\xED\xA0\x80"},
-        {"the euro sign", "5 \xE2\x82\xAC\n", TFileTextCoding::OutsideLatin1, "5 \xE2\x82\xAC\n"},
-        {"o with double acute", "citt\xC3\xA0\n\xC5\x91\n", TFileTextCoding::OutsideLatin1,
-         "citt\xC3\xA0\n\xC5\x91\n"},
+        {"a surrogate is no UTF-8", "\xED\xA0\xA0", TFileTextCoding::Latin1, "\xED\xA0\xA0"},
+        {"a lone carriage return stays for the line reader", "a\rb\n", TFileTextCoding::Latin1,
+         "a\rb\n"},
+        {"character 26 ends the text", std::string("gatto\r\n\x1A\0\x92garbage", 17),
+         TFileTextCoding::Latin1, "gatto\r\n"},
+
+        // Letters that Latin-1 has no place for.
+        {"the euro sign", "5 \xE2\x82\xAC\n", U, "5 \xE2\x82\xAC\n"},
+        {"o with double acute", "citt\xC3\xA0\n\xC5\x91\n", U, "citt\xC3\xA0\n\xC5\x91\n"},
         {"a byte-order mark inside the text",
          "a\xEF\xBB\xBF"
          "b",
-         TFileTextCoding::OutsideLatin1,
+         U,
          "a\xEF\xBB\xBF"
          "b"},
-        {"a letter beyond the basic plane", "\xF0\x9F\x90\xB1", TFileTextCoding::OutsideLatin1,
-         "\xF0\x9F\x90\xB1"},
+        {"a letter beyond the basic plane", "\xF0\x9F\x90\xB1", U, "\xF0\x9F\x90\xB1"},
+
+        // Accents as marks of their own, after the letter (NFD).
+        {"NFD from a Mac tool", "citta\xCC\x80\r\nperche\xCC\x81\r\ncaffe\xCC\x80\r\n",
+         TFileTextCoding::Utf8, latin1},
+        {"every Latin-1 letter in NFD", Latin1TopNfd, TFileTextCoding::Utf8, Latin1Top()},
+        {"NFD and composed letters side by side", "citta\xCC\x80 citt\xC3\xA0",
+         TFileTextCoding::Utf8, "citt\xE0 citt\xE0"},
+        {"c with acute is no Latin-1 letter", "c\xCC\x81", U, "c\xCC\x81"},
+        {"Y with diaeresis is no Latin-1 letter", "Y\xCC\x88", U, "Y\xCC\x88"},
+        {"a mark Latin-1 never composes (macron)", "e\xCC\x84", U, "e\xCC\x84"},
+        {"two marks over one letter", "e\xCC\x81\xCC\x81", U, "e\xCC\x81\xCC\x81"},
+        {"a mark over a composed letter", "\xC3\xA9\xCC\x81", U, "\xC3\xA9\xCC\x81"},
+        {"a mark at the start of a line",
+         "a\n\xCC\x81"
+         "e\n",
+         U,
+         "a\n\xCC\x81"
+         "e\n"},
+        {"a mark at the start of the text", "\xCC\x80", U, "\xCC\x80"},
+
+        // UTF-16 with its byte-order mark, as Windows editors save "Unicode".
+        {"UTF-16 little-endian (Windows Notepad's Unicode)", Utf16(words, false),
+         TFileTextCoding::Utf16, latin1},
+        {"UTF-16 big-endian", Utf16(words, true), TFileTextCoding::Utf16, latin1},
+        {"UTF-16 with NFD accents", Utf16(u"citta\u0300\n", false), TFileTextCoding::Utf16,
+         "citt\xE0\n"},
+        {"UTF-16 with only a byte-order mark", Utf16(u"", false), TFileTextCoding::Utf16, ""},
+        {"UTF-16: character 26 ends the text, a byte 26 inside a letter does not",
+         Utf16(u"gatto\r\n\x001A\xD800", false), TFileTextCoding::Utf16, "gatto\r\n"},
+        {"UTF-16 with U+011A, whose low byte is 26", Utf16(u"a\u011Ab", false), U,
+         Utf16(u"a\u011Ab", false)},
+        {"UTF-16 with the euro sign", Utf16(u"5 \u20AC", true), U, Utf16(u"5 \u20AC", true)},
+        {"UTF-16 with a surrogate pair", Utf16(u"\U0001F431", false), U,
+         Utf16(u"\U0001F431", false)},
+        {"UTF-16 with a lone high surrogate",
+         Utf16(u"a\xD83D"
+               u"b",
+               false),
+         U,
+         Utf16(u"a\xD83D"
+               u"b",
+               false)},
+        {"UTF-16 with a lone low surrogate", Utf16(u"a\xDC31", true), U, Utf16(u"a\xDC31", true)},
+        {"UTF-16 cut in the middle of a unit", Utf16(u"gatto", false) + "\n", U,
+         Utf16(u"gatto", false) + "\n"},
+        {"UTF-32 little-endian starts with a NUL", std::string("\xFF\xFE\0\0g\0\0\0", 8), U,
+         std::string("\xFF\xFE\0\0g\0\0\0", 8)},
+
+        // Bytes that are no letters in any encoding.
+        {"UTF-16 without a byte-order mark", Utf16(u"gatto\r\n", false, false), U,
+         Utf16(u"gatto\r\n", false, false)},
+        {"a NUL", std::string("ga\0tto\n", 7), U, std::string("ga\0tto\n", 7)},
+        {"a tab", "gatto\tcane\n", U, "gatto\tcane\n"},
+        {"a control character", "gat\x07to\n", U, "gat\x07to\n"},
+        {"delete", "gatto\x7F\n", U, "gatto\x7F\n"},
+        {"Windows' curly apostrophe in Latin-1 bytes",
+         "l\x92"
+         "ape\n",
+         U,
+         "l\x92"
+         "ape\n"},
+        {"a control character in UTF-8", "citt\xC3\xA0\xC2\x85", U, "citt\xC3\xA0\xC2\x85"},
+        {"a byte-order mark before text that is no UTF-8",
+         "\xEF\xBB\xBF"
+         "citt\xE0",
+         U,
+         "\xEF\xBB\xBF"
+         "citt\xE0"},
         {"empty", "", TFileTextCoding::Latin1, ""},
     };
     for (const Case& c : cases) {
