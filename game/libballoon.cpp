@@ -202,8 +202,11 @@ void TBalloon::Update() {
         Exercise->EraseWord();
         HideWordPending = false;
     }
-    if (State == bsWaiting && (TicksElapsed(WaitStart, Settings.BalloonWait * 100) || Released) &&
-        Dart->State != dsThrown && !GuideActive) {
+    // With the automatic scan the balloons also wait for the scan to light each of them, so the
+    // slowest scan never leaves a balloon out.
+    const bool waitOver =
+        TicksElapsed(WaitStart, Settings.BalloonWait * 100) && !Dart->ScanHoldsBalloons();
+    if (State == bsWaiting && (waitOver || Released) && Dart->State != dsThrown && !GuideActive) {
         State = bsRising;
         if (Dart->State == dsReady) {
             ++MissCount;
@@ -340,6 +343,7 @@ void TDart::MakeImages() {
 void TDart::Reset() {
     SetState(dsIdle);
     Selection = 0;
+    ScanSteps = 0;
 }
 
 void TDart::SetState(int32_t state) {
@@ -459,6 +463,21 @@ void TDart::HitTest() {
     }
 }
 
+namespace {
+// The switch device steps the selection by itself (one switch).
+bool AutomaticScan() {
+    return Settings.InputMode == 2 && SwitchDevice && SwitchDevice->GetMode() == 1;
+}
+} // namespace
+
+bool TDart::ScanHoldsBalloons() const {
+    if (State != dsReady || !AutomaticScan()) return false;
+    // Balloons 1 to 3 are lit until the step after them, balloon 4 as long as the scan would
+    // light it before moving on; the scan starts on the first frame of the ready dart.
+    const bool intervalOver = Selection != 0 && TicksElapsed(ScanStart, Settings.ScanTime * 10);
+    return ScanSteps + (intervalOver ? 1 : 0) < 4;
+}
+
 void TDart::HandleSwitch() {
     if (Settings.InputMode != 2) return;
     if (State != dsReady) {
@@ -480,6 +499,7 @@ void TDart::HandleSwitch() {
         if (TicksElapsed(ScanStart, Settings.ScanTime * 10)) {
             MoveSelection(+1, true);
             ScanStart = GetTicks();
+            if (ScanSteps < 4) ++ScanSteps;
         }
     } else if (mode == 2) {
         if (SwitchState[1] & swSecond) MoveSelection(+1, true);

@@ -125,6 +125,7 @@ public:
     int32_t StuckStart = 0;
     int32_t ScanStart = 0; // tick of the last automatic scan step
     uint8_t Selection = 0; // balloon selected by the switches, 0 none
+    uint8_t ScanSteps = 0; // automatic scan steps in this item (up to 4: once round)
 
     TDart();
     ~TDart() override;
@@ -138,6 +139,9 @@ public:
     void HitTest();
     // One frame of switch selection.
     void HandleSwitch();
+    // The balloons still wait at the top, whatever the set wait: the dart is ready and the
+    // automatic scan of one switch has not yet lit every balloon for a whole interval.
+    bool ScanHoldsBalloons() const;
     void MoveSelection(int delta, bool wrap);
 
     void SaveBackground() override;

@@ -2,7 +2,10 @@
 // its driver), stepping with a second switch, and the joystick's directions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "game/libballoon.h"
@@ -215,4 +218,131 @@ TEST_F(SwitchSelection, TheSelectSwitchPostsTheKeyOfTheSelectedBalloonAndClearsT
     Press(0x20);
     EXPECT_EQ(Dart->Selection, 3);
     EXPECT_TRUE(Highlighted().empty());
+}
+
+// The slowest automatic scan (5 s a balloon) with the balloons' default wait at the top (5 s).
+class SlowestScan : public BalloonSwitch {
+protected:
+    void SetUp() override {
+        BalloonSwitch::SetUp();
+        Settings.ScanTime = 50;
+        Settings.BalloonWait = 5;
+    }
+};
+
+// Nobody presses: each item is played twice (a time-out, then the repeat), and in every play the
+// scan lights each balloon once for a whole interval (more than 500 ticks: 101 frames), the
+// last one as long as the others, and the balloons leave as its interval ends.
+TEST_F(SlowestScan, EveryBalloonIsLitForAWholeIntervalInEveryItem) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\nsole\r\nluna\r\nmare\r\npane\r\n");
+    std::vector<std::array<int, 5>> lit; // presentations each balloon was lit, per play
+    int32_t playStart = -1;
+    Script.When([&] {
+        if (Exercise->StartTick != playStart) {
+            playStart = Exercise->StartTick;
+            lit.push_back({});
+        }
+        for (int i = 1; i <= 4; ++i)
+            if (Balloons[i]->Highlighted) ++lit.back()[i];
+        return false;
+    });
+    PlayGame();
+    ASSERT_EQ(lit.size(), 4u);
+    for (size_t play = 0; play < lit.size(); ++play)
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(lit[play][i], 101) << "play " << play + 1 << ", balloon " << i;
+    EXPECT_EQ(LogKinds(),
+              (std::vector<int>{rkSessionStart, rkNoAnswer, rkNoAnswer, rkNoAnswer, rkNoAnswer}));
+}
+
+// A child who presses the switch once the light has stood on the word to find for 4.5 s wins
+// every item at the first throw, whichever balloon carries the word.
+TEST_F(SlowestScan, AGameIsWonWithTheSwitchAlone) {
+    WriteExercise("PROVA.PAC",
+                  "gatto\r\ncane\r\ntopo\r\nmela\r\nsole\r\nluna\r\nmare\r\npane\r\n"
+                  "rosa\r\nviola\r\nverde\r\nblu\r\nnave\r\ntreno\r\nauto\r\nbici\r\n");
+    const int items = 4;
+    std::vector<int> slots;
+    for (int item = 0; item < items; ++item) {
+        auto onWord = std::make_shared<int>(0);
+        Script.When([onWord] {
+            const bool lit = DartReady() && Dart->Selection == Exercise->CorrectSlot &&
+                             Balloons[Dart->Selection]->Highlighted;
+            *onWord = lit ? *onWord + 1 : 0;
+            return *onWord >= 90;
+        });
+        Script.Call([&] { slots.push_back(Exercise->CorrectSlot); });
+        Script.Key(SDLK_SPACE, 32);
+        Script.When([] { return !DartReady(); });
+    }
+    PlayGame();
+    // Among them the two balloons that the scan used to reach too late or never.
+    const std::set<int> seen(slots.begin(), slots.end());
+    EXPECT_TRUE(seen.count(3) && seen.count(4)) << "the word was never on balloon 3 or 4";
+    EXPECT_EQ(Score, 40 * items);
+    EXPECT_EQ(LogKinds(),
+              (std::vector<int>{rkSessionStart, rkCorrect, rkCorrect, rkCorrect, rkCorrect}));
+}
+
+// How long the balloons of the first play wait at the top, in frames, by input mode, scan and
+// set wait. The scan starts when the dart gets ready, 114 frames before the balloons reach the
+// top; where it has lit every balloon by the end of the set wait, the set wait holds (101 frames
+// for 5 s, one frame for 0 s), else the balloons wait until balloon 4's interval ends.
+TEST_F(BalloonSwitch, TheBalloonsWaitForTheScanOnlyWhereTheSetWaitIsTooShort) {
+    struct Case {
+        uint16_t inputMode;
+        int32_t scanTime, balloonWait;
+        int frames;
+    };
+    const Case cases[] = {
+        {1, 50, 5, 101},  // keyboard and mouse: the scan time plays no part
+        {2, 10, 5, 101},  // the usual scan: round long before the wait ends
+        {2, 25, 5, 101},  // round by frame 239 of 250
+        {2, 5, 0, 1},     // no wait: one frame, as before
+        {2, 30, 5, 130},  // balloon 4's interval ends at frame 279
+        {2, 50, 5, 290},  // ... at frame 439
+        {2, 50, 0, 290},  // the wait set makes no difference where the scan needs more
+        {2, 50, 20, 401}, // never less than the wait set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.inputMode) + ", scan " +
+                     std::to_string(c.scanTime) + ", wait " + std::to_string(c.balloonWait));
+        Settings.InputMode = c.inputMode;
+        Settings.ScanTime = c.scanTime;
+        Settings.BalloonWait = c.balloonWait;
+        int waiting = 0;
+        Script = zefotest::GameScript();
+        Script.Clock = &Time.Clock;
+        Script.When([&] {
+            if (Balloons[1]->State == bsWaiting) ++waiting;
+            // The first play ends as the balloons leave the top: stop the game there.
+            if (waiting > 0 && Balloons[1]->State != bsWaiting) AbortGame = true;
+            return false;
+        });
+        PlayGame();
+        EXPECT_EQ(waiting, c.frames);
+    }
+}
+
+// Only the automatic scan holds the balloons: with two switches or the joystick the player
+// moves the light and the set wait holds.
+TEST_F(SwitchSelection, OnlyTheAutomaticScanHoldsTheBalloons) {
+    struct Case {
+        const char *driver, *params;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"SKEY.DRV", "", true}, {"SJOY.DRV", "2", false}, {"SJOY.DRV", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + c.params);
+        Settings.SwitchDriver = ShortString(c.driver);
+        Settings.SwitchParams = ShortString(c.params);
+        Settings.ScanTime = 50;
+        TGame game;
+        Dart->SetState(dsReady);
+        Press(0);
+        EXPECT_EQ(Dart->ScanHoldsBalloons(), c.holds);
+        Dart->SetState(dsIdle);
+        EXPECT_FALSE(Dart->ScanHoldsBalloons());
+    }
 }
