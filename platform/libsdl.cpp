@@ -135,6 +135,7 @@ void PlatformInit() {
         KeyHeldAside = 0;
         PlatformStarted = 1;
         FindInputDescriptor();
+        TurnOffFakeKeyReleases();
     }
     SDL_EnableUNICODE(1);
     SDL_ShowCursor(0);
@@ -164,6 +165,7 @@ void PlatformDone() {
     KeyHeldAside = 0;
     SDL_Quit();
     InputDescriptor = -1;
+    FakeKeyReleasesOff = false;
     PlatformStarted = 0;
 }
 

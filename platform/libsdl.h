@@ -1,5 +1,6 @@
 // The SDL layer: start and stop, the event pump with keyboard emulation in PC-BIOS key codes,
-// typematic repeat, shift state and the raw mouse, and the idle wait on the X connection.
+// typematic repeat, shift state and the raw mouse, whole key holds from the X server, and the
+// idle wait on the X connection.
 #pragma once
 
 #include <SDL.h>
@@ -61,6 +62,16 @@ void PushKey(uint16_t code);
 // pressed again; a key pressed afterwards repeats as usual. The events pending in SDL's queue
 // are taken in first, so a key let go meanwhile is not set aside.
 void SetHeldKeyAside();
+// Asks the X server to send no release of its own between the presses of a held key's
+// autorepeat (libsdl_x11.cpp). Without it a held key reaches the program as presses and releases
+// that it cannot tell from real ones whenever a pair comes apart (SDL drops a pair only when both
+// are already queued), so a key held past the server's repeat delay acts twice. With it the
+// server's repeated presses change no key's state and SDL drops them: a key held for any time is
+// one press and one release, and only the program's own typematic step repeats it.
+// FakeKeyReleasesOff says whether the server agreed; it does not where SDL's video driver is not
+// X11 (the dummy driver) or the server has no XKB, and keys then come as the server sends them.
+void TurnOffFakeKeyReleases();
+extern bool FakeKeyReleasesOff;
 // Number of codes waiting in the key queue.
 size_t KeyQueueLength();
 // True when input the pump has taken in waits to be read: a key code, or a button change.
