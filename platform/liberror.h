@@ -47,7 +47,8 @@ const char* ExitCodeMeaning(uint16_t code);
 const char* FileErrorMeaning(int code);
 
 // Each of these writes one line naming the cause, the code and its meaning to standard error,
-// runs the exit chain and ends the process with the code. Nothing is shown on the screen.
+// runs the exit chain and ends the process with the code. Nothing is shown on the screen. A file
+// of the program's folder is named by the folder's own path (FileNameShown).
 [[noreturn]] void FatalError(uint16_t code);
 [[noreturn]] void FatalErrorMsg(const ShortString& text, uint16_t code);
 [[noreturn]] void ExitWithMessage(const ShortString& text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/liberror.h"
+#include "platform/libutils.h"
 #include "platform/objects.h"
 
 namespace {
@@ -65,6 +66,19 @@ TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
         EXPECT_EXIT(FatalErrorMsg("ROM8.fon", c.Code), ::testing::ExitedWithCode(c.Code & 0xFF),
                     "^zefowin: fatal error in ROM8\\.fon, " + line + "$");
     }
+}
+
+// The program's folder is opened once and its files named through the open folder: the stderr
+// line names them by the folder's own path, where a teacher can look for them.
+TEST(FatalErrors, AFileOfTheProgramsFolderIsNamedByTheFoldersPath) {
+    ShortString dir;
+    GetProgramDir(dir);
+    ASSERT_EQ(dir.Str().rfind("/proc/self/fd/", 0), 0u) << dir.Str();
+    const std::string shown = ProgramFolderPath() + "TITOLO.SHD";
+    EXPECT_EXIT(FatalErrorMsg(dir + "TITOLO.SHD", 2), ::testing::ExitedWithCode(2),
+                "^zefowin: fatal error in " + shown + ", exit code 2 \\(file missing\\)\n$");
+    EXPECT_EXIT(IoErrorExit(dir + "menu.txt", "read"), ::testing::ExitedWithCode(1),
+                "^zefowin: input/output error on " + ProgramFolderPath() + "menu.txt \\(read\\)");
 }
 
 // Files that could not be written are named once each when the program ends, after the
