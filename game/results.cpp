@@ -365,7 +365,9 @@ bool ReportReady(uint16_t id, uint16_t mode, const ShortString& name, TDialog* o
     const bool found = WriteResultsReport(id, mode, name, error);
     if (error != 0)
         TellWriteFailure(MenuText(114), TempFileName, error, owner);
-    else if (!found)
+    else
+        NoteWriteSaved(TempFileName);
+    if (error == 0 && !found)
         ShowMessage(MenuText(62), MenuText(71), owner);
     return error == 0 && found;
 }

@@ -50,6 +50,12 @@ void NoteWriteFailure(const ShortString& fileName, int code) {
     FailedWrites.emplace_back(fileName, code);
 }
 
+void NoteWriteSaved(const ShortString& fileName) {
+    if (FailedWrites.empty()) return;
+    const ShortString name = UpperStr(fileName);
+    std::erase_if(FailedWrites, [&](const auto& failed) { return UpperStr(failed.first) == name; });
+}
+
 std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
     return std::exchange(FailedWrites, {});
 }

@@ -105,3 +105,19 @@ TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
                 }),
                 ::testing::ExitedWithCode(0), std::string("^") + lines);
 }
+
+// A file written again after its write failed is no longer named, unless a later write fails
+// once more: the end names only the files whose last write failed.
+TEST(FatalErrors, AFileSavedAfterItsFailureIsNotNamed) {
+    (void)TakeWriteFailures();
+    NoteWriteFailure("UTENTI.DAT", ENOSPC);
+    NoteWriteFailure("MENU.CFG", EROFS);
+    NoteWriteSaved("utenti.dat"); // the same file in another case
+    NoteWriteSaved("ZEFO.HIT");   // never failed: nothing to take off
+    using Noted = std::vector<std::pair<ShortString, int>>;
+    EXPECT_EQ(TakeWriteFailures(), (Noted{{"MENU.CFG", EROFS}}));
+    NoteWriteFailure("UTENTI.DAT", ENOSPC);
+    NoteWriteSaved("UTENTI.DAT");
+    NoteWriteFailure("UTENTI.DAT", EIO);
+    EXPECT_EQ(TakeWriteFailures(), (Noted{{"UTENTI.DAT", EIO}}));
+}
