@@ -363,11 +363,13 @@ namespace {
 bool ReportReady(uint16_t id, uint16_t mode, const ShortString& name, TDialog* owner) {
     int error = 0;
     const bool found = WriteResultsReport(id, mode, name, error);
-    if (error != 0)
+    if (error != 0) {
         TellWriteFailure(MenuText(114), TempFileName, error, owner);
-    else if (!found)
-        ShowMessage(MenuText(62), MenuText(71), owner);
-    return error == 0 && found;
+        return false;
+    }
+    NoteWriteSaved(TempFileName); // written: no longer among the files not saved
+    if (!found) ShowMessage(MenuText(62), MenuText(71), owner);
+    return found;
 }
 } // namespace
 

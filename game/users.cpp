@@ -182,14 +182,16 @@ void TUserDeleteDialog::DoAction(TEvent& e) {
     // A deletion that could not be written is told, and the list keeps the user. The results go
     // first: a deletion stopped between the two files (a failed write, a killed program) leaves
     // the user without results, never results without their user for a new user to inherit.
-    const int r = UserFile->DeleteResults(id);
+    bool resultsGone = false;
+    const int r = UserFile->DeleteResults(id, &resultsGone);
     if (r != 0) {
         TellWriteFailure(MenuText(112), UserFileBase + ".DAT", r, this);
         return;
     }
     if (Mode == 1) {
         if (const int gone = UserFile->DeleteUser(id); gone != 0) {
-            TellWriteFailure(MenuText(112), UserFileBase + ".ANA", gone, this);
+            // Cut short after the results: the notice says they are gone, the user still listed.
+            TellWriteFailure(MenuText(resultsGone ? 115 : 112), UserFileBase + ".ANA", gone, this);
             return;
         }
         Names->AtFree(Focused - 1);

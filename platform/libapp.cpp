@@ -30,18 +30,6 @@ const TGraphRect ScreenRect{0, 0, 319, 199};
 ShortString ProgDir;
 uint16_t FrameStyleBit = 0, FrameStyleMask = 0;
 
-namespace {
-
-// A file of the program's folder named by the folder's own path, as its owner knows it; a path
-// too long for one message line keeps its end, which names the file.
-ShortString ProgramFileShown(const std::string& name) {
-    const std::string path = ProgramFolderPath() + name;
-    if (path.size() <= ShortString::MaxLength) return ShortString(path);
-    return ShortString("..." + path.substr(path.size() - (ShortString::MaxLength - 3)));
-}
-
-} // namespace
-
 TAppBase::TAppBase(uint8_t mode) { Start(mode); }
 
 void TAppBase::Start(uint8_t mode) {
@@ -70,7 +58,7 @@ void TAppBase::InitVideo(uint8_t mode) {
     if (ScaleMode == 1 || ScaleMode == 2) {
         const char* font = ScaleMode == 1 ? "bold" : "adobe";
         uint16_t code = Screen->LoadFont(ProgDir + font, CurrentFont);
-        if (code != 0) FatalErrorMsg(ProgramFileShown(std::string(font) + ".fon"), code);
+        if (code != 0) FatalErrorMsg(ProgDir + font + ".fon", code);
     }
     Screen->SetFont(CurrentFont);
 }

@@ -212,6 +212,7 @@ int TUserFile::WriteUser(const ShortString& name, const void* data) {
     }
     Count = CountFromSize(ana.GetSize());
     CurrentUnsaved = 0;
+    NoteWriteSaved(AnaName());
     return 0;
 }
 
@@ -227,7 +228,9 @@ int TUserFile::AppendResult(const void* data, uint16_t len) {
     const int64_t oldSize = dat.GetSize();
     dat.Seek(oldSize);
     dat.Write(entry.data(), static_cast<uint32_t>(entry.size()));
-    return dat.Status == stOk ? 0 : WriteFailed(dat, oldSize);
+    if (dat.Status != stOk) return WriteFailed(dat, oldSize);
+    NoteWriteSaved(DatName());
+    return 0;
 }
 
 int TUserFile::DeleteUser(uint16_t id) {
@@ -264,7 +267,9 @@ int TUserFile::DeleteUser(uint16_t id) {
     return r;
 }
 
-int TUserFile::DeleteResults(uint16_t id) {
+int TUserFile::DeleteResults(uint16_t id, bool* removedAny) {
+    if (removedAny) *removedAny = false;
+    bool removed = false;
     std::vector<uint8_t> kept(DatMagic, DatMagic + sizeof DatMagic);
     {
         TDiskStream dat(DatName(), stOpenRead);
@@ -282,6 +287,7 @@ int TUserFile::DeleteResults(uint16_t id) {
             dat.Read(head, sizeof head);
             if (dat.Status != stOk) break;
             const bool keep = GetU16(head) != id;
+            removed = removed || !keep;
             const int64_t len = GetU16(head + 2);
             const int64_t left = size - pos - static_cast<int64_t>(LogEntryHeaderSize);
             if (left < len) {
@@ -304,7 +310,9 @@ int TUserFile::DeleteResults(uint16_t id) {
         }
         if (dat.Status != stOk) return EIO;
     }
-    return ReplaceFileAtomically(DatName(), kept.data(), kept.size());
+    const int r = ReplaceFileAtomically(DatName(), kept.data(), kept.size());
+    if (r == 0 && removedAny) *removedAny = removed;
+    return r;
 }
 
 void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {

@@ -88,8 +88,9 @@ public:
     // Remove every record or log entry with that id: the file is replaced whole. A user and the
     // user's results go results first, so a deletion stopped between the two leaves a user
     // without results, never results without their user.
+    // RemovedAny, when given, tells whether the log held entries of that id that are now gone.
     int DeleteUser(uint16_t id);
-    int DeleteResults(uint16_t id);
+    int DeleteResults(uint16_t id, bool* removedAny = nullptr);
     // Appends every user's stored name without blanks at its ends (nil for an empty one) and
     // id, in file order.
     void ListUsers(TShortStrList& names, TObjCollection& ids);

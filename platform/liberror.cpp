@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/librandom.h"
+#include "platform/libutils.h"
 
 TMsgFile* MsgFile = nullptr;
 TMsgSection* ErrorMsgs = nullptr;
@@ -47,6 +48,12 @@ void NoteWriteFailure(const ShortString& fileName, int code) {
     for (const auto& failed : FailedWrites)
         if (UpperStr(failed.first) == UpperStr(fileName)) return;
     FailedWrites.emplace_back(fileName, code);
+}
+
+void NoteWriteSaved(const ShortString& fileName) {
+    if (FailedWrites.empty()) return;
+    const ShortString name = UpperStr(fileName);
+    std::erase_if(FailedWrites, [&](const auto& failed) { return UpperStr(failed.first) == name; });
 }
 
 std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
@@ -95,8 +102,8 @@ void FatalError(uint16_t code) {
 }
 
 void FatalErrorMsg(const ShortString& text, uint16_t code) {
-    ErrorText = text;
-    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)\n", text.CStr(), code,
+    ErrorText = FileNameShown(text);
+    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)\n", ErrorText.CStr(), code,
                  ExitCodeMeaning(code));
     ExitProgram(code);
 }
@@ -108,7 +115,7 @@ void ExitWithMessage(const ShortString& text) {
 }
 
 void IoErrorExit(const ShortString& fileName, const char* what) {
-    std::fprintf(stderr, "zefowin: input/output error on %s (%s), exit code 1\n", fileName.CStr(),
-                 what);
+    std::fprintf(stderr, "zefowin: input/output error on %s (%s), exit code 1\n",
+                 FileNameShown(fileName).CStr(), what);
     ExitProgram(1);
 }

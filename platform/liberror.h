@@ -47,7 +47,8 @@ const char* ExitCodeMeaning(uint16_t code);
 const char* FileErrorMeaning(int code);
 
 // Each of these writes one line naming the cause, the code and its meaning to standard error,
-// runs the exit chain and ends the process with the code. Nothing is shown on the screen.
+// runs the exit chain and ends the process with the code. Nothing is shown on the screen. A file
+// of the program's folder is named by the folder's own path (FileNameShown).
 [[noreturn]] void FatalError(uint16_t code);
 [[noreturn]] void FatalErrorMsg(const ShortString& text, uint16_t code);
 [[noreturn]] void ExitWithMessage(const ShortString& text);
@@ -58,8 +59,11 @@ const char* FileErrorMeaning(int code);
 
 // Player's files that could not be written. Each file is noted with the code (an errno value)
 // of its first failure and told in one line on standard error when the program ends, however
-// often its writes failed; ExitProgram and the game's normal end write the lines.
+// often its writes failed; ExitProgram and the game's normal end write the lines. A later write
+// of the file that succeeds takes it off the list (NoteWriteSaved), so the end names only the
+// files whose last write failed. Names are compared without regard to ASCII letter case.
 void NoteWriteFailure(const ShortString& fileName, int code);
+void NoteWriteSaved(const ShortString& fileName);
 void ReportWriteFailures();
 // The files noted so far with their codes, in the order noted; the list is emptied.
 std::vector<std::pair<ShortString, int>> TakeWriteFailures();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/libdos.h"
+#include "platform/liberror.h"
 
 namespace {
 
@@ -320,6 +321,7 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     fd = -1;
     if (closed != 0) return fail(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    NoteWriteSaved(name); // saved: no longer named among the files not saved
     return 0;
 }
 

@@ -60,7 +60,8 @@ inline constexpr char TempMark[] = ".zefo-tmp.";
 // symbolic link, so a link planted in the folder cannot lead the write to a file elsewhere.
 // A symbolic link at Name that is the program's own (FollowOwnLinks) stays: the temporary file
 // is made beside the file it leads to and renamed over that file; one of another user is
-// followed by no write (EACCES, nothing changed).
+// followed by no write (EACCES, nothing changed). A file saved so is no longer named among the
+// files not saved (NoteWriteSaved).
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
 // Creates one of the program's own files for writing, always as a new file: whatever stands at
 // the name (an old copy, a symbolic link, a hard link to another file, a FIFO) is removed first

@@ -25,16 +25,49 @@ std::string ProgramFolderPath() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void GetProgramDir(ShortString& s) {
-    // Opened once and held for the run (closed on exec): the names made on it stay valid.
+namespace {
+
+// The program's folder, opened once and held for the run (closed on exec), so the names made on
+// it stay valid; -1 when it cannot be opened.
+int HeldProgramFolder() {
     static const int folder = [] {
         const std::string path = ProgramFolderPath();
         return path.empty() ? -1 : ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }();
+    return folder;
+}
+
+std::string HeldFolderName(int folder) { return "/proc/self/fd/" + std::to_string(folder); }
+
+} // namespace
+
+void GetProgramDir(ShortString& s) {
+    const int folder = HeldProgramFolder();
     if (folder >= 0)
-        s = ShortString("/proc/self/fd/" + std::to_string(folder) + "/");
+        s = ShortString(HeldFolderName(folder) + "/");
     else
         s = ShortString(ProgramFolderPath());
+}
+
+ShortString FileNameShown(const ShortString& name) {
+    std::string shown = name.Str();
+    const int folder = HeldProgramFolder();
+    if (folder >= 0) {
+        const std::string held = HeldFolderName(folder) + "/";
+        if (shown.compare(0, held.size(), held) == 0) {
+            // The folder's path as the system gives it now (moved meanwhile: where it is).
+            char buf[4096];
+            const ssize_t n = ::readlink(HeldFolderName(folder).c_str(), buf, sizeof buf);
+            std::string path = ProgramFolderPath();
+            if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+                path.assign(buf, static_cast<size_t>(n));
+                if (path.back() != '/') path += '/';
+            }
+            shown = path + shown.substr(held.size());
+        }
+    }
+    if (shown.size() <= ShortString::MaxLength) return ShortString(shown);
+    return ShortString("..." + shown.substr(shown.size() - (ShortString::MaxLength - 3)));
 }
 
 bool FileExist(const ShortString& name) {

@@ -18,6 +18,11 @@ std::string ProgramFolderPath();
 // "\" included, which the file layer would take for a separator and a short string would cut
 // at 255 characters. The path itself where the folder cannot be opened.
 void GetProgramDir(ShortString& s);
+// A file name as messages show it: a file of the program's folder, named through the held
+// folder, by the folder's path as the system gives it, so a teacher sees where the file is
+// missing; other names as they are. A name too long for one message line keeps its end,
+// which names the file, behind "...".
+ShortString FileNameShown(const ShortString& name);
 // True for an existing regular file: a folder, a FIFO or a device at the name is no file.
 bool FileExist(const ShortString& name);
 void EraseFile(const ShortString& name);

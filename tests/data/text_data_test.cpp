@@ -123,7 +123,8 @@ const std::map<std::string, std::vector<int>> AuthoredEntries = {
       26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48,  49,
       50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,
       69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91,  92,
-      93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114}},
+      93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114,
+      115}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     {"TOPTEN", {1, 2, 3, 4, 5}},
     {"GAME", {1, 2, 3}},
@@ -780,7 +781,7 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
     }
     // Notices and questions centred on the screen.
     for (int n :
-         {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113, 114})
+         {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113, 114, 115})
         EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
     // Notices of a write that failed: the line over the reason.
     for (const auto& [section, n] : std::vector<std::pair<const char*, int>>{

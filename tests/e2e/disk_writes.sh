@@ -16,6 +16,9 @@
 #      reason over the list, which stays; the program ends only when the player quits.
 #   6. A folder named TEMP.$$$ with space enough: the same notice; the settings are saved at
 #      quitting as usual.
+#   7. Deletions while the disk fills and frees: a failed one is told; one cut short after the
+#      results says that they were deleted and the name is still listed; with the space back
+#      the same deletions succeed, and the end names no file as not saved.
 # Usage: disk_writes.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 program=$1 data=$2
@@ -222,6 +225,84 @@ grep -q "MENU.CFG" "$E2E_DIR/stderr" && e2e_fail "MENU.CFG was not saved"
 [ "$(head -c 10 "$E2E_DISK/MENU.CFG")" = "$(printf '\011LucaNuovo')" ] || # typed before the name
     e2e_fail "the name was not saved"
 [ -d "$E2E_DISK/TEMP.\$\$\$" ] || e2e_fail "the folder TEMP.\$\$\$ is gone"
+
+# 7. Deletions on a disk that fills and frees while the game runs. Eight players, results of
+# Anna and Luca. (a) The disk full: deleting Luca's results fails, with the notice. (b) One page
+# of the disk free: deleting Anna removes her results, but the register (two pages without her)
+# cannot be written: the notice says that the results were deleted and the name is still
+# listed, and it is. (c) The space back: the same deletions succeed. At the end no file is
+# named as not saved: the last write of each succeeded.
+rmdir "$E2E_DISK/TEMP.\$\$\$"
+rm -f "$E2E_DISK"/[Uu][Tt][Ee][Nn][Tt][Ii].*
+{
+    printf 'ANA\032\070\002'
+    id=0
+    for name in Anna Luca Sara Paolo Giulia Marta Piero Bruno; do
+        id=$((id + 1))
+        user $id $name
+    done
+} >"$E2E_DISK/UTENTI.ANA"
+printf 'DAT\032\001\000\001\000\000\002\000\001\000\000' >"$E2E_DISK/UTENTI.DAT" # two aborted games
+MENU_PANEL="385 172 $FACE 320 200 $DIMMED" # the results or users menu
+QUESTION="480 160 $FACE 590 240 $FACE" NOTICE="140 150 $FACE 320 200 $FACE"
+EIGHTH_ROW="64 226" # a pixel of the list's eighth name, light while there is one
+# delete_focused N: Enter on the list's focused row, yes to the question.
+delete_focused() {
+    e2e_key Return
+    e2e_wait_screen "$1-question" $QUESTION
+    e2e_key s
+}
+head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
+start_to_menu 7
+e2e_key F9
+e2e_wait_screen 7a-results $MENU_PANEL
+e2e_key c
+e2e_wait_screen 7a-list 60 150 $LIST 200 75 $FOCUSED_ROW
+e2e_key Down
+e2e_wait_screen 7a-luca 60 150 $LIST 200 75 $LIST 200 95 $FOCUSED_ROW
+delete_focused 7a
+e2e_wait_screen 7a-notice $NOTICE
+e2e_key Return
+e2e_wait_screen 7a-list-again 60 150 $LIST 200 95 $FOCUSED_ROW
+e2e_key Escape
+e2e_wait_screen 7a-results-again $MENU_PANEL
+e2e_key Escape
+e2e_wait_screen 7a-menu-again 300 120 $FACE
+filler=$(stat -c %s "$E2E_DISK/.filler")
+truncate -s $(((filler + 4095) / 4096 * 4096 - 4096)) "$E2E_DISK/.filler"
+e2e_key F7
+e2e_wait_screen 7b-users $MENU_PANEL
+e2e_key l # "Elimina utente"
+e2e_wait_screen 7b-list 60 150 $LIST 200 75 $FOCUSED_ROW
+delete_focused 7b
+# The notice of a deletion cut short: its line, that the results were deleted and the name is
+# still listed, is the longest of these notices and widens it over the list's left side.
+e2e_wait_screen 7b-notice $NOTICE 60 150 $FACE
+e2e_key Return
+e2e_wait_screen 7b-list-again 60 150 $LIST 200 75 $FOCUSED_ROW $EIGHTH_ROW $FACE
+[ "$(stat -c %s "$E2E_DISK/UTENTI.DAT")" = 9 ] || e2e_fail "Anna's results were not deleted"
+[ "$(stat -c %s "$E2E_DISK/UTENTI.ANA")" = $((6 + 8 * 591)) ] || e2e_fail "the register changed"
+rm "$E2E_DISK/.filler"
+delete_focused 7c
+e2e_wait_screen 7c-list-again 60 150 $LIST 200 75 $FOCUSED_ROW $EIGHTH_ROW $LIST
+e2e_key Escape
+e2e_wait_screen 7c-users-again $MENU_PANEL
+e2e_key Escape
+e2e_wait_screen 7c-menu-again 300 120 $FACE
+e2e_key F9
+e2e_wait_screen 7c-results $MENU_PANEL
+e2e_key c
+e2e_wait_screen 7c-list 60 150 $LIST 200 75 $FOCUSED_ROW # Luca now first
+delete_focused 7c-results
+e2e_wait_screen 7c-results-list-again 370 170 $LIST 200 75 $FOCUSED_ROW # the question gone
+e2e_key Escape
+e2e_wait_screen 7c-results-again $MENU_PANEL
+e2e_key Escape
+quit_from_menu 7c
+e2e_wait_exit 0
+[ "$(stat -c %s "$E2E_DISK/UTENTI.ANA")" = $((6 + 7 * 591)) ] || e2e_fail "Anna is still registered"
+[ "$(stat -c %s "$E2E_DISK/UTENTI.DAT")" = 4 ] || e2e_fail "Luca's results were not deleted"
+grep "was not saved" "$E2E_DIR/stderr" && e2e_fail "a file saved at last is named as not saved"
 
 echo "e2e: disk writes passed"
 cd /

@@ -4,7 +4,8 @@
 # that folder, named by its whole path as it is (not cut at 255 characters, "\" not taken for a
 # separator). The program's files are copied there, no link among them.
 #   1. The title screen comes, then the menu; F1 shows the menu's help text.
-#   2. Without the application font there, the end names the font in that folder, code 2.
+#   2. Without a file of that folder (the application font, the title picture, either help
+#      text), the end names the file in that folder (the path's end), code 2.
 # Usage: long_path.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -33,14 +34,36 @@ complaints=$(grep -v "sound is off" "$E2E_DIR/stderr" || true)
 [ -z "$complaints" ] || { echo "$complaints" >&2; e2e_fail "the program complained"; }
 rm "$E2E_DIR/exit-code"
 
-# 2. No application font in that folder.
-mv "$folder/bold.fon" "$E2E_DIR/bold.fon"
-set +e # the program's start runs without errexit, so that its code 2 is recorded
-e2e_start_game "$program"
-set -e
-e2e_wait_exit 2
-grep -q "fatal error in \.\.\..*/bold\.fon, exit code 2" "$E2E_DIR/stderr" ||
-    { cat "$E2E_DIR/stderr" >&2; e2e_fail "the missing font not named"; }
+# 2. Each file of the program's folder missing in turn: the program ends on the screen that
+# needs it, code 2, naming the file by that folder's own path, its end kept, as the font is.
+# missing NAME SHOWN [KEY...]: without NAME, the keys reach the screen that reads it; the end
+# names SHOWN (the name as the program asks for it) in the folder.
+missing() {
+    local name=$1 shown=$2 key whole
+    shift 2
+    mv "$folder/$name" "$E2E_DIR/$name"
+    rm -f "$E2E_DIR/exit-code"
+    set +e # the program's start runs without errexit, so that its code 2 is recorded
+    e2e_start_game "$program"
+    set -e
+    if [ $# -gt 0 ]; then
+        e2e_find_window
+        e2e_wait_screen "2-$name-title" 5 5 $DESKTOP 300 120 $SKY
+        for key in "$@"; do
+            [ "$key" = F1 ] && e2e_wait_screen "2-$name-menu" 5 5 $DESKTOP 300 120 $FACE
+            e2e_key "$key"
+        done
+    fi
+    e2e_wait_exit 2
+    whole="$folder/$shown"
+    grep -qxF "zefowin: fatal error in ...${whole: -252}, exit code 2 (file missing)" \
+        "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "the missing $name not named"; }
+    mv "$E2E_DIR/$name" "$folder/$name"
+}
+missing bold.fon bold.fon          # the application font, as the start begins
+missing titolo.shd TITOLO.SHD      # the title picture
+missing titolo.txt titolo.txt F10  # the title screen's help
+missing menu.txt menu.txt Return F1 # the main menu's help
 
 echo "e2e: a program folder with a long path and a backslash passed"
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi

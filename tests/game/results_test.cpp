@@ -511,6 +511,30 @@ TEST_F(ResultsMenu, AReportThatCannotBeWrittenIsToldAndTheListStays) {
     disk.Free();
 }
 
+// The report on a full disk fails and is told; space freed while the list is open, the same
+// report is shown, and the end names no file as not saved.
+TEST_F(ResultsMenu, AReportWrittenAfterAFailureLeavesNoFileNamedAsNotSaved) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    DataFolder = disk.Path + "/";
+    TempFileName = disk.Path + "/TEMP.$$$";
+    disk.Fill();
+    int lines = 0;
+    Type("vE?E"); // Anna's report: the notice, OK
+    Script.Call([&] { disk.Free(); });
+    Type("E"); // again: the report
+    Script.Call([&] {
+        Top(Menu)->ForEach([&](TView* v) {
+            if (auto* t = dynamic_cast<TTextViewer*>(v)) lines = t->Lines->Count;
+        });
+    });
+    Type("XXX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{"Rapporto non preparato|Disco pieno"});
+    EXPECT_GE(lines, 20);
+    EXPECT_TRUE(TakeWriteFailures().empty());
+}
+
 // A report longer than the viewer holds (16,380 display lines): the lines that fit are shown
 // from the top as ever, and the last one shown says how many were left out; End reaches that
 // line. The printing prints every line. Anna's log is one game's results only: two title lines,

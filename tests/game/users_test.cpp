@@ -210,6 +210,30 @@ TEST_F(UsersMenu, WritesThatAFullDiskRefusesAreToldAndChangeNothing) {
     EXPECT_EQ(noted[1].second, ENOSPC);
 }
 
+// A deletion on a full disk fails and is told; the teacher frees space while the list is open,
+// and the same deletion succeeds. The end names no file as not saved: the last write of each
+// succeeded.
+TEST_F(UsersMenu, ADeletionThatSucceedsAfterAFailureLeavesNoFileNamedAsNotSaved) {
+    SmallDisk disk(256 * 1024, false);
+    if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+    UserFileBase = disk.Path + "/UTENTI";
+    DataFolder = disk.Path + "/";
+    const uint16_t anna = AddUser("Anna", AnnaSettings);
+    AddUser("Luca", LucaSettings);
+    TempFolder::Write(disk.Path + "/utenti.dat", zefotest::DatBytes({{anna, Result(2, "a")}}));
+    disk.Fill();
+    Type("eE?s?E"); // Anna: the question, yes, the notice, OK
+    Script.Call([&] { disk.Free(); });
+    Type("E?s?XX"); // Anna again: the question, yes, no notice; close the list and the menu
+    RunMenu();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Elimino l'utente?",
+                                              "Cancellazione non riuscita|Disco pieno",
+                                              "Elimino l'utente?", ""}));
+    EXPECT_EQ(RegisteredNames(), std::vector<std::string>{"Luca"});
+    EXPECT_FALSE(UserHasResults(anna));
+    EXPECT_TRUE(TakeWriteFailures().empty());
+}
+
 TEST_F(UsersMenu, DeletedUserGoesWithResultsAndTheLastDeletionClosesTheList) {
     UserName = ShortString("Anna");
     Settings = AnnaSettings;
@@ -272,15 +296,17 @@ uint16_t IdOf(const std::string& name) {
 } // namespace
 
 // A deletion stopped half-way by a replacement that cannot be renamed into place: the notice
-// says so, the user stays in the list, and Giulia, registered next, is shown no results of the
-// deleted user (Marco, the last one, whose id a new user would take).
+// says what happened (nothing, or the results deleted with the user still listed), the user
+// stays in the list, and Giulia, registered next, is shown no results of the deleted user
+// (Marco, the last one, whose id a new user would take).
 TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
     struct Case {
         const char* pinned;     // the file whose replacement fails
         bool marcoKeepsResults; // the results are deleted first; a failure there stops all
+        const char* notice;
     } cases[] = {
-        {"utenti.dat", true},
-        {"utenti.ana", false},
+        {"utenti.dat", true, "Cancellazione non riuscita|"},
+        {"utenti.ana", false, "Risultati cancellati, nome in elenco|"},
     };
     const std::string ana = TempFolder::Read("utenti.ana");
     const std::string dat = TempFolder::Read("utenti.dat");
@@ -299,7 +325,7 @@ TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
         }
         ASSERT_EQ(Seen.size(), 3u);
         EXPECT_EQ(Seen[0], "Elimino l'utente?");
-        EXPECT_EQ(Seen[1].rfind("Cancellazione non riuscita|", 0), 0u) << Seen[1];
+        EXPECT_EQ(Seen[1].rfind(c.notice, 0), 0u) << Seen[1];
         EXPECT_EQ(Seen[2], "Utente registrato:|Giulia");
         EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
         EXPECT_EQ(UserHasResults(Marco), c.marcoKeepsResults);
@@ -310,6 +336,20 @@ TEST_F(UsersMenu, ADeletionThatCannotReplaceAFileLeavesNoResultsToTheNextUser) {
         EXPECT_TRUE(UserHasResults(Luca));
         (void)TakeWriteFailures();
     }
+}
+
+// A user without results whose record cannot be removed: nothing was deleted, and the notice
+// says only that the deletion failed.
+TEST_F(UsersMenu, AUserWithoutResultsWhoseDeletionFailsIsToldAsNothingDeleted) {
+    AddUser("Giulia", TUserSettings());
+    PinnedFile pin(std::filesystem::absolute("utenti.ana").string());
+    if (!pin.Pinned()) GTEST_SKIP() << "skipped: a file cannot be bind-mounted here";
+    Type("eDDDE?s?EXX"); // Giulia: the question, yes, the notice; close the list, the menu
+    RunMenu();
+    ASSERT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(Seen[1], "Cancellazione non riuscita|Errore di scrittura"); // EBUSY: no text
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
+    (void)TakeWriteFailures();
 }
 
 // A program killed between the two replacements of a deletion leaves one of two states: the

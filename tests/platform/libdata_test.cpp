@@ -477,10 +477,15 @@ TEST_F(UserFileTest, DeleteResultsKeepsOtherUsersEntriesInOrder) {
                                 LogEntry(3, {3, 3, 3})}));
     const ino_t before = Inode("utenti.dat");
     TUserFile users("UTENTI", GameDataSize);
-    users.DeleteResults(1);
+    bool removed = false;
+    EXPECT_EQ(users.DeleteResults(1, &removed), 0);
+    EXPECT_TRUE(removed);
     EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, LogEntry(2, {2, 2}), LogEntry(3, {3, 3, 3})}));
     EXPECT_NE(Inode("utenti.dat"), before);
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"utenti.ana", "utenti.dat"}));
+    // Nothing of that id is left: the file is rewritten as it was, and nothing was removed.
+    EXPECT_EQ(users.DeleteResults(1, &removed), 0);
+    EXPECT_FALSE(removed);
 }
 
 TEST_F(UserFileTest, DeleteResultsKeepsAnotherUsersEntryCutShortAtTheEnd) {
@@ -489,8 +494,13 @@ TEST_F(UserFileTest, DeleteResultsKeepsAnotherUsersEntryCutShortAtTheEnd) {
     cut.resize(cut.size() - 2);
     WriteAll("utenti.dat", Cat({DatHeader, LogEntry(1, {1}), cut}));
     TUserFile users("UTENTI", GameDataSize);
-    users.DeleteResults(1);
+    bool removed = false;
+    users.DeleteResults(1, &removed);
+    EXPECT_TRUE(removed);
     EXPECT_EQ(ReadAll("utenti.dat"), Cat({DatHeader, cut}));
+    // Only another user's entry, cut short: nothing removed.
+    users.DeleteResults(1, &removed);
+    EXPECT_FALSE(removed);
 }
 
 TEST_F(UserFileTest, ListUsersGivesNamesWithoutEndBlanksAndIdsInFileOrder) {

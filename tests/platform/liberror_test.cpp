@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/liberror.h"
+#include "platform/libutils.h"
 #include "platform/objects.h"
 
 namespace {
@@ -67,6 +68,19 @@ TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
     }
 }
 
+// The program's folder is opened once and its files named through the open folder: the stderr
+// line names them by the folder's own path, where a teacher can look for them.
+TEST(FatalErrors, AFileOfTheProgramsFolderIsNamedByTheFoldersPath) {
+    ShortString dir;
+    GetProgramDir(dir);
+    ASSERT_EQ(dir.Str().rfind("/proc/self/fd/", 0), 0u) << dir.Str();
+    const std::string shown = ProgramFolderPath() + "TITOLO.SHD";
+    EXPECT_EXIT(FatalErrorMsg(dir + "TITOLO.SHD", 2), ::testing::ExitedWithCode(2),
+                "^zefowin: fatal error in " + shown + ", exit code 2 \\(file missing\\)\n$");
+    EXPECT_EXIT(IoErrorExit(dir + "menu.txt", "read"), ::testing::ExitedWithCode(1),
+                "^zefowin: input/output error on " + ProgramFolderPath() + "menu.txt \\(read\\)");
+}
+
 // Files that could not be written are named once each when the program ends, after the
 // fatal error's own line, however often their writes failed.
 TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
@@ -90,4 +104,20 @@ TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
                     ExitProgram(0);
                 }),
                 ::testing::ExitedWithCode(0), std::string("^") + lines);
+}
+
+// A file written again after its write failed is no longer named, unless a later write fails
+// once more: the end names only the files whose last write failed.
+TEST(FatalErrors, AFileSavedAfterItsFailureIsNotNamed) {
+    (void)TakeWriteFailures();
+    NoteWriteFailure("UTENTI.DAT", ENOSPC);
+    NoteWriteFailure("MENU.CFG", EROFS);
+    NoteWriteSaved("utenti.dat"); // the same file in another case
+    NoteWriteSaved("ZEFO.HIT");   // never failed: nothing to take off
+    using Noted = std::vector<std::pair<ShortString, int>>;
+    EXPECT_EQ(TakeWriteFailures(), (Noted{{"MENU.CFG", EROFS}}));
+    NoteWriteFailure("UTENTI.DAT", ENOSPC);
+    NoteWriteSaved("UTENTI.DAT");
+    NoteWriteFailure("UTENTI.DAT", EIO);
+    EXPECT_EQ(TakeWriteFailures(), (Noted{{"UTENTI.DAT", EIO}}));
 }

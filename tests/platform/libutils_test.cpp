@@ -163,6 +163,24 @@ TEST(FileHelpers, PathExistsAndProgramDir) {
     EXPECT_TRUE(std::filesystem::equivalent(dir.Str(), path));
 }
 
+// Messages name a file of the program's folder by the folder's path, not by the open folder
+// through which the program reaches it; other names stay as they are.
+TEST(FileHelpers, FileNameShownNamesTheProgramsFolderByItsPath) {
+    ShortString dir;
+    GetProgramDir(dir);
+    const std::string path = ProgramFolderPath();
+    ASSERT_LT(path.size(), 200u) << "the build folder's path is too long for this test";
+    EXPECT_EQ(FileNameShown(dir + "TITOLO.SHD"), ShortString(path + "TITOLO.SHD"));
+    EXPECT_EQ(FileNameShown(dir + ""), ShortString(path));
+    for (const char* kept : {"UTENTI.DAT", "/proc/self/fd/9999/menu.txt", "ESERCIZI\\CIBO.PAC"})
+        EXPECT_EQ(FileNameShown(kept), ShortString(kept));
+    // Too long for one line: the end, which names the file, is kept.
+    const std::string name(230, 'x');
+    const ShortString shown = FileNameShown(dir + ShortString(name));
+    EXPECT_EQ(shown.Length(), ShortString::MaxLength);
+    EXPECT_EQ(shown.Str(), "..." + (path + name).substr(path.size() + name.size() - 252));
+}
+
 class IniReader : public ::testing::Test {
 protected:
     TempFolder Tmp;

@@ -33,7 +33,7 @@ inline std::string UsersMessages() {
                "102:ore\r\n103:Esercizio\r\n104:Giuste\r\n105:Sbagliate\r\n"
                "106:Nessuna risposta\r\n107:Colpi finiti\r\n108:Righe non mostrate:\r\n110:Errore di stampa. Riprovo?\r\n"
                "111:Utente non registrato\r\n112:Cancellazione non riuscita\r\n"
-               "114:Rapporto non preparato\r\n";
+               "114:Rapporto non preparato\r\n115:Risultati cancellati, nome in elenco\r\n";
 }
 
 // Payloads of the result records.
