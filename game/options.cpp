@@ -12,6 +12,7 @@
 #include "toolkit/libscreens.h"
 #include "toolkit/libscroll.h"
 #include "toolkit/libstddlg.h"
+#include "toolkit/libtopten.h"
 
 // The check clusters bind four consecutive bytes of the settings record each.
 static_assert(offsetof(TUserSettings, TopTenOn) == offsetof(TUserSettings, RecordResults) + 1);
@@ -84,8 +85,9 @@ void TOptionsDialog::HandleEvent(TEvent& e) {
         bool answer = false;
         ExecView(new TYesNoDialog(160, 150, 0, question, answer));
         if (answer && CheckDataFolderWritable(this)) {
-            EraseFile(TopTenFileName);
-            ShowMessage(MenuFileText(58), MenuFileText(59), this);
+            // The table is cleared where it is kept: a link to it stays a link.
+            if (ClearTopTen(TopTenFileName, this))
+                ShowMessage(MenuFileText(58), MenuFileText(59), this);
         }
     } else if (e.Command == cmTextCase) {
         ExecView(new TCaseOptionsDialog());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/libfile.h"
 #include "platform/librandom.h"
 #include "platform/libutils.h"
 
@@ -93,7 +94,9 @@ const char* ExitCodeMeaning(uint16_t code) {
 }
 
 const char* FileErrorMeaning(int code) {
-    return code == NotRegularFile ? "not a regular file" : std::strerror(code);
+    if (code == NotRegularFile) return "not a regular file";
+    if (code == ForeignLinkError) return "a link of another user on the way";
+    return std::strerror(code);
 }
 
 void FatalError(uint16_t code) {

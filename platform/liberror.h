@@ -43,7 +43,8 @@ enum TExitCode : uint16_t {
 // The meaning of an exit code: the program's own codes by name, the others as errno values.
 const char* ExitCodeMeaning(uint16_t code);
 // The meaning of a file operation's errno value: the system's own text, except for EISDIR,
-// which the file layer also gives for anything else that is no regular file (a FIFO, a device).
+// which the file layer also gives for anything else that is no regular file (a FIFO, a device),
+// and for the file layer's own code of a link of another user (ForeignLinkError).
 const char* FileErrorMeaning(int code);
 
 // Each of these writes one line naming the cause, the code and its meaning to standard error,

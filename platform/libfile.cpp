@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,57 +94,189 @@ std::string ResolvePath(const std::string& name) {
     return result;
 }
 
-int FollowOwnLinks(const std::string& path, std::string& target) {
-    // As the system itself gives up on a path: after 40 links.
-    constexpr int MaxLinks = 40;
-    target = path;
-    for (int links = 0;; ++links) {
-        struct stat st;
-        if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode)) return 0;
-        if (st.st_uid != ::geteuid()) return EACCES;
-        if (links == MaxLinks) return ELOOP;
-        std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
-        if (n <= 0) return n < 0 ? errno : ENOENT;
-        if (static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG; // changed under us
-        to.resize(static_cast<size_t>(n));
-        // A relative link counts from its own folder.
-        const size_t slash = target.rfind('/');
-        target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
-    }
+namespace {
+
+// A link that a write may follow: one of the program's own user, or of the system (root), which
+// no other user can make and which systems place on ordinary paths (/home -> var/home).
+bool TrustedLink(uid_t owner) {
+    return owner == ::geteuid() || owner == 0;
 }
 
-int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
-    // A write follows only the program's own links (FollowOwnLinks), and opens their end without
-    // following anything more, so a link planted after the look is not followed either. An
-    // exclusive creation follows no link at all, as the system has it.
-    std::string target = path;
-    const bool createsNew = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
-    if ((flags & O_ACCMODE) != O_RDONLY && !(flags & O_NOFOLLOW) && !createsNew) {
-        if (const int err = FollowOwnLinks(path, target); err != 0) {
-            errno = err;
-            return -1;
-        }
-        flags |= O_NOFOLLOW;
+// The components of a path ("" and "." left out but a last "." kept, so "x/" and "x/." name
+// the folder itself).
+std::vector<std::string> PathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(pos, next - pos);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        pos = next + 1;
     }
+    if (!path.empty() && (path.back() == '/' || path.ends_with("/.") || path == "."))
+        parts.push_back(".");
+    return parts;
+}
+
+// The place a write reaches: a folder, held open, and a name in it. Every link on the way was
+// checked and read as one object (opened with O_PATH | O_NOFOLLOW, its owner and its target
+// taken from that descriptor), so a link swapped in between the look and the read leads
+// nowhere; and the write itself goes to the name in the folder held, never along a path again.
+struct TWritePlace {
+    int Folder = -1;
+    std::string Name;
+    bool ThroughLink = false; // a link was followed on the way
+    bool Exists = false;
+    mode_t Mode = 0;         // of what stands at the name, when it exists
+    std::string ForeignLink; // a link of another user met, named as the walk reached it
+
+    TWritePlace() = default;
+    TWritePlace(const TWritePlace&) = delete;
+    TWritePlace& operator=(const TWritePlace&) = delete;
+    ~TWritePlace() {
+        if (Folder >= 0) ::close(Folder);
+    }
+    void MoveTo(int folder) {
+        if (Folder >= 0) ::close(Folder);
+        Folder = folder;
+    }
+};
+
+// Reaches the place of a write to Path (a path of the operating system). Relative paths count
+// from the current folder, the data folder. A link on the way, a folder's too, is followed only
+// when it is trusted (TrustedLink); one of another user stops the write with ForeignLinkError.
+// The last component, when it is a link, is followed only with FollowLast. 0, or
+// ForeignLinkError, ELOOP after 40 links, or the code of a step that failed; a missing last
+// component is no failure (the file is about to be made).
+int ReachForWrite(const std::string& path, bool followLast, TWritePlace& place) {
+    // As the system itself gives up on a path: after 40 links.
+    constexpr int MaxLinks = 40;
+    if (path.empty()) return ENOENT;
+    std::vector<std::string> parts = PathParts(path);
+    std::reverse(parts.begin(), parts.end()); // the next component last
+    std::string shown = path[0] == '/' ? "/" : "";
+    place.MoveTo(::open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (place.Folder < 0) return errno;
+    int links = 0;
+    while (!parts.empty()) {
+        std::string part = std::move(parts.back());
+        parts.pop_back();
+        const bool last = parts.empty();
+        if (part == "." || part == "..") {
+            if (part == "..") {
+                const int up = ::openat(place.Folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (up < 0) return errno;
+                place.MoveTo(up);
+                const size_t slash =
+                    shown.empty() ? std::string::npos : shown.rfind('/', shown.size() - 2);
+                if (shown.empty() || shown.ends_with("../"))
+                    shown += "../";
+                else if (shown != "/")
+                    shown.resize(slash == std::string::npos ? 0 : slash + 1);
+            }
+            if (last) {
+                place.Name = ".";
+                place.Exists = true;
+                place.Mode = S_IFDIR;
+            }
+            continue;
+        }
+        const int fd = ::openat(place.Folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (!last || errno != ENOENT) return errno;
+            place.Name = part;
+            place.Exists = false;
+            return 0;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return err;
+        }
+        if (S_ISLNK(st.st_mode) && (!last || followLast)) {
+            if (!TrustedLink(st.st_uid)) {
+                ::close(fd);
+                place.ForeignLink = shown + part;
+                return ForeignLinkError;
+            }
+            if (++links > MaxLinks) {
+                ::close(fd);
+                return ELOOP;
+            }
+            // The target of the very link whose owner was taken (a link of /proc tells no size).
+            std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+            const ssize_t n = ::readlinkat(fd, "", to.data(), to.size());
+            const int err = errno;
+            ::close(fd);
+            if (n <= 0) return n < 0 ? err : ENOENT;
+            if (static_cast<size_t>(n) >= to.size()) return ENAMETOOLONG;
+            to.resize(static_cast<size_t>(n));
+            place.ThroughLink = true;
+            // A relative link counts from its own folder, the one held; an absolute one from the
+            // root.
+            if (to[0] == '/') {
+                place.MoveTo(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (place.Folder < 0) return errno;
+                shown = "/";
+            }
+            std::vector<std::string> more = PathParts(to);
+            parts.insert(parts.end(), more.rbegin(), more.rend());
+            continue;
+        }
+        if (last) {
+            ::close(fd);
+            place.Name = part;
+            place.Exists = true;
+            place.Mode = st.st_mode;
+            return 0;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return ENOTDIR;
+        }
+        place.MoveTo(fd);
+        shown += part + "/";
+    }
+    // The path named the root or its own start: the folder itself.
+    place.Name = ".";
+    place.Exists = true;
+    place.Mode = S_IFDIR;
+    return 0;
+}
+
+// Opens the name of a place reached with ReachForWrite, following no link more, never
+// waiting, and refusing anything but a regular file as a folder is. As OpenRegularFile.
+int OpenInPlace(const TWritePlace& place, int flags, mode_t mode) {
     // O_NONBLOCK keeps the open itself from waiting (a FIFO waits there for its other end);
     // O_NOCTTY keeps a terminal from becoming the program's.
-    int fd = ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    const int fd = ::openat(place.Folder, place.Name.c_str(),
+                            flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     struct stat st;
     if (fd < 0) {
         // A FIFO with no reader, a socket or a device without its hardware refuses the open
         // itself: it is no regular file either.
-        if (errno == ENXIO && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        if (errno == ENXIO &&
+            ::fstatat(place.Folder, place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(st.st_mode))
             errno = EISDIR;
         return -1;
     }
+    return fd;
+}
+
+// Keeps Fd when it is a regular file, taking its O_NONBLOCK off so that its reads and writes go
+// on as usual; otherwise closes it. Fd, or -1 with errno set (EISDIR for anything but a regular
+// file).
+int KeepRegularFile(int fd) {
+    if (fd < 0) return fd;
+    struct stat st;
     int err = 0;
     if (::fstat(fd, &st) != 0)
         err = errno;
     else if (!S_ISREG(st.st_mode))
         err = EISDIR;
-    // A regular file: its reads and writes go on as usual from here.
     else if (const int status = ::fcntl(fd, F_GETFL);
              status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1)
         err = errno;
@@ -151,6 +284,37 @@ int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
     ::close(fd);
     errno = err;
     return -1;
+}
+
+} // namespace
+
+int OpenRegularFile(const std::string& path, int flags, mode_t mode) {
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC));
+    if (!writes) {
+        // Reads go wherever the path leads, links of anyone included.
+        const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+        struct stat st;
+        if (fd < 0 && errno == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            errno = EISDIR;
+        return KeepRegularFile(fd);
+    }
+    // A write follows only trusted links, an exclusive creation (as the system has it) or an
+    // open with O_NOFOLLOW none at the name itself.
+    const bool createsNew = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+    TWritePlace place;
+    if (const int err = ReachForWrite(path, !(flags & O_NOFOLLOW) && !createsNew, place);
+        err != 0) {
+        errno = err;
+        return -1;
+    }
+    return KeepRegularFile(OpenInPlace(place, flags, mode));
+}
+
+std::string ForeignLinkOnTheWay(const ShortString& name) {
+    TWritePlace place;
+    return ReachForWrite(ResolvePath(name.Str()), true, place) == ForeignLinkError
+               ? place.ForeignLink
+               : std::string();
 }
 
 namespace {
@@ -267,24 +431,22 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
 
 namespace {
 
-// Creates a new file beside Target under a name that nothing else holds and no player's file
-// takes: hidden, with the program's mark, "." + Target's name + ".zefo-tmp." + six random letters
-// (the form the player's folder script clears when a killed game left one). Created
-// exclusively, so neither an existing file nor a link is ever opened. The descriptor, or -1 with
-// errno set; Temp receives the name.
-int CreateTempBeside(const std::string& target, std::string& temp) {
+// Creates a new file beside the place's name, in the folder held, under a name that nothing
+// else holds and no player's file takes: hidden, with the program's mark, "." + the name +
+// ".zefo-tmp." + six random letters (the form the player's folder script clears when a killed
+// game left one). Created exclusively, so neither an existing file nor a link is ever opened.
+// The descriptor, or -1 with errno set; Temp receives the name.
+int CreateTempBeside(const TWritePlace& place, std::string& temp) {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6] = {};
         if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
             noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
-        temp = folder + "." + name + TempMark;
+        temp = "." + place.Name + TempMark;
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
-        int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        const int fd = ::openat(place.Folder, temp.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -295,17 +457,19 @@ int CreateTempBeside(const std::string& target, std::string& temp) {
 
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
     // Through a symbolic link the new copy is made beside the link's end and renamed over it:
-    // the link stays, and the file it leads to holds the new data.
-    std::string target;
-    if (const int err = FollowOwnLinks(ResolvePath(name.Str()), target); err != 0)
+    // the link stays, and the file it leads to holds the new data. An end that is there and is
+    // no regular file (a FIFO, a device, a folder) is refused as an open refuses it, untouched.
+    TWritePlace place;
+    if (const int err = ReachForWrite(ResolvePath(name.Str()), true, place); err != 0)
         return Failed(err);
+    if (place.ThroughLink && place.Exists && !S_ISREG(place.Mode)) return Failed(EISDIR);
     std::string temp;
-    int fd = CreateTempBeside(target, temp);
+    int fd = CreateTempBeside(place, temp);
     if (fd < 0) return Failed(errno);
     // On any failure the temporary file goes and the old file stays as it was.
     const auto fail = [&](int err) {
         if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlinkat(place.Folder, temp.c_str(), 0);
         return Failed(err);
     };
     const char* p = static_cast<const char*>(data);
@@ -320,22 +484,33 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    if (::renameat(place.Folder, temp.c_str(), place.Folder, place.Name.c_str()) != 0)
+        return fail(errno);
     NoteWriteSaved(name); // saved: no longer named among the files not saved
     return 0;
 }
 
 FILE* CreateOwnFile(const ShortString& name) {
-    const std::string path = ResolvePath(name.Str());
     // Emptying the file in place would empty every file linked to it, and opening it for writing
     // could wait on a FIFO: the name is removed and the file made anew. A folder at the name
     // cannot be removed so and gives its code.
+    TWritePlace place;
     int fd = -1;
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
-        fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (const int err = ReachForWrite(ResolvePath(name.Str()), false, place); err != 0)
+        errno = err;
+    else if (::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 || errno == ENOENT)
+        fd = KeepRegularFile(OpenInPlace(place, O_WRONLY | O_CREAT | O_EXCL, 0644));
     FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !f) ::close(fd);
     LastError = f ? 0 : errno;
     SetDosError(LastError);
     return f;
+}
+
+int EraseOwnFile(const ShortString& name) {
+    TWritePlace place;
+    if (const int err = ReachForWrite(ResolvePath(name.Str()), false, place); err != 0)
+        return Failed(err);
+    if (!place.Exists) return Failed(ENOENT);
+    return ::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 ? 0 : Failed(errno);
 }

@@ -20,19 +20,25 @@
 // case take that case; the rest (a file about to be created) keep the name as written.
 std::string ResolvePath(const std::string& name);
 
-// The file that a write to Path (a path of the operating system) reaches: Path itself, or the
-// end of the symbolic links standing there. A link is followed only when it belongs to the
-// program's own user (its owner is the effective user id): a link made by anyone else (in a
-// shared class folder, say) is followed by no write, whatever the folder, and gives EACCES, as
-// the system itself refuses such links in shared folders. 0, or EACCES, ELOOP after 40 links, or
-// the code of a look that failed; a missing file is no failure (it is about to be made).
-int FollowOwnLinks(const std::string& path, std::string& target);
+// The code of a write refused because a symbolic link on its way belongs to another user. No
+// errno value has it, so no system text is ever taken for it.
+inline constexpr int ForeignLinkError = 200;
+
 // Opens Path (a path of the operating system) with open's Flags, never waiting: the open does
 // not block, and anything but a regular file is refused as a folder is (errno EISDIR, the code
-// a folder gives). An open for writing follows only the program's own links (FollowOwnLinks);
-// with O_NOFOLLOW in Flags it follows none. The descriptor (closed on exec), or -1 with errno
-// set.
+// a folder gives). The descriptor (closed on exec), or -1 with errno set.
+//
+// Reads follow every link. A write (an open for writing, appending, creating or truncating)
+// follows only links of the program's own user or of the system (root), each one, a folder's
+// too, checked and read as one object, so a link swapped in between leads nowhere; a link of
+// anyone else (in a shared class folder, say) anywhere on the way gives ForeignLinkError, as
+// the system itself refuses such links in shared folders. With O_NOFOLLOW, or for an exclusive
+// creation, a link at the name itself is not followed at all (ELOOP, EEXIST).
 int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
+// The link of another user that a write to Name (a program file name) meets first, named as the
+// way reaches it (from the data folder, or the whole path after an absolute link), or "" when
+// the way holds none.
+std::string ForeignLinkOnTheWay(const ShortString& name);
 // Opens a file through the resolver and OpenRegularFile with fopen's modes; nullptr and errno
 // set on failure.
 FILE* OpenResolved(const ShortString& name, const char* mode);
@@ -55,17 +61,23 @@ bool MatchMask(const std::string& name, const std::string& mask);
 inline constexpr char TempMark[] = ".zefo-tmp.";
 
 // Writes Data to Name through a temporary file in the same folder, flushed and renamed over the
-// old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value.
-// The temporary file takes a fresh name that nothing else holds, made new and never through a
-// symbolic link, so a link planted in the folder cannot lead the write to a file elsewhere.
-// A symbolic link at Name that is the program's own (FollowOwnLinks) stays: the temporary file
-// is made beside the file it leads to and renamed over that file; one of another user is
-// followed by no write (EACCES, nothing changed). A file saved so is no longer named among the
-// files not saved (NoteWriteSaved).
+// old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value
+// (or ForeignLinkError). The temporary file takes a fresh name that nothing else holds, made
+// new and never through a symbolic link, so a link planted in the folder cannot lead the write
+// to a file elsewhere. The way to Name is checked as for a write (OpenRegularFile): the
+// program's own links stay, the temporary file is made beside the file they lead to and renamed
+// over that file; a way through a link of another user is refused with nothing changed. A link
+// whose end is there but is no regular file (a FIFO, a device, a folder) is refused as an open
+// refuses it (EISDIR), the end untouched. A file saved so is no longer named among the files
+// not saved (NoteWriteSaved).
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
 // Creates one of the program's own files for writing, always as a new file: whatever stands at
 // the name (an old copy, a symbolic link, a hard link to another file, a FIFO) is removed first
-// and the file is created exclusively, never through a link, so no other file is ever emptied
-// or written through the name. nullptr and errno set on failure, as OpenResolved (a folder at
-// the name gives its own code, EISDIR).
+// and the file is created exclusively, never through a link at the name, so no other file is
+// ever emptied or written through the name; the folders on the way are checked as for a write.
+// nullptr and errno set on failure, as OpenResolved (a folder at the name gives its own code,
+// EISDIR).
 FILE* CreateOwnFile(const ShortString& name);
+// Removes the name (a link at it is removed itself, never what it leads to), the folders on
+// the way checked as for a write. 0, or the code of the failure (ENOENT when nothing is there).
+int EraseOwnFile(const ShortString& name);

@@ -75,7 +75,7 @@ bool FileExist(const ShortString& name) {
     return stat(ResolvePath(name.Str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void EraseFile(const ShortString& name) { ::unlink(ResolvePath(name.Str()).c_str()); }
+void EraseFile(const ShortString& name) { EraseOwnFile(name); }
 
 void RenameFileTo(const ShortString& oldName, const ShortString& newName) {
     std::rename(ResolvePath(oldName.Str()).c_str(), ResolvePath(newName.Str()).c_str());

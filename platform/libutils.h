@@ -25,6 +25,8 @@ void GetProgramDir(ShortString& s);
 ShortString FileNameShown(const ShortString& name);
 // True for an existing regular file: a folder, a FIFO or a device at the name is no file.
 bool FileExist(const ShortString& name);
+// Removes the name, never what a link at it leads to; a way through a link of another user is
+// refused (EraseOwnFile).
 void EraseFile(const ShortString& name);
 void RenameFileTo(const ShortString& oldName, const ShortString& newName);
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);

@@ -203,9 +203,30 @@ bool CheckDataFolderWritable(TDialog* owner) {
     }
 }
 
+ShortString WriteFailureReason(const ShortString& fileName, int code) {
+    ShortString reason = ErrorMsgs ? ErrorMsgs->Entry(code) : ShortString();
+    if (reason.Empty()) return AppText(9);
+    if (code != ForeignLinkError) return reason;
+    // The link refused, named after the text as the way from the data folder reaches it; a
+    // long name keeps its end, so the reason stays within the widest notice.
+    std::string link = ForeignLinkOnTheWay(fileName);
+    if (link.empty()) link = fileName.Str();
+    reason += " ";
+    int32_t room;
+    {
+        TScaleGuard scaled;
+        room = TView::ScaleX(NoticeTextWidth);
+    }
+    for (bool cut = false; !link.empty(); cut = true) {
+        const ShortString named = reason + (cut ? "..." + link : link);
+        if (AppTextWidth(named) <= room) return named;
+        link.erase(0, 1);
+    }
+    return reason;
+}
+
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
                       TDialog* owner) {
     NoteWriteFailure(fileName, code);
-    const ShortString reason = ErrorMsgs ? ErrorMsgs->Entry(code) : ShortString();
-    ShowMessage(line, reason.Empty() ? AppText(9) : reason, owner);
+    ShowMessage(line, WriteFailureReason(fileName, code), owner);
 }

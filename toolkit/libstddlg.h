@@ -51,7 +51,13 @@ void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* ow
 // file is never opened through a symbolic link.
 bool CheckDataFolderWritable(TDialog* owner);
 // Tells the player that FileName could not be written (Code, an errno value): a notice of Line
-// over the "ERRORS" text of the code ("APP" entry 9 when there is none), and the file is noted
-// for the line on standard error at the end of the program.
+// over the reason (WriteFailureReason), and the file is noted for the line on standard error at
+// the end of the program.
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
                       TDialog* owner);
+// The reason line of that notice: the "ERRORS" text of the code ("APP" entry 9 when there is
+// none); for a link of another user on the way (ForeignLinkError) the text is followed by the
+// link's name, its end kept when the whole would be wider than NoticeTextWidth.
+ShortString WriteFailureReason(const ShortString& fileName, int code);
+// The widest line of a notice, in design units (the screen less the notice's margins).
+inline constexpr int32_t NoticeTextWidth = 278;

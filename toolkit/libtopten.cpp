@@ -110,6 +110,22 @@ int TTopTenView::Save() {
     return ReplaceFileAtomically(LowerStr(FileName), bytes.data(), bytes.size());
 }
 
+bool ClearTopTen(const ShortString& fileName, TDialog* owner) {
+    // Ten reset rows, as a view makes them: the names 20 dashes (stored with their 4-bit halves
+    // exchanged), the scores 0.
+    TTopTenEntry row;
+    row.Name = ReplicateChar(static_cast<char>(('-' << 4 | '-' >> 4) & 0xFF), 20);
+    std::vector<uint8_t> bytes(TopTenFileSize);
+    for (size_t i = 0; i < bytes.size(); i += TTopTenEntry::ByteSize)
+        row.Store(bytes.data() + i);
+    const int r = ReplaceFileAtomically(LowerStr(fileName), bytes.data(), bytes.size());
+    if (r != 0 && MsgFile) {
+        const std::unique_ptr<TMsgSection> strings(MsgFile->OpenSection("TOPTEN"));
+        TellWriteFailure(strings->RequiredEntry(5), fileName, r, owner);
+    }
+    return r == 0;
+}
+
 void TTopTenView::FindPlace(int32_t score) {
     Marked = 11;
     for (uint16_t i = 1; i <= 10; ++i) {

@@ -64,3 +64,8 @@ private:
     ShortString Text(int32_t n) const;
     void DrawRow(int row, uint16_t color);
 };
+
+// Clears the score file: ten reset rows are written in its place (through the program's own
+// link, to the file it leads to; the link stays). True when cleared; a write that failed is told
+// over Owner with the table's notice, and the old table stays.
+bool ClearTopTen(const ShortString& fileName, TDialog* owner);

@@ -18,6 +18,7 @@
 
 #include "game/libexer.h"
 #include "game/libguide.h"
+#include "platform/libfile.h"
 #include "platform/libgraph.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -131,9 +132,10 @@ const std::map<std::string, std::vector<int>> AuthoredEntries = {
 };
 
 // Error codes the file layer can report when the data folder cannot be written (errno values
-// of creating, writing, closing or erasing a file).
-const std::vector<int> WriteErrorCodes = {1,  2,  4,  5,  6,  11, 12, 13, 16, 17, 19, 20,  21,
-                                          22, 23, 24, 26, 27, 28, 30, 36, 40, 75, 95, 116, 122};
+// of creating, writing, closing or erasing a file, and its own code of a link of another user).
+const std::vector<int> WriteErrorCodes = {1,  2,  4,  5,  6,  11, 12,  13,  16,
+                                          17, 19, 20, 21, 22, 23, 24,  26,  27,
+                                          28, 30, 36, 40, 75, 95, 116, 122, ForeignLinkError};
 
 TEST_F(MessageFileTest, EveryEntryTheProgramReadsHasAText) {
     for (const auto& [section, entries] : AuthoredEntries)
@@ -789,6 +791,8 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         EXPECT_LE(Width(*Font, Entry(section, n)), 278) << section << " " << n;
     for (int code : WriteErrorCodes)
         EXPECT_LE(Width(*Font, Entry("ERRORS", code)), 278) << code;
+    // A link of another user is named after its text: a file of the data folder whole.
+    EXPECT_LE(Width(*Font, Entry("ERRORS", ForeignLinkError) + " ESERCIZI/MMMMMMMM.PAC"), 278);
     const std::set<int> small = {7, 8, 9, 11, 15};
     for (int n = 1; n <= LastGuideMessage; ++n)
         for (const std::string& line : GuideLines(n))

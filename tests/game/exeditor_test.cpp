@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "game/exeditor.h"
 #include "game/zefodata.h"
 #include "platform/liberror.h"
+#include "platform/libfile.h"
 #include "support/menu_dialogs_fixture.h"
 #include "support/other_editors.h"
 #include "support/small_disk.h"
@@ -325,6 +327,53 @@ TEST_F(ExerciseEditor, ASaveTheDiskRefusesIsToldAndTheEditorStays) {
     ASSERT_EQ(noted.size(), 1u);
     EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.PAC"));
     EXPECT_EQ(noted[0].second, EROFS);
+    fs::remove("ESERCIZI");
+}
+
+// The exercises kept elsewhere through a folder link: the player's own link takes the save to
+// the file it leads to and stays; another user's link is refused with the notice that names the
+// link, and nothing is written, made or removed through it.
+TEST_F(ExerciseEditor, ASaveThroughAFolderLinkGoesOnlyThroughTheTeachersOwn) {
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "another user's link" : "the player's own link");
+        if (foreign && ::geteuid() != 0) continue; // giving a link away needs root
+        fs::remove_all("ESERCIZI");
+        fs::remove_all("kept");
+        fs::create_directory("kept");
+        TempFolder::Write("kept/prova.pac", Sample);
+        fs::create_directory_symlink("kept", "ESERCIZI");
+        if (foreign) {
+            ASSERT_EQ(::lchown("ESERCIZI", 65534, 65534), 0);
+        }
+        auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+        std::vector<std::string> shown;
+        Retype(2, 5, "gattino");
+        SaveButton();
+        Note(shown).Enter();
+        Note(shown).Enter();
+        // A save closes the editor; one refused leaves it open, with its question at Esc.
+        if (foreign) {
+            Script.Hold(1).Esc();
+            Note(shown).Char('n');
+        }
+        EXPECT_EQ(RunOverMenu(e), cmClose);
+        const std::string saved =
+            "cane\r\ngattino\r\ntopo\r\nleone\r\nsole\r\nuna parola molt\r\nmare\r\nluna\r\n";
+        if (foreign) {
+            EXPECT_EQ(shown,
+                      (std::vector<std::string>{
+                          "Nome:|~N~ome", "Esercizio non salvato|Link di un altro utente: ESERCIZI",
+                          "Salvo?"}));
+            const auto noted = TakeWriteFailures();
+            ASSERT_EQ(noted.size(), 1u);
+            EXPECT_EQ(noted[0].second, ForeignLinkError);
+        } else {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Nome:|~N~ome", "Fatto|Salvato"}));
+        }
+        EXPECT_EQ(TempFolder::Read("kept/prova.pac"), foreign ? Sample : saved);
+        EXPECT_EQ(Listing("kept"), std::vector<std::string>{"prova.pac"});
+        EXPECT_TRUE(fs::is_symlink("ESERCIZI"));
+    }
     fs::remove("ESERCIZI");
 }
 

@@ -166,7 +166,8 @@ TEST_F(LinkedFiles, EveryWriteThroughTheTeachersLinkReachesTheFileItLeadsTo) {
 
 // A link that another user owns (here: the link's owner is not the program's user, as a link
 // planted in a shared class folder) is followed by no write, an append included: each write
-// fails with EACCES and the link and the file it leads to stay as they were.
+// is refused with the code of a link of another user, and the link and the file it leads to stay
+// as they were.
 TEST_F(LinkedFiles, NoWriteFollowsALinkOfAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "skipped: giving a link to another user needs root";
     for (const auto& w : Writes()) {
@@ -179,7 +180,7 @@ TEST_F(LinkedFiles, NoWriteFollowsALinkOfAnotherUser) {
         const std::string before = TempFolder::Read(target);
         const ino_t inode = Inode(target);
 
-        EXPECT_EQ(w.run(), EACCES);
+        EXPECT_EQ(w.run(), ForeignLinkError);
         ASSERT_TRUE(fs::is_symlink(w.file));
         EXPECT_EQ(fs::read_symlink(w.file), link);
         EXPECT_EQ(TempFolder::Read(target), before);

@@ -1,19 +1,26 @@
 // The options, text-case and timing dialogs run through SDL input: every control writes its
 // own field of the settings record, the key-click box acts while the dialog is open, the
-// clear command erases the top-ten file only when confirmed, and the sliders reach both ends
-// of their ranges.
+// clear command clears the top ten only when confirmed, where a link leads it, and the sliders
+// reach both ends of their ranges.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/exeditor.h"
 #include "game/mainmenu.h"
 #include "game/options.h"
 #include "game/zefodata.h"
+#include "platform/liberror.h"
+#include "platform/libfile.h"
 #include "support/menu_dialogs_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libscroll.h"
@@ -29,7 +36,24 @@ std::array<uint8_t, TUserSettings::ByteSize> Bytes() {
 
 } // namespace
 
-class OptionsDialog : public MenuDialogFixture {};
+class OptionsDialog : public MenuDialogFixture {
+protected:
+    void WriteFiles() override {
+        MenuDialogFixture::WriteFiles();
+        // The reason of a refused link's end that is no file.
+        std::ofstream("zefo.str", std::ios::binary | std::ios::app)
+            << "[ERRORS&]\r\n21:Non e' un file\r\n";
+    }
+    // Ten reset rows, as a new table holds them: names of 20 dashes stored with their halves
+    // exchanged, scores 0.
+    static std::string ResetTable() {
+        std::string row = std::string(1, '\x14') + std::string(20, '\xD2') + std::string(4, '\0');
+        std::string table;
+        for (int i = 0; i < 10; ++i)
+            table += row;
+        return table;
+    }
+};
 
 TEST_F(OptionsDialog, EachControlWritesItsOwnFieldOfTheRecord) {
     struct Case {
@@ -110,25 +134,25 @@ TEST_F(OptionsDialog, KeyClickBoxSwitchesTheFeedbackWhileTheDialogIsOpen) {
     EXPECT_EQ(Settings.KeyClickOn, 1);
 }
 
-TEST_F(OptionsDialog, ClearCommandErasesTheTopTenOnlyWhenConfirmed) {
+TEST_F(OptionsDialog, ClearCommandClearsTheTopTenOnlyWhenConfirmed) {
     // The title without its marks, cut to 40 characters, then "?" with no blank before it.
     const std::string question = "Azzera la classifica dei dieci giocatori?";
+    const std::string old(250, 'x');
     struct Case {
         const char* what;
         bool fileThere;
         bool yes; // Enter answers yes; otherwise the answer key
         SDLKey answer;
-        bool erased;
-        bool notice;
     } cases[] = {
-        {"yes", true, true, SDLK_RETURN, true, true},
-        {"no", true, false, SDLK_n, false, false},
-        {"Esc", true, false, SDLK_ESCAPE, false, false},
-        {"yes without a file", false, true, SDLK_RETURN, false, true},
+        {"yes", true, true, SDLK_RETURN},
+        {"no", true, false, SDLK_n},
+        {"Esc", true, false, SDLK_ESCAPE},
+        {"yes without a file", false, true, SDLK_RETURN},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("ZEFO.HIT");
-        if (c.fileThere) TempFolder::Write("ZEFO.HIT", std::string(250, 'x'));
+        std::filesystem::remove("zefo.hit");
+        if (c.fileThere) TempFolder::Write("ZEFO.HIT", old);
         std::vector<std::string> shown;
         Script.Char('a');
         Note(shown);
@@ -136,19 +160,79 @@ TEST_F(OptionsDialog, ClearCommandErasesTheTopTenOnlyWhenConfirmed) {
             Script.Char('n');
         else
             Script.Key(c.answer, c.answer == SDLK_RETURN ? 13 : 27);
-        if (c.notice) Note(shown).Enter();
+        if (c.yes) Note(shown).Enter();
         Script.Hold(1).Esc();
         RunOverMenu(new TOptionsDialog());
         ASSERT_GE(shown.size(), 1u) << c.what;
         EXPECT_EQ(shown[0], question) << c.what;
-        if (c.notice) {
+        if (c.yes) {
             ASSERT_EQ(shown.size(), 2u) << c.what;
             EXPECT_EQ(shown[1], "Fatto|Azzerata") << c.what;
+            // A new table takes the name in the letters the view uses.
+            EXPECT_EQ(TempFolder::Read(c.fileThere ? "ZEFO.HIT" : "zefo.hit"), ResetTable())
+                << c.what;
         } else {
             EXPECT_EQ(shown.size(), 1u) << c.what;
+            EXPECT_EQ(TempFolder::Read("ZEFO.HIT"), old) << c.what;
         }
-        EXPECT_EQ(std::filesystem::exists("ZEFO.HIT"), c.fileThere && !c.erased) << c.what;
         EXPECT_FALSE(std::filesystem::exists("TMP.$$$")) << c.what;
+    }
+}
+
+// The top ten kept elsewhere through a link (a teacher's backed-up folder): clearing it clears
+// the table the player's own link leads to, and the link stays; another user's link, and an
+// own link to something that is no file (a FIFO), are refused with the table's notice over the
+// reason, the link named, and nothing changes.
+TEST_F(OptionsDialog, ClearingALinkedTopTenClearsTheTableItLeadsTo) {
+    namespace fs = std::filesystem;
+    const std::string old(250, 'x');
+    struct Case {
+        const char* what;
+        bool foreign;
+        bool fifo;
+        std::string notice;
+    } cases[] = {
+        {"the player's own link", false, false, "Fatto|Azzerata"},
+        {"another user's link", true, false,
+         "Classifica non salvata|Link di un altro utente: ZEFO.HIT"},
+        {"a link to a FIFO", false, true, "Classifica non salvata|Non e' un file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreign && ::geteuid() != 0) continue; // giving a link away needs root
+        fs::remove_all("kept");
+        fs::remove("ZEFO.HIT");
+        fs::create_directory("kept");
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo("kept/zefo.hit", 0644), 0);
+        else
+            TempFolder::Write("kept/zefo.hit", old);
+        fs::create_symlink("kept/zefo.hit", "ZEFO.HIT");
+        if (c.foreign) {
+            ASSERT_EQ(::lchown("ZEFO.HIT", 65534, 65534), 0);
+        }
+        std::vector<std::string> shown;
+        Script.Char('a').Enter();
+        Note(shown).Enter();
+        Script.Hold(1).Esc();
+        RunOverMenu(new TOptionsDialog());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.notice);
+        EXPECT_TRUE(fs::is_symlink("ZEFO.HIT"));
+        EXPECT_EQ(fs::read_symlink("ZEFO.HIT"), "kept/zefo.hit");
+        if (c.fifo) {
+            EXPECT_EQ(fs::symlink_status("kept/zefo.hit").type(), fs::file_type::fifo);
+        } else {
+            EXPECT_EQ(TempFolder::Read("kept/zefo.hit"), c.foreign ? old : ResetTable());
+        }
+        const auto noted = TakeWriteFailures();
+        if (c.foreign || c.fifo) {
+            ASSERT_EQ(noted.size(), 1u);
+            EXPECT_EQ(noted[0].second, c.foreign ? ForeignLinkError : EISDIR);
+        } else {
+            EXPECT_TRUE(noted.empty());
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator("kept"), {}), 1);
     }
 }
 

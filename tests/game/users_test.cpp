@@ -11,6 +11,7 @@
 #include "game/results.h"
 #include "game/users.h"
 #include "platform/liberror.h"
+#include "platform/libfile.h"
 #include "support/small_disk.h"
 #include "support/users_fixture.h"
 #include "toolkit/liblist.h"
@@ -418,6 +419,6 @@ TEST_F(UsersMenu, ADeletionThroughAnotherUsersLinkIsRefusedWithTheNotice) {
     EXPECT_EQ(TempFolder::Read(target), log);
     const auto noted = TakeWriteFailures();
     ASSERT_EQ(noted.size(), 1u);
-    EXPECT_EQ(noted[0].second, EACCES);
+    EXPECT_EQ(noted[0].second, ForeignLinkError);
     std::filesystem::remove_all(shared);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/liberror.h"
+#include "platform/libfile.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
 
@@ -56,6 +57,8 @@ TEST(FatalErrors, TheStderrLineGivesEachCodeItsMeaning) {
         {28, std::strerror(28)}, // a file operation's errno value
         // EISDIR: a folder, and also a FIFO or a device that the file layer refused
         {NotRegularFile, "not a regular file"},
+        // the file layer's own code: a write refused at a link of another user
+        {ForeignLinkError, "a link of another user on the way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Code);

@@ -2,6 +2,7 @@
 // regular file is refused at once as a folder is; the program's own files are made anew, so no
 // linked file is ever emptied; listings come in alphabetical order whatever the folder's.
 #include <SDL.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -137,39 +140,73 @@ TEST(FileLayer, ListingsAreAlphabeticalWithoutRegardToCase) {
     EXPECT_EQ(ListFiles("ESERCIZI", "*.pac").front(), "ACQUA.PAC");
 }
 
-// Writes through symbolic links: the program's own links are followed to their end, a chain and
-// relative ones too, and a replacement renames its new copy over that end, so the links stay; a
-// link of another user anywhere on the way stops every write (an append too) with EACCES, while
-// reads still go through; a loop of links ends with ELOOP.
+// Writes through symbolic links: the program's own links are followed to their end, a chain,
+// relative ones and folders' too, and a replacement renames its new copy over that end, so the
+// links stay; a link of another user anywhere on the way, a folder's too, stops every write (an
+// append, a creation and a removal too) with its own code, while reads still go through; a loop
+// of links ends with ELOOP.
 TEST(FileLayer, WritesFollowOnlyTheProgramsOwnLinks) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> links; // name, what it leads to
         const char* foreign;                                    // a link given to another user
+        const char* file;                                       // as the program names it
         int expected;                                           // of every write
         const char* reached;                                    // the file written, if any
     } cases[] = {
-        {"a relative link", {{"data/MENU.CFG", "../kept/menu"}}, nullptr, 0, "kept/menu"},
+        {"a relative link",
+         {{"data/MENU.CFG", "../kept/menu"}},
+         nullptr,
+         "data\\menu.cfg",
+         0,
+         "kept/menu"},
         {"a chain of links",
          {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}},
          nullptr,
+         "data\\menu.cfg",
          0,
          "kept/menu"},
-        {"a link to no file yet", {{"data/MENU.CFG", "../kept/new"}}, nullptr, 0, "kept/new"},
+        {"a link to no file yet",
+         {{"data/MENU.CFG", "../kept/new"}},
+         nullptr,
+         "data\\menu.cfg",
+         0,
+         "kept/new"},
+        {"a folder's link",
+         {{"data/ESERCIZI", "../kept"}},
+         nullptr,
+         "data\\esercizi\\MENU",
+         0,
+         "kept/menu"},
         {"another user's link",
          {{"data/MENU.CFG", "../kept/menu"}},
          "data/MENU.CFG",
-         EACCES,
+         "data\\menu.cfg",
+         ForeignLinkError,
          nullptr},
         {"another user's link further on",
          {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "menu"}},
          "kept/link",
-         EACCES,
+         "data\\menu.cfg",
+         ForeignLinkError,
+         nullptr},
+        {"another user's folder link",
+         {{"data/ESERCIZI", "../kept"}},
+         "data/ESERCIZI",
+         "data\\esercizi\\MENU",
+         ForeignLinkError,
+         nullptr},
+        {"another user's folder link where the own link leads",
+         {{"data/MENU.CFG", "../shared/menu"}, {"shared", "kept"}},
+         "shared",
+         "data\\menu.cfg",
+         ForeignLinkError,
          nullptr},
         {"a loop",
          {{"data/MENU.CFG", "../kept/link"}, {"kept/link", "../data/MENU.CFG"}},
          nullptr,
+         "data\\menu.cfg",
          ELOOP,
          nullptr},
     };
@@ -186,8 +223,8 @@ TEST(FileLayer, WritesFollowOnlyTheProgramsOwnLinks) {
             ASSERT_EQ(::lchown(c.foreign, 65534, 65534), 0);
         }
 
-        EXPECT_EQ(ReplaceFileAtomically("data\\menu.cfg", "new", 3), c.expected);
-        FILE* f = OpenResolved("DATA\\MENU.CFG", "ab");
+        EXPECT_EQ(ReplaceFileAtomically(c.file, "new", 3), c.expected);
+        FILE* f = OpenResolved(c.file, "ab");
         EXPECT_EQ(f ? 0 : LastFileError(), c.expected);
         if (f) {
             EXPECT_EQ(std::fputs("+", f), 1);
@@ -202,15 +239,122 @@ TEST(FileLayer, WritesFollowOnlyTheProgramsOwnLinks) {
         } else {
             EXPECT_EQ(TempFolder::Read("kept/menu"), "old");
         }
-        if (c.expected == EACCES) {
-            FILE* in = OpenResolved("data/MENU.CFG", "rb");
+        if (c.expected == ForeignLinkError) {
+            FILE* in = OpenResolved(c.file, "rb");
             EXPECT_NE(in, nullptr);
             if (in) std::fclose(in);
+            EXPECT_EQ(ForeignLinkOnTheWay(c.file), c.foreign);
+            // Through another user's folder link nothing is made or removed either.
+            if (std::string(c.foreign).find("ESERCIZI") != std::string::npos) {
+                EXPECT_EQ(CreateOwnFile("data\\ESERCIZI\\NEW"), nullptr);
+                EXPECT_EQ(LastFileError(), ForeignLinkError);
+                EXPECT_EQ(EraseOwnFile("data\\ESERCIZI\\MENU"), ForeignLinkError);
+                EXPECT_EQ(fs::directory_iterator("kept")->path(), "kept/menu");
+            }
+        } else {
+            EXPECT_EQ(ForeignLinkOnTheWay(c.file), "");
         }
         std::vector<std::string> left;
         for (const auto& e : fs::recursive_directory_iterator("."))
             if (e.path().filename().string().find(TempMark) != std::string::npos)
                 left.push_back(e.path());
         EXPECT_EQ(left, std::vector<std::string>{});
+    }
+}
+
+// The end of one of the program's own links that is there but is no regular file (a FIFO, a
+// folder, a device) is refused by a replacement as by an open, with code 21, and stays what it
+// was: a save never puts a plain file in the place of a device.
+TEST(FileLayer, ALinksEndThatIsNoRegularFileIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    for (const TNotAFile kind : NotAFileKinds) {
+        SCOPED_TRACE(zefotest::NotAFileName(kind));
+        TempFolder tmp;
+        fs::create_directories("data");
+        fs::create_directories("kept");
+        if (kind == TNotAFile::Device) {
+            // A device of the test's own, never the system's: a null device made here.
+            if (::geteuid() != 0) continue;
+            ASSERT_EQ(::mknod("kept/end", S_IFCHR | 0666, makedev(1, 3)), 0);
+        } else {
+            zefotest::PlantNotAFile(kind, "kept/end");
+        }
+        fs::create_symlink("../kept/end", "data/ZEFO.HIT");
+        const auto type = fs::symlink_status("kept/end").type();
+        zefotest::Deadline deadline;
+        EXPECT_EQ(ReplaceFileAtomically("data\\zefo.hit", "new", 3), EISDIR);
+        for (const char* mode : {"wb", "ab", "r+b"}) {
+            EXPECT_EQ(OpenResolved("data\\zefo.hit", mode), nullptr) << mode;
+            EXPECT_EQ(LastFileError(), EISDIR) << mode;
+        }
+        EXPECT_EQ(fs::symlink_status("kept/end").type(), type);
+        EXPECT_TRUE(fs::is_symlink("data/ZEFO.HIT"));
+        EXPECT_EQ(std::distance(fs::directory_iterator("kept"), {}), 1);
+    }
+}
+
+// Another user who can write in the data folder exchanges the player's own link with a link of
+// theirs (renameat2 with RENAME_EXCHANGE, over and over) while the player's file is rewritten and
+// appended to, a few hundred times: the file's own link and a folder's. Each write reaches the
+// file the player's link leads to or is refused; the player's private file, where the other link
+// leads, is never written.
+TEST(FileLayer, ALinkSwappedWhileTheProgramWritesNeverLeadsItElsewhere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: giving a link to another user needs root";
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        const char* link;    // the player's link in the data folder
+        const char* ownTo;   // where it leads
+        const char* otherTo; // where the other user's link leads
+        const char* file;    // the file written, as the program names it
+    } cases[] = {
+        {"the file's link", "data/ZEFO.HIT", "../kept/ZEFO.HIT", "../private/hit",
+         "data\\ZEFO.HIT"},
+        {"a folder link", "data/ESERCIZI", "../kept", "../private", "data\\ESERCIZI\\hit"},
+    };
+    const std::string secret = "the player's private file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        for (const char* folder : {"data", "kept", "private"})
+            fs::create_directory(folder);
+        TempFolder::Write("private/hit", secret);
+        const auto inode = [] {
+            struct stat st {};
+            return ::stat("private/hit", &st) == 0 ? st.st_ino : 0;
+        };
+        ino_t before = inode();
+        fs::create_symlink(c.ownTo, c.link);
+        fs::create_symlink(c.otherTo, "data/other");
+        ASSERT_EQ(::lchown("data/other", 65534, 65534), 0);
+
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            while (!stop)
+                ::renameat2(AT_FDCWD, c.link, AT_FDCWD, "data/other", RENAME_EXCHANGE);
+        });
+        int hits = 0;
+        for (int i = 0; i < 400; ++i) {
+            int r = 0;
+            if (i % 2 == 0) {
+                r = ReplaceFileAtomically(c.file, "new", 3);
+            } else if (FILE* f = OpenResolved(c.file, "ab")) {
+                std::fputs("+", f);
+                std::fclose(f);
+            } else {
+                r = LastFileError();
+            }
+            if (r != ForeignLinkError) {
+                EXPECT_EQ(r, 0) << "write " << i;
+            }
+            if (TempFolder::Read("private/hit") != secret || inode() != before) {
+                ++hits;
+                TempFolder::Write("private/hit", secret);
+                before = inode();
+            }
+        }
+        stop = true;
+        swapper.join();
+        EXPECT_EQ(hits, 0) << "of 400 writes reached the private file";
     }
 }

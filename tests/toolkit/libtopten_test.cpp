@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/liberror.h"
 #include "platform/libtimer.h"
 #include "support/not_a_file.h"
 #include "support/screen_fixture.h"
@@ -289,6 +292,63 @@ TEST_F(TopTen, ATableTheDiskRefusesIsToldAndTheOldFileStays) {
     EXPECT_EQ(TempFolder::Read(disk.Path + "/zefo.hit"), before);
     EXPECT_EQ(v.Entries[0].Score, 10); // shown, not stored
     EXPECT_TRUE(Script.Finished());
+}
+
+// The table kept elsewhere through a link that no write may take: the player's own link to a
+// FIFO (or a device), and another user's link. Viewing the list leaves what the link leads to
+// as it is; a placed score is told with the reason, the link named when it is another user's,
+// and nothing is written.
+TEST_F(TopTen, ATableBehindALinkNoWriteMayTakeIsToldAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool foreign;
+        const char* reason;
+    } cases[] = {
+        {"the player's own link to a FIFO", false, "Errore di scrittura"},
+        {"another user's link", true, "Link di un altro utente: ZEFO.HIT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreign && ::geteuid() != 0) continue; // giving a link away needs root
+        fs::remove("ZEFO.HIT");
+        fs::remove_all("kept");
+        fs::create_directory("kept");
+        const std::string old = Table({{"Ada", 90}});
+        if (c.foreign)
+            TempFolder::Write("kept/zefo.hit", old);
+        else
+            zefotest::PlantNotAFile(zefotest::TNotAFile::Fifo, "kept/zefo.hit");
+        fs::create_symlink("kept/zefo.hit", "ZEFO.HIT");
+        if (c.foreign) {
+            ASSERT_EQ(::lchown("ZEFO.HIT", 65534, 65534), 0);
+        }
+        zefotest::Deadline deadline;
+        TTopTenView v("ZEFO.HIT");
+        ShortString name = "Eva";
+        std::string notice;
+        Script.Enter().Hold(2); // the name as it is
+        Script.Hold(1).Call([&] {
+            if (auto* d = dynamic_cast<TDialog*>(v.Last))
+                d->ForEach([&](TView* t) {
+                    if (auto* text = dynamic_cast<TStaticText*>(t))
+                        notice += (notice.empty() ? "" : "|") + text->Text.Str();
+                });
+        });
+        Script.Enter();       // the notice's button
+        Script.Hold(1).Esc(); // close the list
+        v.AddScore(name, 100);
+        EXPECT_EQ(notice, std::string("Classifica non salvata|") + c.reason);
+        EXPECT_TRUE(fs::is_symlink("ZEFO.HIT"));
+        if (c.foreign) {
+            EXPECT_EQ(TempFolder::Read("kept/zefo.hit"), old);
+        } else {
+            EXPECT_EQ(fs::symlink_status("kept/zefo.hit").type(), fs::file_type::fifo);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator("kept"), {}), 1);
+        EXPECT_EQ(TakeWriteFailures().size(), 1u);
+        EXPECT_TRUE(Script.Finished());
+    }
 }
 
 TEST_F(TopTen, RowsShowNamesLeftAndZeroPaddedScoresRight) {
