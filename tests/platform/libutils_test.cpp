@@ -174,8 +174,10 @@ TEST(FileHelpers, FileNameShownNamesTheProgramsFolderByItsPath) {
     EXPECT_EQ(FileNameShown(dir + ""), ShortString(path));
     for (const char* kept : {"UTENTI.DAT", "/proc/self/fd/9999/menu.txt", "ESERCIZI\\CIBO.PAC"})
         EXPECT_EQ(FileNameShown(kept), ShortString(kept));
-    // Too long for one line: the end, which names the file, is kept.
-    const std::string name(230, 'x');
+    // Too long for one line: the end, which names the file, is kept. The name fills what the
+    // open folder's name leaves, so the folder's own, longer path makes it too long.
+    ASSERT_GT(path.size(), dir.Length()) << "the build folder's path is too short for this test";
+    const std::string name(ShortString::MaxLength - dir.Length(), 'x');
     const ShortString shown = FileNameShown(dir + ShortString(name));
     EXPECT_EQ(shown.Length(), ShortString::MaxLength);
     EXPECT_EQ(shown.Str(), "..." + (path + name).substr(path.size() + name.size() - 252));
