@@ -3,8 +3,8 @@
 // benchmark run several times (--benchmark_repetitions, three unless given) is printed as the
 // minimum, median and maximum of each figure over the runs.
 #pragma once
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +59,9 @@ protected:
 // only these are shown when a benchmark runs more than once.
 inline void MinMedianMax(benchmark::internal::Benchmark* b) {
     b->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min",
-                            [](const std::vector<double>& v) {
-                                return *std::min_element(v.begin(), v.end());
-                            })
+        ->ComputeStatistics(
+            "min",
+            [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ComputeStatistics("max", [](const std::vector<double>& v) {
             return *std::max_element(v.begin(), v.end());
         });

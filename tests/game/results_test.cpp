@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <climits>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -531,8 +531,8 @@ TEST_F(ResultsMenu, ViewingAndPrintingReadTheMessageFileAsOftenForALongLogAsForA
         const char* What;
         const char* Steps;
     } roads[] = {
-        {"viewed", "vEXXX"},     // the list of users, Anna's report, closed again
-        {"printed", "sEsXX"},    // the print list, Anna, the question: yes
+        {"viewed", "vEXXX"},  // the list of users, Anna's report, closed again
+        {"printed", "sEsXX"}, // the print list, Anna, the question: yes
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.What);
