@@ -15,7 +15,8 @@
 // spooler's own is not counted), so the figures hold on a busy machine: records per second and
 // microseconds per record stay level when the cost grows with the log and no faster. Peak
 // memory is read after each size; the sizes run from the smallest up, so a peak that stays put
-// from 1e3 to 1e6 records is a flat memory.
+// from 1e3 to 1e6 records is a flat memory ("Stampa" runs after "Vedi" in the same process:
+// --benchmark_filter=Print gives its own peak).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
