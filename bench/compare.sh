@@ -33,8 +33,9 @@
 # costs a fraction of a millisecond, the same for both programs, and since a key is noticed
 # between two looks, what is timed is the program, not the watcher.
 #
-# The in-process figures (frame work as thread time, presenting in each mode) come from
-# build/bench/game_bench and platform_bench, which this script runs too under the same X server.
+# The in-process figures (frame work as thread time with sound as shipped and without,
+# presenting in each mode) come from build/bench/game_bench and platform_bench, which this
+# script runs too under the same X server, each figure over three runs.
 # Nothing is written into the build tree or the source tree: the programs run on copies in a
 # temporary folder.
 #
