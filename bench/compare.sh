@@ -27,10 +27,15 @@
 # follows a splash of about 3 s). A key is pressed with xdotool; the watcher hears the press on
 # the program's window when the program does, and times it until the screen shows its effect
 # (at the menu: Tab and shift+Tab move zefowin's focus, Down and Up tuxtype's lit item; in a
-# game: Esc until zefowin's "Vuoi uscire?" or tuxtype's "Paused!" is on the screen).
+# game: Esc until zefowin's "Vuoi uscire?" or tuxtype's "Paused!" is on the screen). Every
+# rectangle watched in either window is about 125 by 25 pixels and waits for a colour the new
+# screen brings (at zefowin's menu, the yellow focus frame where it appears): one look then
+# costs a fraction of a millisecond, the same for both programs, and since a key is noticed
+# between two looks, what is timed is the program, not the watcher.
 #
-# The in-process figures (frame work as thread time, presenting in each mode) come from
-# build/bench/game_bench and platform_bench, which this script runs too under the same X server.
+# The in-process figures (frame work as thread time with sound as shipped and without,
+# presenting in each mode) come from build/bench/game_bench and platform_bench, which this
+# script runs too under the same X server, each figure over three runs.
 # Nothing is written into the build tree or the source tree: the programs run on copies in a
 # temporary folder.
 #
@@ -256,12 +261,18 @@ for f in bold.fon titolo.shd titolo.txt menu.txt; do
 done
 shipped_config=$(cat "$root/data/config.ini")
 
-# Where zefowin's screens show (in its 640 by 400 window): the title's "Invio Avanti" with its
-# blue letters; the main menu's black exercise list; the quit question's grey face over the game.
-Z_TITLE="405 340 200 30 colour:0000A8:250"
-Z_MENU_SHOWN="35 235 130 130 colour:000000:13000"
-Z_QUIT="220 160 200 80 colour:A8A8A8:4000"
-Z_FOCUS="0 0 640 400 changed:50" # the focus frame moves to another control
+# Where zefowin's screens show (in its 640 by 400 window), each in a rectangle of about the size
+# watched in tuxtype's window (125 by 25), so that one look of the watcher costs the same for
+# both: the title's blue "Invio" of "Invio Avanti"; the main menu's black exercise list; the
+# quit question's grey face over the game, at its top and between its buttons; the yellow focus
+# frame at the top left corner of "Aiuto" (focused when the menu opens) and of "Dimostrazione"
+# (focused after Tab); a new screen (the game after F10) where the menu showed its options.
+Z_TITLE="415 343 125 25 colour:0000A8:300"
+Z_MENU_SHOWN="35 345 125 25 colour:000000:2500"
+Z_QUIT="240 160 125 25 colour:A8A8A8:2000 290 218 125 25 colour:A8A8A8:1600"
+Z_FOCUS_FIRST="20 18 125 25 colour:FCFC54:200"
+Z_FOCUS_SECOND="302 18 125 25 colour:FCFC54:200"
+Z_GAME_SHOWN="240 160 125 25 changed:2500"
 
 # One zefowin session of a round and mode: sets the zefowin figures of round $round.
 zefowin_session() {
@@ -290,7 +301,7 @@ zefowin_session() {
     keep z_menu "$M_CPU"
     keep z_menu_x "$M_X"
     keep z_menu_cs "$M_CS"
-    presses "$Z_FOCUS" Tab "$Z_FOCUS" shift+Tab
+    presses "$Z_FOCUS_SECOND" Tab "$Z_FOCUS_FIRST" shift+Tab
     keep z_key "$TIMED"
     echo "  zefowin  key to screen at the menu (Tab, shift+Tab): $TIMED ms (median of $TIMES)"
     keys alt+n B e n c h
@@ -302,7 +313,8 @@ zefowin_session() {
     keep z_held "$M_CPU"
     keep z_held_cs "$M_CS"
     sleep 0.5
-    watch_screen --window "$WID" 0 0 640 400 changed:20000 -- xdotool key --window "$WID" F10 >/dev/null
+    # shellcheck disable=SC2086
+    watch_screen --window "$WID" $Z_GAME_SHOWN -- xdotool key --window "$WID" F10 >/dev/null
     sleep 1
     measure zefowin "$zpid"
     report zefowin "balloon game"
@@ -317,7 +329,8 @@ zefowin_session() {
     sleep 1
     keys 2
     click 90 248
-    watch_screen --window "$WID" 0 0 640 400 changed:20000 -- xdotool key --window "$WID" F10 >/dev/null
+    # shellcheck disable=SC2086
+    watch_screen --window "$WID" $Z_GAME_SHOWN -- xdotool key --window "$WID" F10 >/dev/null
     sleep 1
     measure zefowin "$zpid"
     report zefowin "shooting range"
@@ -338,12 +351,12 @@ mkdir -p "$work/tux"
 cp "$tuxtype" "$work/tux/tuxtype"
 
 # Where tuxtype's screens show: the lit item's yellow letters on the main menu's first and second
-# items; the white letters of "Paused!" and of the two lines at the bottom over the game (with
+# items; the white letters of "Paused!" and of the last line at the bottom over the game (with
 # sound or without, the pause screen shows other things between them; a falling fish's word
 # may cross one of the two, never both).
 T_FIRST="245 115 125 25 colour:FEFE01:40"
 T_SECOND="245 175 125 25 colour:FEFE01:40"
-T_PAUSED="250 66 140 30 colour:FEFEFE:500 90 395 460 50 colour:FEFEFE:700"
+T_PAUSED="250 66 125 25 colour:FEFEFE:400 115 440 125 25 colour:FEFEFE:180"
 
 # One tuxtype session of a round and mode: sets the tuxtype figures of round $round.
 tuxtype_session() {
@@ -454,4 +467,5 @@ if [ "${BENCH_SKIP_INPROCESS:-0}" != 1 ]; then
     echo "in-process figures under the same X server:"
     (cd "$work" && "$build/bench/game_bench" 2>&1 | grep -E "^BM_")
     (cd "$work" && "$build/bench/platform_bench" 2>&1 | grep -E "^BM_")
+    echo "  load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 fi

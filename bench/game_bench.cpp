@@ -1,6 +1,6 @@
-// Costs of a running game of each kind on the bundled data, in a real window (run it under X,
-// such as the Xvfb that compare.sh starts; without DISPLAY it falls back to SDL's dummy video
-// driver, where presenting costs nothing and the figures say so).
+// Costs of a running game of each kind on the bundled data, with sound as shipped and without,
+// in a real window (run it under X, such as the Xvfb that compare.sh starts; without DISPLAY it
+// falls back to SDL's dummy video driver, where presenting costs nothing and the figures say so).
 //
 // Frame work is measured as the game thread's own processor time (CLOCK_THREAD_CPUTIME_ID)
 // from the start of each frame (its first event poll after a wait) to the end of its work (the
@@ -110,14 +110,21 @@ extern "C" void SDL_UpdateRect(SDL_Surface* s, Sint32 x, Sint32 y, Uint32 w, Uin
 
 namespace {
 
-// Installs the bundled data in a temporary folder and starts the platform on it.
+// Installs the bundled data in a temporary folder and starts the platform on it: with sound as
+// shipped (its config.ini, AUDIO=1, on SDL's dummy audio device, whose thread mixes every buffer
+// of music and effects at the pace of real playing), or the same with AUDIO=0.
 struct Installation {
     TempFolder Tmp;
     TApp* App = nullptr;
-    Installation() {
+    explicit Installation(bool sound) {
         std::filesystem::copy(ZEFO_SOURCE_DIR "/data", ".",
                               std::filesystem::copy_options::recursive);
-        TempFolder::Write("config.ini", "[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=0\r\nAUDIO=0\r\n");
+        if (!sound) {
+            std::string config = TempFolder::Read("config.ini");
+            const auto at = config.find("AUDIO=1");
+            if (at != std::string::npos) config.replace(at, 7, "AUDIO=0");
+            TempFolder::Write("config.ini", config);
+        }
         App = new TApp("ZEFO.STR", 2);
         InitAudio();
     }
@@ -160,8 +167,9 @@ double BaselineShare(double seconds) {
 }
 
 void BM_RunningGame(benchmark::State& state) {
-    Installation inst;
     const int kind = static_cast<int>(state.range(0));
+    const bool sound = state.range(1) != 0;
+    Installation inst(sound);
     UserName = ShortString("Bench");
     Settings.GameKind = static_cast<uint16_t>(kind);
     Settings.Exercise(kind) = ShortString("ANIMALI");
@@ -204,9 +212,15 @@ void BM_RunningGame(benchmark::State& state) {
         state.counters["peak_memory_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     state.SetLabel(std::string(kind == 1 ? "balloon game" : "shooting range") +
+                   (sound ? ", sound as shipped" : ", without sound") +
                    (std::getenv("DISPLAY") ? ", real window" : ", dummy video"));
 }
-BENCHMARK(BM_RunningGame)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RunningGame)
+    ->ArgNames({"kind", "sound"})
+    ->ArgsProduct({{1, 2}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->Apply(MinMedianMax);
 
 // The game loads its font from the folder of its executable. So that the build tree stays as
 // built, the bench runs a copy of itself from a temporary folder with the font beside it, and

@@ -61,7 +61,10 @@ void BM_PresentWholePicture(benchmark::State& state) {
         screen.S->Update();
     }
 }
-BENCHMARK(BM_PresentWholePicture)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWholePicture)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(MinMedianMax);
 
 void BM_PresentSmallRectangle(benchmark::State& state) {
     OpenScreen screen(static_cast<int>(state.range(0)));
@@ -71,7 +74,10 @@ void BM_PresentSmallRectangle(benchmark::State& state) {
         screen.S->Update();
     }
 }
-BENCHMARK(BM_PresentSmallRectangle)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentSmallRectangle)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(MinMedianMax);
 
 // A balloon frame: four balloons of 60 by 70 pixels move in one merged dirty rectangle that
 // spans three quarters of the picture.
@@ -88,7 +94,10 @@ void BM_PresentGameFrame(benchmark::State& state) {
         screen.S->Update();
     }
 }
-BENCHMARK(BM_PresentGameFrame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentGameFrame)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(MinMedianMax);
 
 // Processor share while the program waits 2 seconds of ticks with WaitTicks, beside a bare
 // loop that sleeps to the next 50 ms frame for as long.
@@ -122,7 +131,7 @@ void BM_WaitTicksShare(benchmark::State& state) {
         });
     }
 }
-BENCHMARK(BM_WaitTicksShare)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitTicksShare)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(MinMedianMax);
 
 } // namespace
 

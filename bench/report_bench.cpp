@@ -1,15 +1,23 @@
 // The results report against the size of a child's log, at 1,000 to 1,000,000 records of the
-// child, on the bundled message file and fonts: what "Vedi" costs (the report written in the
-// screen layout, loaded into the help dialog's viewer, erased) and what "Stampa" costs (the
-// report written in the print layout and read back line by line, then also with every line
-// handed to the print spooler, a stand-in "lp" that discards its input; the printer's blocks and
-// the spool file it keeps for a retry are counted with it).
+// child, on the bundled message file and fonts, each through the program's own road as the
+// results menu (F9 at the main menu) takes it:
+// - "Vedi": Enter on the child in the "Vedi risultati" list (TResultsViewDialog::DoAction): the
+//   report written in the screen layout, loaded into the help dialog's viewer, which is drawn
+//   once and closed with Esc, then erased;
+// - "Stampa": Enter on the child in the "Stampa" list (TResultsPrintDialog::DoAction) and "S" at
+//   its question: the report written in the print layout and handed line by line to the print
+//   spooler through the printer (its blocks and the spool file it keeps for a retry counted
+//   with it), then erased. The spooler is a stand-in "lp" that counts the lines it gets.
+// The keys are pushed into SDL's queue as the X server's would come; the screen is SDL's dummy
+// video driver, where drawing into the picture is real work and presenting costs nothing.
 //
 // Each size is measured as processor time of the whole process (CLOCK_PROCESS_CPUTIME_ID; the
 // spooler's own is not counted), so the figures hold on a busy machine: records per second and
 // microseconds per record stay level when the cost grows with the log and no faster. Peak
 // memory is read after each size; the sizes run from the smallest up, so a peak that stays put
-// from 1e3 to 1e6 records is a flat memory.
+// from 1e3 to 1e6 records is a flat memory ("Stampa" runs after "Vedi" in the same process:
+// --benchmark_filter=Print gives its own peak).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,22 +25,26 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
+#include "bench/plain_reporter.h"
 #include "game/libgame.h"
 #include "game/results.h"
+#include "game/users.h"
 #include "game/zefodata.h"
 #include "platform/libdata.h"
 #include "platform/libfile.h"
 #include "platform/libgraph.h"
-#include "platform/libprint.h"
+#include "platform/libsdl.h"
 #include "platform/libutils.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"
 #include "toolkit/libscreens.h"
+#include "toolkit/libstddlg.h"
 
 namespace {
 
@@ -97,14 +109,16 @@ void WriteLog(long records) {
 }
 
 // The bundled message file and fonts in a temporary folder, the platform started on them
-// under SDL's dummy video driver, and the "MENU" section that the main menu holds.
+// under SDL's dummy video driver, the "MENU" section that the main menu holds, the child in the
+// register (id 1), and the stand-in spooler.
 struct Installation {
     TempFolder Tmp;
     zefotest::TestAppWith<TGraphScreen320>* App = nullptr;
     Installation() {
         for (const char* f : {"zefo.str", "rom8.fon", "bold.fon"})
             std::filesystem::copy_file(std::string(ZEFO_SOURCE_DIR "/data/") + f, f);
-        TempFolder::Write("lp", "#!/bin/sh\nexec cat >/dev/null\n");
+        // Each job's lines, counted by the spooler itself (its time is not the program's).
+        TempFolder::Write("lp", "#!/bin/sh\nexec wc -l >\"" + Tmp.Path + "/printed\"\n");
         std::filesystem::permissions("lp", std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
         setenv("PATH", (Tmp.Path + ":" + (path ? path : "")).c_str(), 1);
@@ -112,6 +126,11 @@ struct Installation {
         MenuStrings = MsgFile->OpenSection("MENU");
         UserFileBase = "UTENTI";
         TempFileName = "TEMP.$$$";
+        DataFolder = ShortString();
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        users.FindByName("Bambina");
+        const auto settings = TUserSettings().ToBytes();
+        users.WriteUser("Bambina", settings.data());
     }
     ~Installation() {
         delete MenuStrings;
@@ -120,87 +139,99 @@ struct Installation {
     }
 };
 
-// What "Stampa" does after writing the report: it reads it back line by line (ReadLines) and
-// hands each line to the print spooler (with Spooler; here a stand-in "lp" that discards what
-// it gets). Returns the lines read.
-long ReadBack(bool spooler) {
-    TPrinter printer;
-    FILE* f = OpenResolved(TempFileName, "rb");
-    long lines = 0;
-    std::string line;
-    for (int c; f && (c = std::fgetc(f)) != EOF;) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        if (spooler) printer.WriteLine(ShortString(line));
-        line.clear();
-        ++lines;
+// A key pressed and let go, pushed into SDL's queue as the X server's would come.
+void PushKey(SDLKey sym, uint16_t unicode) {
+    for (const Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.unicode = type == SDL_KEYDOWN ? unicode : 0;
+        SDL_PushEvent(&e);
     }
-    if (f) std::fclose(f);
-    if (spooler) printer.Finish();
-    return lines;
 }
 
-// The three roads: the report viewed, printed up to the spooler, printed through it.
-enum class TRoad { View, Print, Spooler };
+// Whether every pushed key was read by the dialog it was meant for.
+bool KeysTaken() {
+    PumpEvents();
+    return KeyQueueLength() == 0;
+}
+
+// The two roads, as the two lists of the results menu take them.
+enum class TRoad { View, Print };
 
 void Measure(benchmark::State& state, TRoad road) {
     Installation inst;
     const long records = state.range(0);
     WriteLog(records);
+    uint16_t users = 0;
+    std::unique_ptr<TUserListDialog> list;
+    if (road == TRoad::View)
+        list = std::make_unique<TResultsViewDialog>(users);
+    else
+        list = std::make_unique<TResultsPrintDialog>(users);
+    list->DrawView(); // the list as it stands on the screen, the child focused
     double cpu = 0;
-    long reportLines = 0;
+    long printed = 0;
     for (auto _ : state) {
+        std::remove("printed");
+        // Esc closes the viewer after its first turn; "S" answers the print question.
+        if (road == TRoad::View)
+            PushKey(SDLK_ESCAPE, 27);
+        else
+            PushKey(SDLK_s, 's');
+        TEvent e;
+        e.What = evCommand;
+        e.Command = cmSelected;
         const double t0 = ProcessCpuSeconds();
-        int error = 0;
-        WriteResultsReport(1, road == TRoad::View ? ReportScreen : ReportPrint, "Bambina", error);
-        if (road == TRoad::View) {
-            TGraphRect r{10, 10, 310, 190};
-            delete new THelpDialog(r, TempFileName, MenuText(108)); // as "Vedi" makes it
-        } else {
-            reportLines = ReadBack(road == TRoad::Spooler);
-        }
-        EraseFile(TempFileName);
+        list->HandleEvent(e); // as Enter on the list brings it
         cpu += ProcessCpuSeconds() - t0;
-        if (error != 0) state.SkipWithError("the report could not be written");
+        if (!KeysTaken() || std::filesystem::exists(TempFileName.Str())) {
+            state.SkipWithError("the road did not run to its end");
+            break;
+        }
+        if (road == TRoad::Print) {
+            printed = std::atol(TempFolder::Read("printed").c_str());
+            if (printed == 0) {
+                state.SkipWithError("the spooler got nothing");
+                break;
+            }
+        }
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["records_per_s"] = static_cast<double>(records) * n / cpu;
     state.counters["us_per_record"] = 1e6 * cpu / (static_cast<double>(records) * n);
     state.counters["peak_memory_MB"] = PeakMemoryMB();
-    if (reportLines) state.counters["report_lines"] = static_cast<double>(reportLines);
+    if (printed) state.counters["printed_lines"] = static_cast<double>(printed);
 }
 
 void BM_ReportView(benchmark::State& state) {
     Measure(state, TRoad::View);
-    state.SetLabel("Vedi: written, loaded into the viewer, erased");
+    state.SetLabel("Vedi: written, shown in the viewer drawn once, Esc, erased");
 }
 void BM_ReportPrint(benchmark::State& state) {
     Measure(state, TRoad::Print);
-    state.SetLabel("Stampa: written, read back line by line, erased");
-}
-void BM_ReportPrintToSpooler(benchmark::State& state) {
-    Measure(state, TRoad::Spooler);
-    state.SetLabel("Stampa: written, each line handed to the spooler, erased");
+    state.SetLabel("Stampa: written, the question answered, printed through the spooler, erased");
 }
 
 // From the smallest size up, so that the peak memory read after each is that size's or less.
 void Sizes(benchmark::internal::Benchmark* b) {
     b->RangeMultiplier(10)->Range(1000, 1000000)->MeasureProcessCPUTime();
     b->Unit(benchmark::kMillisecond);
+    MinMedianMax(b);
 }
 BENCHMARK(BM_ReportView)->Apply(Sizes);
 BENCHMARK(BM_ReportPrint)->Apply(Sizes);
-BENCHMARK(BM_ReportPrintToSpooler)->Apply(Sizes);
 
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    InitializeRepeated(argc, argv);
+    PlainReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

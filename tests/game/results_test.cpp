@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/results.h"
@@ -49,6 +52,46 @@ std::vector<LogEntry> TwoGamesLog() {
         {1, Result(2, "mare")},
     };
 }
+
+// A log of Records entries: Anna's games of the two-games log over and over, Luca's entries
+// among them.
+std::vector<LogEntry> LongLog(size_t records) {
+    const std::vector<LogEntry> games = TwoGamesLog();
+    std::vector<LogEntry> log;
+    for (size_t i = 0; i < records; ++i)
+        log.push_back(games[i % games.size()]);
+    return log;
+}
+
+// Counts the opens of a file as the kernel reports them (inotify), whoever opens it and however.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& path)
+        : Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          // Opens and closes alternate, so no two events in a row are alike and merged.
+          Watch(inotify_add_watch(Fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE)) {}
+    ~OpenCounter() { close(Fd); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+    bool Watching() const { return Fd >= 0 && Watch >= 0; }
+    // The opens since the last call; LONG_MAX when there were more than the kernel queues.
+    long Opens() {
+        long opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(Fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_Q_OVERFLOW) return LONG_MAX;
+                if (e->mask & IN_OPEN) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        return opens;
+    }
+
+private:
+    int Fd;
+    int Watch;
+};
 
 } // namespace
 
@@ -260,6 +303,25 @@ TEST_F(ReportDeathTest, DamagedLogsEndTheProgramWithCodeOne) {
     EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << "missing log";
 }
 
+// The report reads its texts from the message file once, however long the log: a log of years of
+// games costs the reading of its entries, not a search of ZEFO.STR for each of them. The opens
+// of the message file are counted for a log of 10 entries and for one of 1,000.
+TEST_F(Report, ReadsTheMessageFileAsOftenForALongLogAsForAShortOne) {
+    for (const uint16_t mode : {ReportScreen, ReportPrint}) {
+        SCOPED_TRACE(mode == ReportScreen ? "screen layout" : "print layout");
+        long opens[2] = {};
+        for (const size_t records : {10, 1000}) {
+            WriteLog(LongLog(records));
+            OpenCounter counter("zefo.str");
+            ASSERT_TRUE(counter.Watching());
+            EXPECT_TRUE(WriteReport(1, mode, "Anna"));
+            opens[records == 1000] = counter.Opens();
+        }
+        EXPECT_GT(opens[0], 0); // the texts are read, and the count sees it
+        EXPECT_EQ(opens[1], opens[0]);
+    }
+}
+
 TEST_F(Report, UnknownKindOfAnotherUserIsNotLookedAt) {
     WriteLog({{2, Result(9, "x")}, {1, Result(2, "ok")}});
     EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
@@ -459,6 +521,34 @@ TEST_F(ResultsMenu, DeleteResultsAnsweredNoKeepsThem) {
     RunMenu();
     EXPECT_EQ(Seen, std::vector<std::string>{""});
     EXPECT_TRUE(UserHasResults(Anna));
+}
+
+// The same along the two roads of the results menu: the report shown in the viewer and printed,
+// the dialogs that come with them included.
+TEST_F(ResultsMenu, ViewingAndPrintingReadTheMessageFileAsOftenForALongLogAsForAShortOne) {
+    FakeLp(0);
+    const struct {
+        const char* What;
+        const char* Steps;
+    } roads[] = {
+        {"viewed", "vEXXX"},  // the list of users, Anna's report, closed again
+        {"printed", "sEsXX"}, // the print list, Anna, the question: yes
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.What);
+        long opens[2] = {};
+        for (const size_t records : {10, 1000}) {
+            WriteLog(LongLog(records));
+            OpenCounter counter("zefo.str");
+            ASSERT_TRUE(counter.Watching());
+            Type(road.Steps);
+            RunMenu();
+            opens[records == 1000] = counter.Opens();
+        }
+        EXPECT_GT(opens[0], 0);
+        EXPECT_EQ(opens[1], opens[0]);
+    }
+    EXPECT_FALSE(Script.TimedOut());
 }
 
 TEST_F(Report, AReportFileThatCannotBeCreatedGivesTheReason) {
