@@ -52,15 +52,6 @@ e2e_start_x
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40
 GAME_BACK=48,48,96 # the game palette's entry 7, behind a notice before the first picture
 
-# A game: the title, the main menu, F10 with the name and exercise of MENU.CFG.
-start_to_menu() {
-    rm -f "$E2E_DIR/exit-code"
-    e2e_start_game
-    e2e_find_window
-    e2e_wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
-    e2e_key Return
-    e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
-}
 
 e2e_menu_cfg "$E2E_DISK/MENU.CFG"
 cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
@@ -75,7 +66,7 @@ quit_from_menu() {
 
 # full_disk_game N: on the full disk, a game that cannot record its results, then quitting.
 full_disk_game() {
-    start_to_menu "$1"
+    e2e_start_to_menu "$1"
     e2e_key F10
     # The notice as the game starts, before its first picture.
     e2e_wait_screen "$1-game-notice" 150 250 $FACE 320 200 $FACE 5 5 $GAME_BACK
@@ -113,7 +104,7 @@ mkdir -p "$E2E_DIR/outside"
 for f in probe cfg; do echo "keep me" >"$E2E_DIR/outside/$f"; done
 ln -s "$E2E_DIR/outside/probe" "$E2E_DISK/TMP.\$\$\$"
 ln -s "$E2E_DIR/outside/cfg" "$E2E_DISK/.MENU.CFG.zefo-tmp"
-start_to_menu 2
+e2e_start_to_menu 2
 e2e_key F10
 e2e_wait_screen 2-game 5 5 $SKY 5 395 $GRASS
 e2e_key Escape
@@ -138,7 +129,7 @@ grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || 
 
 # 3. The read-only disk: a name typed in this session cannot be kept.
 mount -o remount,ro "$E2E_DISK"
-start_to_menu 3
+e2e_start_to_menu 3
 xdotool key --window "$E2E_WID" alt+n L u c a
 e2e_key Escape
 e2e_wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
@@ -192,7 +183,7 @@ report_fails() {
     e2e_key Escape
     e2e_wait_screen "$1-results-again" 500 250 $FACE 320 200 $DIMMED
 }
-start_to_menu 5
+e2e_start_to_menu 5
 e2e_key F9
 e2e_wait_screen 5-results 500 250 $FACE 320 200 $DIMMED
 e2e_key v
@@ -211,7 +202,7 @@ named_once MENU.CFG "No space left on device"
 # 6. The space back, and a folder named TEMP.$$$: a name typed in this session is kept.
 rm "$E2E_DISK/.filler"
 mkdir "$E2E_DISK/TEMP.\$\$\$"
-start_to_menu 6
+e2e_start_to_menu 6
 xdotool key --window "$E2E_WID" alt+n L u c a
 e2e_key F9
 e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
@@ -253,7 +244,7 @@ delete_focused() {
     e2e_key s
 }
 head -c 8m /dev/zero >"$E2E_DISK/.filler" 2>/dev/null || true
-start_to_menu 7
+e2e_start_to_menu 7
 e2e_key F9
 e2e_wait_screen 7a-results $MENU_PANEL
 e2e_key c

@@ -141,6 +141,17 @@ e2e_start_game() {
     E2E_GAME_PID=$!
 }
 
+# e2e_start_to_menu SHOT: starts the game from its title to the main menu, Enter at the title;
+# SHOT names the two screenshots ("SHOT-title", "SHOT-menu").
+e2e_start_to_menu() {
+    rm -f "$E2E_DIR/exit-code"
+    e2e_start_game
+    e2e_find_window
+    e2e_wait_screen "$1-title" 5 5 0,0,168 300 120 224,236,252
+    e2e_key Return
+    e2e_wait_screen "$1-menu" 5 5 0,0,168 300 120 168,168,168
+}
+
 # Waits for the program's window and remembers its id.
 e2e_find_window() {
     e2e_wait_for "the program's window" e2e_window_shown

@@ -25,15 +25,6 @@ rm -f "$E2E_DIR"/data/[Zz][Ee][Ff][Oo].[Hh][Ii][Tt]
 TOP_TEN_OK=166x42+238+330 OPTIONS=22x22+564+26 CLEAR=246x42+328+322 YES=74x46+226+298
 NOTICE_OK=166x42+238+214 MENU_F8=206x42+408+232
 
-# start N: the game, from its title to the main menu.
-start() {
-    rm -f "$E2E_DIR/exit-code"
-    e2e_start_game
-    e2e_find_window
-    e2e_wait_screen "$1-title" 5 5 $DESKTOP 300 120 224,236,252
-    e2e_key Return
-    e2e_wait_screen "$1-menu" 5 5 $DESKTOP 300 120 $FACE
-}
 # clear N: F8, "Azzera classifica", "Sì": the notice that follows stays on the screen.
 clear_top_ten() {
     e2e_key F8
@@ -62,7 +53,7 @@ linked() {
 # 1. An own link to a FIFO.
 mkfifo "$KEPT/zefo.hit"
 ln -s "$KEPT/zefo.hit" "$E2E_DIR/data/ZEFO.HIT"
-start 1
+e2e_start_to_menu 1
 e2e_key F2
 e2e_wait_focus 1-top-ten $TOP_TEN_OK
 e2e_key Return
@@ -81,7 +72,7 @@ rm "$KEPT/zefo.hit"
     printf '\003\024\126\066'; head -c 17 /dev/zero; printf '\220\001\000\000' # Eva, 400
     head -c 225 /dev/zero
 } >"$KEPT/zefo.hit"
-start 2
+e2e_start_to_menu 2
 clear_top_ten 2
 quit 2
 linked
@@ -96,7 +87,7 @@ if [ "$(id -u)" = 0 ]; then
     printf 'x' | dd of="$KEPT/zefo.hit" bs=1 seek=30 conv=notrunc status=none
     cp "$KEPT/zefo.hit" "$E2E_DIR/table.before"
     chown -h 65534:65534 "$E2E_DIR/data/ZEFO.HIT"
-    start 3
+    e2e_start_to_menu 3
     clear_top_ten 3
     quit 3
     linked

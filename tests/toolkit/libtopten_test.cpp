@@ -35,6 +35,17 @@ std::string Record(const std::string& name, int32_t score, uint8_t filler = 0) {
     return r;
 }
 
+// The texts of the notice on the screen (Shown, when it is a dialog), joined with "|".
+std::string NoticeTexts(TView* shown) {
+    std::string notice;
+    if (auto* d = dynamic_cast<TDialog*>(shown))
+        d->ForEach([&](TView* t) {
+            if (auto* text = dynamic_cast<TStaticText*>(t))
+                notice += (notice.empty() ? "" : "|") + text->Text.Str();
+        });
+    return notice;
+}
+
 std::string Table(const std::vector<std::pair<std::string, int32_t>>& rows) {
     std::string t;
     for (const auto& [name, score] : rows)
@@ -278,13 +289,7 @@ TEST_F(TopTen, ATableTheDiskRefusesIsToldAndTheOldFileStays) {
     ShortString name = "Eva";
     std::string notice;
     Script.Enter().Hold(2); // the name as it is
-    Script.Hold(1).Call([&] {
-        if (auto* d = dynamic_cast<TDialog*>(v.Last))
-            d->ForEach([&](TView* t) {
-                if (auto* text = dynamic_cast<TStaticText*>(t))
-                    notice += (notice.empty() ? "" : "|") + text->Text.Str();
-            });
-    });
+    Script.Hold(1).Call([&] { notice = NoticeTexts(v.Last); });
     Script.Enter();       // the notice's button
     Script.Hold(1).Esc(); // close the list
     v.AddScore(name, 10);
@@ -328,13 +333,7 @@ TEST_F(TopTen, ATableBehindALinkNoWriteMayTakeIsToldAndLeftAsItIs) {
         ShortString name = "Eva";
         std::string notice;
         Script.Enter().Hold(2); // the name as it is
-        Script.Hold(1).Call([&] {
-            if (auto* d = dynamic_cast<TDialog*>(v.Last))
-                d->ForEach([&](TView* t) {
-                    if (auto* text = dynamic_cast<TStaticText*>(t))
-                        notice += (notice.empty() ? "" : "|") + text->Text.Str();
-                });
-        });
+        Script.Hold(1).Call([&] { notice = NoticeTexts(v.Last); });
         Script.Enter();       // the notice's button
         Script.Hold(1).Esc(); // close the list
         v.AddScore(name, 100);
