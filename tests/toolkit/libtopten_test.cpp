@@ -69,6 +69,18 @@ protected:
         ToolkitFixture::TearDown();
     }
     static std::string File() { return TempFolder::Read("zefo.hit"); }
+    // Places Score for "Eva" (the name as it is) when the table cannot be stored, and gives the
+    // texts of the notice that tells so; the notice and the list are closed.
+    std::string PlaceScoreTold(TTopTenView& v, int32_t score) {
+        ShortString name = "Eva";
+        std::string notice;
+        Script.Enter().Hold(2); // the name as it is
+        Script.Hold(1).Call([&] { notice = NoticeTexts(v.Last); });
+        Script.Enter();       // the notice's button
+        Script.Hold(1).Esc(); // close the list
+        v.AddScore(name, score);
+        return notice;
+    }
 };
 
 TEST_F(TopTen, MissingFileIsCreatedAsTenResetRows) {
@@ -286,13 +298,7 @@ TEST_F(TopTen, ATableTheDiskRefusesIsToldAndTheOldFileStays) {
     ASSERT_EQ(before.size(), 250u);
     DataFolder = disk.Path + "/";
     disk.Fill();
-    ShortString name = "Eva";
-    std::string notice;
-    Script.Enter().Hold(2); // the name as it is
-    Script.Hold(1).Call([&] { notice = NoticeTexts(v.Last); });
-    Script.Enter();       // the notice's button
-    Script.Hold(1).Esc(); // close the list
-    v.AddScore(name, 10);
+    const std::string notice = PlaceScoreTold(v, 10);
     EXPECT_EQ(notice, "Classifica non salvata|Disco pieno");
     EXPECT_EQ(TempFolder::Read(disk.Path + "/zefo.hit"), before);
     EXPECT_EQ(v.Entries[0].Score, 10); // shown, not stored
@@ -330,13 +336,7 @@ TEST_F(TopTen, ATableBehindALinkNoWriteMayTakeIsToldAndLeftAsItIs) {
         }
         zefotest::Deadline deadline;
         TTopTenView v("ZEFO.HIT");
-        ShortString name = "Eva";
-        std::string notice;
-        Script.Enter().Hold(2); // the name as it is
-        Script.Hold(1).Call([&] { notice = NoticeTexts(v.Last); });
-        Script.Enter();       // the notice's button
-        Script.Hold(1).Esc(); // close the list
-        v.AddScore(name, 100);
+        const std::string notice = PlaceScoreTold(v, 100);
         EXPECT_EQ(notice, std::string("Classifica non salvata|") + c.reason);
         EXPECT_TRUE(fs::is_symlink("ZEFO.HIT"));
         if (c.foreign) {
