@@ -514,3 +514,21 @@ int EraseOwnFile(const ShortString& name) {
     if (!place.Exists) return Failed(ENOENT);
     return ::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 ? 0 : Failed(errno);
 }
+
+TWriteFolder::~TWriteFolder() {
+    if (Folder >= 0) ::close(Folder);
+}
+
+int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& out) {
+    TWritePlace place;
+    const int err = ReachForWrite(path, followLast, place);
+    if (out.Folder >= 0) ::close(out.Folder);
+    out.Folder = place.Folder;
+    place.Folder = -1;
+    out.Name = std::move(place.Name);
+    out.ThroughLink = place.ThroughLink;
+    out.Exists = place.Exists;
+    out.Mode = place.Mode;
+    out.ForeignLink = std::move(place.ForeignLink);
+    return err;
+}

@@ -81,3 +81,24 @@ FILE* CreateOwnFile(const ShortString& name);
 // Removes the name (a link at it is removed itself, never what it leads to), the folders on
 // the way checked as for a write. 0, or the code of the failure (ENOENT when nothing is there).
 int EraseOwnFile(const ShortString& name);
+
+// A place that a write reaches, for the code that keeps the player's folder up to date by the
+// rules of this layer's writes: the folder held open (closed with the place) and the name in it.
+struct TWriteFolder {
+    int Folder = -1;
+    std::string Name;
+    bool ThroughLink = false; // a link was followed on the way
+    bool Exists = false;      // something stands at the name
+    mode_t Mode = 0;          // of what stands at the name, when it exists
+    std::string ForeignLink;  // the link of another user met, named as the way reached it
+
+    TWriteFolder() = default;
+    TWriteFolder(const TWriteFolder&) = delete;
+    TWriteFolder& operator=(const TWriteFolder&) = delete;
+    ~TWriteFolder();
+};
+// Reaches Path (a path of the operating system, relative ones from the current folder) as a write
+// reaches it (OpenRegularFile): the trusted links on the way followed, the last component's only
+// with FollowLast. 0 (a missing last component included), ForeignLinkError, ELOOP after 40 links,
+// or the code of the step that failed.
+int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& place);

@@ -15,7 +15,8 @@ if [[ $PWD = *\\* ]]; then
     exit 1
 fi
 
-PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libx11-dev)
+PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libx11-dev
+    nettle-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxmp-dev xvfb xauth xdotool imagemagick x11-apps
     x11-utils x11-xserver-utils sox cups-daemon cups-client cups-core-drivers)
 
@@ -39,7 +40,7 @@ cache=build/CMakeCache.txt
 if [ "$what" = play ]; then
     [ -f "$cache" ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZEFO_TESTS=OFF -DZEFO_BENCH=OFF -DZEFO_TOOLS=OFF >/dev/null
-    cmake --build build -j"$(nproc)" --target zefowin
+    cmake --build build -j"$(nproc)" --target zefowin zefosync
 else
     if [ ! -f "$cache" ] || grep -q '^ZEFO_TESTS:BOOL=OFF' "$cache"; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
