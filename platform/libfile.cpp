@@ -431,10 +431,35 @@ std::vector<std::string> ListFiles(const ShortString& folder, const ShortString&
 
 namespace {
 
+// The permission bits and the group of the regular file at a place, which a new copy made to
+// replace it takes over: a teacher's file made private (600) or shared with a class group
+// (640, 660) stays so. Nothing to keep for a name where no regular file stands.
+struct TKeptMode {
+    bool Any = false;
+    mode_t Mode = 0;
+    gid_t Group = 0;
+};
+
+TKeptMode ModeAt(int folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {true, static_cast<mode_t>(st.st_mode & 0777), st.st_gid};
+}
+
+// Gives the new copy Fd the kept group, where the player may set it (EPERM otherwise, and the
+// copy keeps the player's group), and the kept bits. 0 or the code of the failure.
+int KeepMode(int fd, const TKeptMode& kept) {
+    if (!kept.Any) return 0;
+    if (::fchown(fd, static_cast<uid_t>(-1), kept.Group) != 0 && errno != EPERM) return errno;
+    return ::fchmod(fd, kept.Mode) == 0 ? 0 : errno;
+}
+
 // Creates a new file beside the place's name, in the folder held, under a name that nothing
 // else holds and no player's file takes: hidden, with the program's mark, "." + the name +
 // ".zefo-tmp." + six random letters (the form the player's folder script clears when a killed
-// game left one). Created exclusively, so neither an existing file nor a link is ever opened.
+// game left one). Created exclusively, so neither an existing file nor a link is ever opened,
+// with the usual bits of a new file (0666 less the umask) until the caller gives it others.
 // The descriptor, or -1 with errno set; Temp receives the name.
 int CreateTempBeside(const TWritePlace& place, std::string& temp) {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -446,7 +471,7 @@ int CreateTempBeside(const TWritePlace& place, std::string& temp) {
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
         const int fd = ::openat(place.Folder, temp.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -463,6 +488,7 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     if (const int err = ReachForWrite(ResolvePath(name.Str()), true, place); err != 0)
         return Failed(err);
     if (place.ThroughLink && place.Exists && !S_ISREG(place.Mode)) return Failed(EISDIR);
+    const TKeptMode kept = place.Exists ? ModeAt(place.Folder, place.Name) : TKeptMode();
     std::string temp;
     int fd = CreateTempBeside(place, temp);
     if (fd < 0) return Failed(errno);
@@ -472,6 +498,8 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
         ::unlinkat(place.Folder, temp.c_str(), 0);
         return Failed(err);
     };
+    // The old file's bits before any data: a private file's data are never readable by others.
+    if (const int err = KeepMode(fd, kept); err != 0) return fail(err);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -498,8 +526,20 @@ FILE* CreateOwnFile(const ShortString& name) {
     int fd = -1;
     if (const int err = ReachForWrite(ResolvePath(name.Str()), false, place); err != 0)
         errno = err;
-    else if (::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 || errno == ENOENT)
-        fd = KeepRegularFile(OpenInPlace(place, O_WRONLY | O_CREAT | O_EXCL, 0644));
+    else {
+        // A file made anew over an old one keeps the old one's bits and group.
+        const TKeptMode kept = ModeAt(place.Folder, place.Name);
+        if (::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 || errno == ENOENT)
+            fd = KeepRegularFile(OpenInPlace(place, O_WRONLY | O_CREAT | O_EXCL, 0666));
+        if (fd >= 0) {
+            if (const int err = KeepMode(fd, kept); err != 0) {
+                ::close(fd);
+                ::unlinkat(place.Folder, place.Name.c_str(), 0);
+                fd = -1;
+                errno = err;
+            }
+        }
+    }
     FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !f) ::close(fd);
     LastError = f ? 0 : errno;

@@ -34,7 +34,7 @@ inline constexpr int ForeignLinkError = 200;
 // anyone else (in a shared class folder, say) anywhere on the way gives ForeignLinkError, as
 // the system itself refuses such links in shared folders. With O_NOFOLLOW, or for an exclusive
 // creation, a link at the name itself is not followed at all (ELOOP, EEXIST).
-int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0644);
+int OpenRegularFile(const std::string& path, int flags, mode_t mode = 0666);
 // The link of another user that a write to Name (a program file name) meets first, named as the
 // way reaches it (from the data folder, or the whole path after an absolute link), or "" when
 // the way holds none.
@@ -68,13 +68,16 @@ inline constexpr char TempMark[] = ".zefo-tmp.";
 // program's own links stay, the temporary file is made beside the file they lead to and renamed
 // over that file; a way through a link of another user is refused with nothing changed. A link
 // whose end is there but is no regular file (a FIFO, a device, a folder) is refused as an open
-// refuses it (EISDIR), the end untouched. A file saved so is no longer named among the files
-// not saved (NoteWriteSaved).
+// refuses it (EISDIR), the end untouched. The new copy keeps the replaced file's permission
+// bits and its group (where the player may set it), at the end of a link too; a new file gets
+// the usual 0666 less the umask. A file saved so is no longer named among the files not saved
+// (NoteWriteSaved).
 int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size);
 // Creates one of the program's own files for writing, always as a new file: whatever stands at
 // the name (an old copy, a symbolic link, a hard link to another file, a FIFO) is removed first
 // and the file is created exclusively, never through a link at the name, so no other file is
 // ever emptied or written through the name; the folders on the way are checked as for a write.
+// A file made over an old one keeps its permission bits and group, as a replacement does.
 // nullptr and errno set on failure, as OpenResolved (a folder at the name gives its own code,
 // EISDIR).
 FILE* CreateOwnFile(const ShortString& name);

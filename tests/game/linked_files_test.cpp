@@ -164,6 +164,32 @@ TEST_F(LinkedFiles, EveryWriteThroughTheTeachersLinkReachesTheFileItLeadsTo) {
     }
 }
 
+// Every save keeps the bits and group that the teacher gave the file (private 600, shared with
+// the class group 640 or 660), whether the file is in the data folder or at the end of the
+// teacher's own link.
+TEST_F(LinkedFiles, EverySaveKeepsTheFilesPermissionBitsAndGroup) {
+    const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
+    for (const bool linked : {false, true})
+        for (const mode_t mode : {0600, 0640, 0660}) {
+            for (const auto& w : Writes()) {
+                SCOPED_TRACE(std::string(w.file) + ": " + w.what + (linked ? ", linked " : " ") +
+                             std::to_string(mode));
+                Restore();
+                KeptFolder kept;
+                const std::string file = linked ? KeepElsewhere(w.file, kept.Path) : w.file;
+                ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+                ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+
+                EXPECT_EQ(w.run(), 0);
+                struct stat st {};
+                ASSERT_EQ(::stat(file.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, mode);
+                EXPECT_EQ(st.st_gid, group);
+                EXPECT_EQ(fs::is_symlink(w.file), linked);
+            }
+        }
+}
+
 // A link that another user owns (here: the link's owner is not the program's user, as a link
 // planted in a shared class folder) is followed by no write, an append included: each write
 // is refused with the code of a link of another user, and the link and the file it leads to stay

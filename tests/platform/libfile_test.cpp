@@ -124,6 +124,53 @@ TEST(FileLayer, OwnFilesAreMadeAnewAndNeverEmptyALinkedFile) {
     EXPECT_TRUE(std::filesystem::is_directory("TMP.$$$"));
 }
 
+// A file written anew (replaced whole, or made anew over the old one) keeps the old file's
+// permission bits and group: a teacher's private (600) or class-shared (640, 660) file stays so.
+// A new file gets the usual bits, 0666 less the umask.
+TEST(FileLayer, AFileWrittenAnewKeepsTheBitsAndGroupOfTheOldOne) {
+    const struct {
+        const char* What;
+        int (*Write)(const ShortString& name);
+    } writes[] = {
+        {"replaced", [](const ShortString& name) { return ReplaceFileAtomically(name, "new", 3); }},
+        {"made anew",
+         [](const ShortString& name) {
+             FILE* f = CreateOwnFile(name);
+             if (!f) return LastFileError();
+             std::fputs("new", f);
+             return std::fclose(f);
+         }},
+    };
+    // As root the group may be any; otherwise it stays the player's own.
+    const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
+    for (const auto& w : writes) {
+        for (const mode_t mode : {0600, 0640, 0660, 0604}) {
+            SCOPED_TRACE(std::string(w.What) + " " + std::to_string(mode));
+            TempFolder tmp;
+            TempFolder::Write("ZEFO.HIT", "old");
+            ASSERT_EQ(::chmod("ZEFO.HIT", mode), 0);
+            ASSERT_EQ(::chown("ZEFO.HIT", static_cast<uid_t>(-1), group), 0);
+            ASSERT_EQ(w.Write("zefo.hit"), 0);
+            struct stat st {};
+            ASSERT_EQ(::stat("ZEFO.HIT", &st), 0);
+            EXPECT_EQ(TempFolder::Read("ZEFO.HIT"), "new");
+            EXPECT_EQ(st.st_mode & 07777, mode);
+            EXPECT_EQ(st.st_gid, group);
+        }
+        for (const mode_t mask : {022, 002, 077}) {
+            SCOPED_TRACE(std::string(w.What) + " new, umask " + std::to_string(mask));
+            TempFolder tmp;
+            const mode_t old = ::umask(mask);
+            const int r = w.Write("ZEFO.HIT");
+            ::umask(old);
+            ASSERT_EQ(r, 0);
+            struct stat st {};
+            ASSERT_EQ(::stat("ZEFO.HIT", &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+        }
+    }
+}
+
 // Files made in an order that is not the alphabet's come back sorted without regard to letter
 // case; names that differ only in case keep one fixed order, capitals first.
 TEST(FileLayer, ListingsAreAlphabeticalWithoutRegardToCase) {
