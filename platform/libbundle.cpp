@@ -262,26 +262,19 @@ int Finish(int folder, const std::string& temp, const std::string& name, int out
 int CopyInto(int folder, const std::string& name, const std::string& source) {
     const int in = OpenRegularFile(source, O_RDONLY);
     if (in < 0) return errno;
-    struct stat old;
-    const bool keep = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(old.st_mode);
     std::string temp;
-    const int out = CreateUpdateTemp(folder, name, keep ? 0600 : 0666, temp);
+    const int out = CreateUpdateTemp(folder, name, 0666, temp);
     if (out < 0) {
         const int err = errno;
         ::close(in);
         return err;
     }
-    int err = 0;
+    // The old file's bits before any data: a private file's data are never readable by others.
+    int err = KeepReplacedMode(folder, name, out);
     char buffer[65536];
     for (ssize_t n; err == 0 && (n = ::read(in, buffer, sizeof buffer)) != 0;)
         err = n < 0 ? errno : WriteAll(out, buffer, static_cast<size_t>(n));
     ::close(in);
-    if (err == 0 && keep) {
-        // The group first: a change of owner or group takes the set-id bits off.
-        if (old.st_gid != ::getegid()) (void)::fchown(out, static_cast<uid_t>(-1), old.st_gid);
-        if (::fchmod(out, old.st_mode & 07777) != 0) err = errno;
-    }
     if (err == 0 && ::fsync(out) != 0) err = errno;
     return Finish(folder, temp, name, out, err);
 }

@@ -572,3 +572,7 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& out
     out.ForeignLink = std::move(place.ForeignLink);
     return err;
 }
+
+int KeepReplacedMode(int folder, const std::string& name, int fd) {
+    return KeepMode(fd, ModeAt(folder, name));
+}

@@ -105,3 +105,7 @@ struct TWriteFolder {
 // with FollowLast. 0 (a missing last component included), ForeignLinkError, ELOOP after 40 links,
 // or the code of the step that failed.
 int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& place);
+// Gives Fd, a new copy about to replace Name in Folder (held), the permission bits and group of
+// the regular file standing there, as a replacement keeps them (nothing to keep where no regular
+// file stands). Called before the data are written. 0 or the code of the failure.
+int KeepReplacedMode(int folder, const std::string& name, int fd);
