@@ -191,8 +191,13 @@ void ClearTemporaries(const std::set<std::string>& known) {
 // The record of what was installed: name -> hash.
 std::map<std::string, std::string> ReadRecord() {
     std::map<std::string, std::string> record;
-    FILE* f = std::fopen(RecordName, "rb");
-    if (!f) return record;
+    // Opened as every file of the program is: anything but a regular file is no record.
+    const int fd = OpenRegularFile(RecordName, O_RDONLY);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return record;
+    }
     char* line = nullptr;
     size_t capacity = 0;
     ssize_t n;
@@ -401,8 +406,8 @@ private:
 };
 
 // The regular files of the bundle, relative names in byte order (links to files count as the
-// files; folder links are not followed).
-std::vector<std::string> BundledFiles(const std::string& bundle) {
+// files; folder links are not followed). A bundle that cannot be read whole sets Error.
+std::vector<std::string> BundledFiles(const std::string& bundle, int& error) {
     std::vector<std::string> names;
     std::error_code ec;
     const std::filesystem::path root(bundle);
@@ -414,6 +419,7 @@ std::vector<std::string> BundledFiles(const std::string& bundle) {
         // A name with a line break could not be recorded.
         if (name.find('\n') == std::string::npos) names.push_back(std::move(name));
     }
+    error = ec ? ec.value() : 0;
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -451,12 +457,14 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string&
     const std::string data = bundle.empty() || bundle[0] == '/'
                                  ? bundle
                                  : std::filesystem::absolute(bundle).string();
-    // An unreadable bundle brings nothing, and must not look like a bundle without files.
-    if (::access(data.c_str(), R_OK | X_OK) != 0) {
-        outcome.Failure = errno;
+    // A bundle missing or read in part must not look like one without those files: the record
+    // would forget them.
+    int unread = 0;
+    const std::vector<std::string> names = BundledFiles(data, unread);
+    if (unread != 0) {
+        outcome.Failure = unread;
         return outcome;
     }
-    const std::vector<std::string> names = BundledFiles(data);
     const std::map<std::string, std::string> installed = ReadRecord();
 
     std::set<std::string> known(names.begin(), names.end());
@@ -471,8 +479,14 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string&
     bool changed = false;
     for (const std::string& name : names) {
         const std::string hash = FileSha1(data + "/" + name);
-        if (hash.empty()) continue; // unreadable: nothing to bring, its record kept below
         const auto was = installed.find(name);
+        if (hash.empty()) { // unreadable: nothing to bring, and its record kept as it was
+            if (was != installed.end()) {
+                entries += was->second + " " + name + "\n";
+                ++count;
+            }
+            continue;
+        }
         std::string last = was == installed.end() ? "" : was->second;
         bool due = false;
         struct stat st;

@@ -456,19 +456,33 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
 }
 
-// A link planted at the record's name is replaced, never written through.
-TEST_F(PulledBundleTest, ALinkAtTheRecordIsReplacedNotWrittenThrough) {
+// Whatever stands at the record's name is replaced by the record, never written through nor
+// waited on: a link planted there, a FIFO (whose open would wait for a writer).
+TEST_F(PulledBundleTest, WhatStandsAtTheRecordsNameIsReplaced) {
     Put(Tmp.Path + "/victim", "precious");
-    fs::remove(Player + ".bundled");
-    fs::create_symlink(Tmp.Path + "/victim", Player + ".bundled");
-    SyncQuietly();
-    EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
-    EXPECT_FALSE(fs::is_symlink(Player + ".bundled"));
-    EXPECT_NE(Read(Player + ".bundled").find(" config.ini\n"), std::string::npos);
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        fs::remove(Player + ".bundled");
+        if (fifo)
+            ASSERT_EQ(::mkfifo((Player + ".bundled").c_str(), 0644), 0);
+        else
+            fs::create_symlink(Tmp.Path + "/victim", Player + ".bundled");
+        SyncQuietly();
+        EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Player + ".bundled")));
+        EXPECT_NE(Read(Player + ".bundled").find(" config.ini\n"), std::string::npos);
+    }
 }
 
-// A player's folder that is missing or cannot be entered gives the code of the failure.
-TEST_F(BundleTest, AFolderThatCannotBeReachedFails) {
+// A player's folder that is missing, or a bundle that is missing, gives the code of the
+// failure; the record of a folder is then left as it was.
+TEST_F(BundleTest, AMissingFolderOrBundleFails) {
     Bundle("config.ini", "cfg");
     EXPECT_EQ(Sync().Failure, ENOENT);
+    fs::create_directories(Player);
+    SyncQuietly();
+    const std::string record = Read(Player + ".bundled");
+    fs::rename(Data, Tmp.Path + "/moved");
+    EXPECT_EQ(Sync().Failure, ENOENT);
+    EXPECT_EQ(Read(Player + ".bundled"), record);
 }
