@@ -457,7 +457,7 @@ int KeepMode(int fd, const TKeptMode& kept) {
 
 // Creates a new file beside the place's name, in the folder held, under a name that nothing
 // else holds and no player's file takes: hidden, with the program's mark, "." + the name +
-// ".zefo-tmp." + six random letters (the form the player's folder script clears when a killed
+// ".zefo-tmp." + six random letters (the form the player's folder update clears when a killed
 // game left one). Created exclusively, so neither an existing file nor a link is ever opened,
 // with the usual bits of a new file (0666 less the umask) until the caller gives it others.
 // The descriptor, or -1 with errno set; Temp receives the name.
