@@ -143,7 +143,8 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
         } else {
             auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
             if (editor->UnknownLetters)
-                ShowMessage(MenuFileText(MsgUnknownLetter), name + KindExtension(), this);
+                // Named as its title names it: the file's own name.
+                ShowMessage(MenuFileText(MsgUnknownLetter), editor->TitleText->Text, this);
             else if (editor->TooLong)
                 ShowMessage(MenuFileText(62),
                             MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +

@@ -623,7 +623,7 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         Script.Char('m');
         Note(shown).Enter().Hold(1).Esc();
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
-        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.PAC"}));
+        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.pac"}));
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), bytes);
     }
 }
