@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/libexer.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "platform/liberror.h"
@@ -44,8 +45,11 @@ FixedString<8>& ChosenExercise() {
     return Settings.Exercise(PlayedKind(Settings.GameKind));
 }
 
+// The exercise file of Name: the file the exercise list's entry Name leads to (of two names
+// that differ only in letter case, its own), or for a name no file has, the new file's path.
 ShortString ExercisePath(const ShortString& name) {
-    return ShortString("ESERCIZI\\") + name + KindExtension();
+    const ShortString listed = ExerciseFilePath(name, KindExtension());
+    return listed.Empty() ? ShortString("ESERCIZI\\") + name + KindExtension() : listed;
 }
 
 // Lines of a text file: CR LF or a bare LF ends a line, a lone CR is dropped, and character 26
@@ -139,7 +143,8 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
         } else {
             auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
             if (editor->UnknownLetters)
-                ShowMessage(MenuFileText(MsgUnknownLetter), name + KindExtension(), this);
+                // Named as its title names it: the file's own name.
+                ShowMessage(MenuFileText(MsgUnknownLetter), editor->TitleText->Text, this);
             else if (editor->TooLong)
                 ShowMessage(MenuFileText(62),
                             MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +
@@ -155,7 +160,10 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
         } else {
             bool answer = false;
             ExecView(new TYesNoDialog(200, 150, 0, MenuFileText(50) + " " + name + "?", answer));
-            if (answer && CheckDataFolderWritable(this)) EraseFile(ExercisePath(name));
+            // The entry's own file goes; the choice goes with it, so that the list does not
+            // take up a file whose name differs only in letter case in its place.
+            if (answer && CheckDataFolderWritable(this) && EraseOwnFile(ExercisePath(name)) == 0)
+                ChosenExercise() = ShortString();
         }
         break;
     default:

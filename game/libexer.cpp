@@ -15,6 +15,7 @@
 #include "platform/librandom.h"
 #include "platform/libtimer.h"
 #include "platform/libutils.h"
+#include "toolkit/liblist.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ ShortString ApplyCase(const ShortString& text, uint16_t mode) {
     return ShortString(s);
 }
 
+ShortString ExerciseFilePath(const ShortString& name, const ShortString& extension) {
+    return TFileListBox::ListedFile(ShortString("ESERCIZI\\*") + extension, ofNoExtension, name);
+}
+
 TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 50) {
     AdvanceItem = true;
     MissCount = 0;
@@ -95,7 +100,12 @@ TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 5
 
 void TExerciseList::Load(const ShortString& fileName) {
     FreeAll();
-    const ShortString path = ShortString("ESERCIZI\\") + fileName;
+    // The file of the chosen entry itself, not another whose name differs only in case.
+    const int dot = Pos(".", fileName);
+    ShortString path = dot > 0 ? ExerciseFilePath(fileName.Copy(1, static_cast<size_t>(dot - 1)),
+                                                  fileName.Copy(static_cast<size_t>(dot), 255))
+                               : ShortString();
+    if (path.Empty()) path = ShortString("ESERCIZI\\") + fileName;
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(fileName, static_cast<uint16_t>(LastFileError()));
     // Written in Latin-1, or by another editor in UTF-8 or UTF-16: all read as Latin-1 letters.

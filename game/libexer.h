@@ -8,6 +8,12 @@
 #include "platform/libstr.h"
 #include "platform/objects.h"
 
+// The exercise file "ESERCIZI\" + Name + Extension as the exercise list names it: the file
+// whose listed name is Name itself, or failing that the first one equal to it without regard to
+// letter case (a name remembered in other capitals). So of two files whose names differ only in
+// letter case each entry reaches its own. "" when no file is there.
+ShortString ExerciseFilePath(const ShortString& name, const ShortString& extension);
+
 // Each item is one string: a use counter, then its four lines, each followed by a #0. Lines
 // 1 to 3 are the wrong answers, line 4 is the word to find.
 class TExerciseList : public TShortStrList {
@@ -23,7 +29,8 @@ public:
     // item is read. Empty otherwise.
     ShortString UnknownLetterFile;
 
-    // Reads "ESERCIZI\" + FileName; the game's AdvanceItem := true and MissCount := 0.
+    // Reads the exercise file FileName (a name and its extension, ExerciseFilePath); the game's
+    // AdvanceItem := true and MissCount := 0.
     explicit TExerciseList(const ShortString& fileName);
 
     // Reads the items: empty lines are skipped, every four lines make an item and a last

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/exeditor.h"
+#include "game/libexer.h"
 #include "game/options.h"
 #include "game/results.h"
 #include "game/users.h"
@@ -209,8 +210,7 @@ void Notice(TMainMenu& menu, int32_t line1, int32_t line2) {
 // The shown exercise is a plain name whose file is in the exercise folder.
 bool ExerciseFileExists() {
     const ShortString name = ShownExercise().Get();
-    return IsPlainExerciseName(name) &&
-           FileExist(ShortString("ESERCIZI\\") + name + ExerciseExt[ShownKind()]);
+    return IsPlainExerciseName(name) && !ExerciseFilePath(name, ExerciseExt[ShownKind()]).Empty();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // List boxes and file-list boxes.
 #include "toolkit/liblist.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,33 @@ ShortString WithoutBlanks(const ShortString& s) {
 
 ShortString CutTo(const ShortString& s, uint8_t maxLen) {
     return s.Length() > maxLen ? s.Copy(1, maxLen) : s;
+}
+
+// The files that Mask's list shows, each with its listed form: the regular files that match,
+// in the listing's order, without those whose name could not come back from the list and
+// without a second file whose listed form equals one before it letter for letter (its entry
+// would lead to the first one). Folder receives the mask's folder part as written.
+struct TListedFile {
+    std::string File;
+    ShortString Listed;
+};
+std::vector<TListedFile> ListedFiles(const ShortString& mask, bool noExtension,
+                                     ShortString& folder) {
+    const std::string& m = mask.Str();
+    const size_t sep = m.find_last_of("\\/");
+    folder = sep == std::string::npos ? std::string() : m.substr(0, sep);
+    const ShortString pattern = sep == std::string::npos ? m : m.substr(sep + 1);
+    std::vector<TListedFile> files;
+    std::set<std::string> shown;
+    for (const std::string& file : ListFiles(folder, pattern)) {
+        // A name the list cannot give back as it is would, once chosen, name a file that
+        // does not exist: not offered.
+        if (!ComesBackFromList(file, noExtension)) continue;
+        ShortString listed = file;
+        TFileListBox::FormatFileName(listed, 255, noExtension);
+        if (shown.insert(listed.Str()).second) files.push_back({file, listed});
+    }
+    return files;
 }
 
 } // namespace
@@ -253,7 +281,11 @@ void TFileListBox::SetFocused(uint16_t n) {
 
 void TFileListBox::SelectName(const ShortString& name) {
     const ShortString wanted = name; // Name may be the caller's Target itself
-    const int32_t index = List->IndexOfStr(wanted);
+    int32_t index = List->IndexOfStr(wanted);
+    for (int32_t i = 0; index < 0 && i < List->Count; ++i)
+        if (CompareStrNoCase(WithoutBlanks(List->GetStr(static_cast<uint16_t>(i))),
+                             WithoutBlanks(wanted)) == 0)
+            index = i;
     Focused = static_cast<uint16_t>(index >= 0 ? index + 1 : 0);
     *Target = index >= 0 ? CutTo(WithoutBlanks(List->GetStr(static_cast<uint16_t>(index))), MaxLen)
                          : ShortString();
@@ -282,22 +314,28 @@ void TFileListBox::FormatName(ShortString& s, uint8_t maxLen) {
 
 TShortStrList* TFileListBox::ReadList(const ShortString& mask, uint16_t options, uint8_t maxLen) {
     auto* list = new TShortStrList(50, 10);
-    // The folder part of the mask, up to its last separator, and the pattern after it.
-    const std::string& m = mask.Str();
-    const size_t sep = m.find_last_of("\\/");
-    const ShortString folder = sep == std::string::npos ? std::string() : m.substr(0, sep);
-    const ShortString pattern = sep == std::string::npos ? m : m.substr(sep + 1);
-    const bool noExtension = (options & ofNoExtension) != 0;
-    for (const std::string& file : ListFiles(folder, pattern)) {
-        // A name the list cannot give back as it is would, once chosen, name a file that
-        // does not exist: not offered.
-        if (!ComesBackFromList(file, noExtension)) continue;
-        ShortString listed = file;
-        FormatFileName(listed, 255, noExtension);
-        if (listed.Length() > maxLen) continue;
-        list->Insert(NewShortStr(listed));
-    }
+    ShortString folder;
+    for (const TListedFile& f : ListedFiles(mask, (options & ofNoExtension) != 0, folder))
+        if (f.Listed.Length() <= maxLen) list->Insert(NewShortStr(f.Listed));
     return list;
+}
+
+ShortString TFileListBox::ListedFile(const ShortString& mask, uint16_t options,
+                                     const ShortString& name) {
+    ShortString folder;
+    const std::vector<TListedFile> files =
+        ListedFiles(mask, (options & ofNoExtension) != 0, folder);
+    const TListedFile* found = nullptr;
+    for (const TListedFile& f : files) {
+        const ShortString entry = WithoutBlanks(f.Listed);
+        if (entry == name) {
+            found = &f;
+            break;
+        }
+        if (!found && CompareStrNoCase(entry, name) == 0) found = &f;
+    }
+    if (!found || name.Empty()) return ShortString();
+    return folder.Empty() ? ShortString(found->File) : folder + "\\" + ShortString(found->File);
 }
 
 void TFileListBox::ReadDirectory(const ShortString& mask) {

@@ -2,7 +2,9 @@
 // well with its own vertical scroll bar and keeps the 1-based focused row (0 = none) in the
 // caller's 16-bit variable, written on every change; Enter or a double click posts cmSelected.
 // A file-list box lists the regular files that match a wildcard mask and copies the focused
-// name into the caller's string.
+// name into the caller's string. Each entry names one real file: on a folder where two names
+// differ only in letter case both are listed, and an entry leads to its own file
+// (ListedFile), never to whichever the case-insensitive resolver meets first.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +62,8 @@ public:
     ~TFileListBox() override;
 
     void SetFocused(uint16_t n) override;
-    // Focuses the first entry equal to Name and writes it, without blanks, into Target.
+    // Focuses the entry equal to Name, or else the first equal to it without regard to letter
+    // case (a name remembered in other capitals), and writes it, without blanks, into Target.
     virtual void SelectName(const ShortString& name);
     // The listed form of a file name: name and extension in columns, or the name alone with
     // ofNoExtension; at most MaxLen characters.
@@ -69,6 +72,12 @@ public:
     virtual void ReadDirectory(const ShortString& mask);
 
     static void FormatFileName(ShortString& s, uint8_t maxLen, bool noExtension);
+    // The file that the entry Name (as written into Target) of a list read with Mask and
+    // Options names: the folder part of Mask as written, then the file's real name. The file
+    // whose entry equals Name; failing that the first whose entry equals it without regard to
+    // letter case; "" when none does.
+    static ShortString ListedFile(const ShortString& mask, uint16_t options,
+                                  const ShortString& name);
 
 private:
     static TShortStrList* ReadList(const ShortString& mask, uint16_t options, uint8_t maxLen);

@@ -121,7 +121,7 @@ bool ClearTopTen(const ShortString& fileName, TDialog* owner) {
     const int r = ReplaceFileAtomically(LowerStr(fileName), bytes.data(), bytes.size());
     if (r != 0 && MsgFile) {
         const std::unique_ptr<TMsgSection> strings(MsgFile->OpenSection("TOPTEN"));
-        TellWriteFailure(strings->RequiredEntry(5), fileName, r, owner);
+        TellWriteFailure(strings->RequiredEntry(6), fileName, r, owner);
     }
     return r == 0;
 }

@@ -32,7 +32,7 @@ extern uint16_t BlinkColor; // a colour role
 
 class TTopTenView : public TDialog {
 public:
-    std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt, notice
+    std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt, notices
     std::array<TTopTenEntry, 10> Entries; // rows 1 to 10, best first, names in plain text
     TGraphRect TableRect;
     ShortString FileName;
@@ -67,5 +67,5 @@ private:
 
 // Clears the score file: ten reset rows are written in its place (through the program's own
 // link, to the file it leads to; the link stays). True when cleared; a write that failed is told
-// over Owner with the table's notice, and the old table stays.
+// over Owner with the notice of a table not cleared (TOPTEN 6), and the old table stays.
 bool ClearTopTen(const ShortString& fileName, TDialog* owner);

@@ -127,7 +127,7 @@ const std::map<std::string, std::vector<int>> AuthoredEntries = {
       93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114,
       115}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-    {"TOPTEN", {1, 2, 3, 4, 5}},
+    {"TOPTEN", {1, 2, 3, 4, 5, 6}},
     {"GAME", {1, 2, 3}},
 };
 
@@ -143,6 +143,15 @@ TEST_F(MessageFileTest, EveryEntryTheProgramReadsHasAText) {
             EXPECT_FALSE(Entry(section.c_str(), n).empty()) << section << " " << n;
     for (int code : WriteErrorCodes)
         EXPECT_FALSE(Entry("ERRORS", code).empty()) << "ERRORS " << code;
+}
+
+// Notices of a failed write say what went wrong. Code 21 stands for a folder and for anything
+// else that is no regular file (a FIFO, a device at a link's end): the text claims no folder.
+// A table that could not be cleared is not called "not saved".
+TEST_F(MessageFileTest, NoticesOfAFailedWriteSayWhatHappened) {
+    EXPECT_EQ(Entry("ERRORS", 21), "Al posto del file c'\xE8 qualcosa che non \xE8 un file.");
+    EXPECT_EQ(Entry("TOPTEN", 5), "La classifica non \xE8 stata salvata.");
+    EXPECT_EQ(Entry("TOPTEN", 6), "La classifica non \xE8 stata azzerata.");
 }
 
 TEST_F(MessageFileTest, FixedFileNamesAndNames) {
@@ -787,7 +796,7 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
     // Notices of a write that failed: the line over the reason.
     for (const auto& [section, n] : std::vector<std::pair<const char*, int>>{
-             {"APP", 9}, {"APP", 10}, {"GAME", 3}, {"TOPTEN", 5}})
+             {"APP", 9}, {"APP", 10}, {"GAME", 3}, {"TOPTEN", 5}, {"TOPTEN", 6}})
         EXPECT_LE(Width(*Font, Entry(section, n)), 278) << section << " " << n;
     for (int code : WriteErrorCodes)
         EXPECT_LE(Width(*Font, Entry("ERRORS", code)), 278) << code;

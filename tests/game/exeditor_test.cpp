@@ -325,7 +325,7 @@ TEST_F(ExerciseEditor, ASaveTheDiskRefusesIsToldAndTheEditorStays) {
     EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
     const auto noted = TakeWriteFailures(); // named on stderr at the end
     ASSERT_EQ(noted.size(), 1u);
-    EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.PAC"));
+    EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.pac")); // the file by its own name
     EXPECT_EQ(noted[0].second, EROFS);
     fs::remove("ESERCIZI");
 }
@@ -623,7 +623,7 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         Script.Char('m');
         Note(shown).Enter().Hold(1).Esc();
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
-        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.PAC"}));
+        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.pac"}));
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), bytes);
     }
 }
@@ -640,7 +640,7 @@ TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
         std::string shown; // the dialog the command opened
     } cases[] = {
         {"new", "prova", 'n', "Nuovo esercizio|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"},
-        {"edit", "prova", 'm', "prova.PAC|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"},
+        {"edit", "prova", 'm', "prova.pac|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"},
         {"edit, nothing chosen", "", 'm', "Un momento|Nessun esercizio"},
         {"edit, file gone", "sparito", 'm', "Un momento|Non c'e' piu'"},
         {"delete, nothing chosen", "", 'e', "Un momento|Nessun esercizio"},
@@ -695,6 +695,98 @@ TEST_F(ExercisesMenu, DeleteErasesTheFileOnlyWhenConfirmed) {
         RunOverMenu(new TExercisesMenu());
         EXPECT_EQ(fs::exists("ESERCIZI/prova.pac"), !yes);
         EXPECT_FALSE(fs::exists("TMP.$$$"));
+    }
+}
+
+// The bundled ANIMALI.PAC beside a teacher's Animali.pac: each entry of the list is opened
+// under its own file's name with its own words, saved into its own file and deleted alone; the
+// twin keeps every byte. A name chosen in other capitals than its only file's is that file.
+struct CaseTwinCase {
+    std::vector<std::pair<std::string, std::string>> Files; // name, words
+    const char* Chosen;
+    std::string Own;  // the chosen entry's file
+    std::string Twin; // the other file, or ""
+};
+const CaseTwinCase CaseTwinCases[] = {
+    {{{"ANIMALI.PAC", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+      {"Animali.pac", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+     "Animali",
+     "Animali.pac",
+     "ANIMALI.PAC"},
+    {{{"ANIMALI.PAC", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+      {"Animali.pac", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+     "ANIMALI",
+     "ANIMALI.PAC",
+     "Animali.pac"},
+    {{{"ANIMALI.pac", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+      {"Animali.PAC", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+     "ANIMALI",
+     "ANIMALI.pac",
+     "Animali.PAC"},
+    {{{"animali.pac", "sole\r\nluna\r\nmare\r\nstella\r\n"}}, "ANIMALI", "animali.pac", ""},
+};
+
+class CaseTwins : public ExerciseEditor {
+protected:
+    void Write(const CaseTwinCase& c) {
+        fs::remove_all("ESERCIZI");
+        fs::create_directory("ESERCIZI");
+        for (const auto& [name, words] : c.Files)
+            TempFolder::Write("ESERCIZI/" + name, words);
+        Settings.Exercise(1) = ShortString(c.Chosen);
+    }
+    static std::string WordsOf(const CaseTwinCase& c, const std::string& file) {
+        for (const auto& [name, words] : c.Files)
+            if (name == file) return words;
+        return {};
+    }
+};
+
+TEST_F(CaseTwins, ModificaOpensTheEntrysOwnFileAndSalvaRewritesOnlyIt) {
+    for (const CaseTwinCase& c : CaseTwinCases) {
+        SCOPED_TRACE(c.Own);
+        Write(c);
+        std::vector<std::string> shown;
+        std::string proposed;
+        std::vector<std::string> first;
+        Script.Char('m');
+        Note(shown).Call([&] {
+            if (auto* e = dynamic_cast<TExerciseEditor*>(Top())) first = LinesOf(*e);
+        });
+        Retype(1, 8, "nuova");
+        SaveButton();
+        Note(shown).Call([&] { proposed = TopField(); }).Enter();
+        Note(shown).Enter();
+        Script.Hold(1).Esc();
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0], c.Own + "|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta");
+        const std::string own = WordsOf(c, c.Own);
+        EXPECT_EQ(first[0] + "\r\n", own.substr(0, own.find('\n') + 1));
+        EXPECT_EQ(proposed, c.Own.substr(0, c.Own.find('.')));
+        EXPECT_EQ(shown[2], "Fatto|Salvato");
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/" + c.Own), "nuova" + own.substr(own.find('\r')));
+        if (!c.Twin.empty()) {
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/" + c.Twin), WordsOf(c, c.Twin));
+        }
+        EXPECT_EQ(Listing("ESERCIZI").size(), c.Files.size());
+    }
+}
+
+TEST_F(CaseTwins, EliminaDeletesTheEntrysOwnFileAndDropsTheChoice) {
+    for (const CaseTwinCase& c : CaseTwinCases) {
+        SCOPED_TRACE(c.Own);
+        Write(c);
+        std::vector<std::string> shown;
+        Script.Char('e');
+        Note(shown).Enter().Hold(1).Esc();
+        RunOverMenu(new TExercisesMenu());
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Elimino ") + c.Chosen + "?"});
+        EXPECT_FALSE(fs::exists("ESERCIZI/" + c.Own));
+        if (!c.Twin.empty()) {
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/" + c.Twin), WordsOf(c, c.Twin));
+        }
+        EXPECT_EQ(Settings.Exercise(1).Get(), ShortString());
     }
 }
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "game/libballoon.h"
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "platform/librandom.h"
 #include "support/game_fixture.h"
+#include "support/guide_fixture.h"
 
 using zefotest::GameFixture;
 
@@ -106,6 +108,56 @@ TEST_F(ExerciseItems, TheFileIsFoundWhateverItsLetterCase) {
     WriteExercise("prova.pac", "a\nb\nc\nd\n");
     TExerciseList list("PROVA.PAC");
     EXPECT_EQ(list.Count, 1);
+}
+
+// A teacher's exercise copied beside the bundled one under the same name in other capitals:
+// the game started on an entry of the list plays that entry's own file, and the log (the
+// results' "Esercizio :" line) names the entry that was played. A name remembered in other
+// capitals than its only file's still plays that file.
+TEST_F(ExerciseItems, TheChosenEntryPlaysItsOwnFileWhenNamesDifferOnlyInCase) {
+    const struct {
+        std::vector<std::pair<const char*, const char*>> Files;
+        const char* Chosen;
+        const char* Word; // the word to find of the file that must be played
+    } cases[] = {
+        {{{"ANIMALI.PAC", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+          {"Animali.pac", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+         "Animali",
+         "giallo"},
+        {{{"ANIMALI.PAC", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+          {"Animali.pac", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+         "ANIMALI",
+         "mucca"},
+        {{{"ANIMALI.pac", "cane\r\ngatto\r\ntopo\r\nmucca\r\n"},
+          {"Animali.PAC", "rosa\r\nviola\r\nblu\r\ngiallo\r\n"}},
+         "ANIMALI",
+         "mucca"},
+        {{{"animali.pac", "sole\r\nluna\r\nmare\r\nstella\r\n"}}, "ANIMALI", "stella"},
+    };
+    Settings.BalloonWait = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        std::filesystem::remove_all("ESERCIZI");
+        std::filesystem::create_directory("ESERCIZI");
+        std::filesystem::remove("utenti.dat");
+        for (const auto& [name, text] : c.Files)
+            WriteExercise(name, text);
+        Settings.Exercise(gkBalloons) = ShortString(c.Chosen);
+        std::string word;
+        Script.When(zefotest::DartReady).Call([&] { word = Exercise->WordText().Str(); });
+        Script.When(zefotest::DartReady).KeyOf([] {
+            return zefotest::BalloonSym(Exercise->CorrectSlot);
+        });
+        PlayGame();
+        EXPECT_EQ(word, c.Word);
+        const auto log = ReadLog();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].Kind(), rkSessionStart);
+        const std::string logged(log[0].Payload.begin() + 2,
+                                 log[0].Payload.begin() + 2 + log[0].Payload[1]);
+        EXPECT_EQ(logged, c.Chosen);
+        EXPECT_EQ(log[1].Text(), c.Word);
+    }
 }
 
 TEST_F(ExerciseItems, TheShootingRangePlaysEveryItemOnceInRandomOrder) {

@@ -358,6 +358,55 @@ TEST_F(MainMenu, ExerciseNamesThatCannotComeBackAreNotOfferedAndEveryChoiceStart
     }
 }
 
+// The bundled ANIMALI.PAC beside a teacher's Animali.pac: two entries. The one chosen with the
+// arrow keys starts, is written to MENU.CFG as it is listed, and comes back from it as the same
+// entry. A MENU.CFG of before, holding a name in other capitals than its only file's, chooses
+// that file's entry.
+TEST_F(MainMenu, NamesThatDifferOnlyInCaseAreTwoEntriesAndTheChoiceComesBackFromMenuCfg) {
+    TempFolder::Write("ESERCIZI/ANIMALI.PAC", "cane\r\ngatto\r\ntopo\r\nmucca\r\n");
+    TempFolder::Write("ESERCIZI/Animali.pac", "rosa\r\nviola\r\nblu\r\ngiallo\r\n");
+    UserName = ShortString("Ugo");
+    Settings.Exercise(1) = ShortString("ALFA");
+    auto* menu = new TMainMenu();
+    EXPECT_EQ(Listed(*menu->FileList),
+              (std::vector<std::string>{"ALFA", "ANIMALI", "Animali", "BETA"}));
+    Script.Call([&] { menu->SetCurrent(menu->FileList); }).Key(SDLK_DOWN).Key(SDLK_DOWN);
+    Script.Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    CheckBeforeStart(*menu);
+    delete menu;
+    EXPECT_EQ(StartRequested, 1);
+    StartRequested = 0;
+    EXPECT_EQ(Exercise(1), "Animali");
+
+    ASSERT_EQ(WriteCfg("MENU.CFG"), 0);
+    const std::string cfg = TempFolder::Read("MENU.CFG");
+    ASSERT_EQ(cfg.size(), MenuCfgSize);
+    EXPECT_EQ(cfg.substr(21, 9), std::string("\7Animali\0", 9)); // length, then the name
+    Settings = TUserSettings{};
+    ReadCfg("MENU.CFG");
+    EXPECT_EQ(Exercise(1), "Animali");
+    {
+        TMainMenu again;
+        EXPECT_EQ(again.FileList->Focused, 3);
+        EXPECT_EQ(Exercise(1), "Animali");
+    }
+
+    // Older settings: "ANIMALI" remembered, the only file now "animali.pac".
+    std::filesystem::remove("ESERCIZI/ANIMALI.PAC");
+    std::filesystem::remove("ESERCIZI/Animali.pac");
+    TempFolder::Write("ESERCIZI/animali.pac", "sole\r\nluna\r\nmare\r\nstella\r\n");
+    Settings.Exercise(1) = ShortString("ANIMALI");
+    auto* old = new TMainMenu();
+    EXPECT_EQ(old->FileList->Focused, 2);
+    EXPECT_EQ(Exercise(1), "animali");
+    Script.Key(SDLK_F10);
+    EXPECT_EQ(old->Run(), cmStart);
+    CheckBeforeStart(*old);
+    delete old;
+    EXPECT_EQ(StartRequested, 1);
+}
+
 // The chosen exercise's file going away while the menu is shown: the start is refused with a
 // notice and the choice dropped, where the game would have ended the program at its first read.
 TEST_F(MainMenu, ChosenExerciseWhoseFileWentAwayIsRefusedAtTheStart) {

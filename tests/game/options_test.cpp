@@ -194,8 +194,8 @@ TEST_F(OptionsDialog, ClearingALinkedTopTenClearsTheTableItLeadsTo) {
     } cases[] = {
         {"the player's own link", false, false, "Fatto|Azzerata"},
         {"another user's link", true, false,
-         "Classifica non salvata|Link di un altro utente: ZEFO.HIT"},
-        {"a link to a FIFO", false, true, "Classifica non salvata|Non e' un file"},
+         "Classifica non azzerata|Link di un altro utente: ZEFO.HIT"},
+        {"a link to a FIFO", false, true, "Classifica non azzerata|Non e' un file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

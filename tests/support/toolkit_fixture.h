@@ -292,7 +292,7 @@ inline std::string ToolkitMessages() {
            "[ERRORS&]\r\n2:File mancante\r\n20:Cartella non scrivibile\r\n28:Disco pieno\r\n"
            "200:Link di un altro utente:\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
-           "5:Classifica non salvata\r\n";
+           "5:Classifica non salvata\r\n6:Classifica non azzerata\r\n";
 }
 
 class ToolkitFixture : public ::testing::Test {

@@ -331,6 +331,84 @@ TEST_F(FileLists, NoMatchGivesAnEmptyListAndANewMaskReadsAgain) {
     EXPECT_EQ(target.Str(), "note");
 }
 
+// Files copied from a memory stick beside the bundled ones: names that differ only in letter
+// case are each an entry of their own, and each entry leads to its own file.
+class CaseTwinFiles : public ToolkitFixture {
+protected:
+    TDialog* D = nullptr;
+    void SetUp() override {
+        ToolkitFixture::SetUp();
+        std::filesystem::create_directory("ESERCIZI");
+        for (const char* name :
+             {"animali.Pac", "Animali.pac", "ANIMALI.PAC", "CASA.pac", "CASA.PAC", "zoo.pac"})
+            TempFolder::Write(std::string("ESERCIZI/") + name, name);
+        D = new TDialog(Rect(20, 20, 300, 180), 0);
+    }
+    void TearDown() override {
+        delete D;
+        ToolkitFixture::TearDown();
+    }
+    TFileListBox* List(ShortString& target) {
+        auto* f =
+            new TFileListBox(Rect(40, 40, 200, 100), ofNoExtension, &target, 8, "ESERCIZI\\*.PAC");
+        D->Insert(f);
+        return f;
+    }
+};
+
+TEST_F(CaseTwinFiles, EachEntryNamesItsOwnFileAndIsFocusedByItsOwnName) {
+    ShortString target = "Animali";
+    TFileListBox* f = List(target);
+    // Capitals first among names equal but for case; two files that would show one entry
+    // ("CASA") are offered once, by the first of them.
+    EXPECT_EQ(Entries(*f->List),
+              (std::vector<std::string>{"ANIMALI", "Animali", "animali", "CASA", "zoo"}));
+    EXPECT_EQ(f->Focused, 2);
+    EXPECT_EQ(target.Str(), "Animali");
+
+    const struct {
+        const char* Name;
+        uint16_t Row;      // focused by SelectName, 0 = none
+        const char* Entry; // then in the target
+        const char* File;  // what ListedFile gives for the name
+    } cases[] = {
+        {"ANIMALI", 1, "ANIMALI", "ESERCIZI\\ANIMALI.PAC"},
+        {"Animali", 2, "Animali", "ESERCIZI\\Animali.pac"},
+        {"animali", 3, "animali", "ESERCIZI\\animali.Pac"},
+        // A name remembered in other capitals: the first entry equal to it but for case.
+        {"aNIMALI", 1, "ANIMALI", "ESERCIZI\\ANIMALI.PAC"},
+        {"CASA", 4, "CASA", "ESERCIZI\\CASA.PAC"},
+        {"Zoo", 5, "zoo", "ESERCIZI\\zoo.pac"},
+        {"nessuno", 0, "", ""},
+        {"", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        f->SelectName(c.Name);
+        EXPECT_EQ(f->Focused, c.Row) << c.Name;
+        EXPECT_EQ(target.Str(), c.Entry) << c.Name;
+        EXPECT_EQ(TFileListBox::ListedFile("ESERCIZI\\*.PAC", ofNoExtension, c.Name).Str(), c.File)
+            << c.Name;
+    }
+    // Each file reached by its entry is the file itself, not a twin.
+    for (const char* entry : {"ANIMALI", "Animali", "animali"}) {
+        const ShortString file = TFileListBox::ListedFile("ESERCIZI\\*.PAC", ofNoExtension, entry);
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/" + file.Str().substr(9)), file.Str().substr(9))
+            << entry;
+    }
+}
+
+// The folder part of the mask is kept as written (the resolver finds the folder); a list with
+// extensions names the file by its whole listed name.
+TEST_F(CaseTwinFiles, ListedFileKeepsTheMasksFolderAndReadsListsWithExtensions) {
+    EXPECT_EQ(TFileListBox::ListedFile("esercizi/*.pac", ofNoExtension, "Animali").Str(),
+              "esercizi\\Animali.pac");
+    EXPECT_EQ(TFileListBox::ListedFile("ESERCIZI\\*.PAC", 0, "Animali.pac").Str(),
+              "ESERCIZI\\Animali.pac");
+    EXPECT_EQ(TFileListBox::ListedFile("ESERCIZI\\*.PAC", 0, "ANIMALI.PAC").Str(),
+              "ESERCIZI\\ANIMALI.PAC");
+    EXPECT_EQ(TFileListBox::ListedFile("ESERCIZI\\*.PIA", ofNoExtension, "Animali").Str(), "");
+}
+
 TEST(FileListNames, FormatNameLaysOutNameAndExtension) {
     struct Case {
         const char* name;
