@@ -6,7 +6,9 @@
 #     next (the log holds one hit or miss);
 #   - the question "Come ti chiami?" after a game that places, in switch mode with the space bar
 #     as the switch: the switch pressed (held for 1 s) confirms the name shown, "Anna", and the
-#     top ten opens with it in its first row; pressed again, it closes the table.
+#     top ten opens with it in its first row; pressed again, it closes the table;
+#   - Enter held for 2 s at the title while the program is kept busy for half a second: the
+#     main menu opens with nothing done, not its help.
 # Usage: held_range.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -17,10 +19,12 @@ xset r rate 660 25
 
 CFG=$E2E_DIR/data/MENU.CFG
 LOG=$E2E_DIR/data/utenti.dat
-MENU_HELP=206x42+26+22 # "F1 Aiuto", focused when the main menu opens
-TOP_TEN_OK=166x42+238+330
-GAME_YES=74x46+236+198 # "Sì" of the game's quit question
-NAME_FIELD=280x42+216+180 # the name field of the top ten's question
+TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
+MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
+MENU_DEMO=266x42+308+22       # "Dimostrazione", the next one
+TOP_TEN_OK=166x42+238+330     # the top ten's OK
+GAME_YES=74x46+236+198        # "Sì" of the game's quit question
+NAME_FIELD=280x42+216+180     # the name field of the top ten's question
 
 # cfg_bytes OFFSET BYTES: writes the printf-style BYTES into MENU.CFG at OFFSET.
 cfg_bytes() {
@@ -73,6 +77,29 @@ quit() {
 wait_answer_in_sight() {
     e2e_wait_screen "$1" 5 5 172,120,16 310 188 252,252,252 330 211 252,252,252
 }
+
+# The title on a busy machine: Enter held for 2 s; just after its press has reached the program
+# (a tenth of a second), the program is held still for half a second, as a loaded machine holds
+# it between the continue button's pressed look and the title's end. The main menu then opens
+# with nothing done (the focus on its "F1 Aiuto", no help over it), and Tab moves on from there.
+e2e_menu_cfg "$CFG"
+rm -f "$E2E_DIR/exit-code"
+e2e_start_game
+e2e_find_window
+xdotool mousemove --window "$E2E_WID" 636 396
+e2e_wait_focus busy-title "$TITLE_CONTINUE"
+program=$(pgrep -P "$E2E_GAME_PID")
+xdotool keydown Return
+sleep 0.1
+kill -STOP "$program"
+sleep 0.5
+kill -CONT "$program"
+sleep 1.4
+xdotool keyup Return
+e2e_wait_focus busy-menu "$MENU_HELP"
+e2e_key Tab
+e2e_wait_focus busy-menu-tab "$MENU_DEMO"
+quit busy
 
 printf 'gatto\r\ncane\r\ntopo\r\nmela\r\nrosso\r\nverde\r\nblu\r\ngiallo\r\n' \
     >"$E2E_DIR/data/ESERCIZI/PROVA.PIA"
