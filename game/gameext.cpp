@@ -39,6 +39,7 @@ void GameTellWriteFailure(const ShortString& line, const ShortString& fileName, 
 
 void GameOfferTopTen(FixedString<20>& name, int32_t score) {
     auto* view = new TTopTenView(TopTenFileName);
+    view->Switch = SwitchDevice.get(); // there only in switch mode
     view->AddScore(TStringVar(name), score);
     delete view;
     LeaveTheDialogItsKeys();

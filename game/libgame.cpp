@@ -169,6 +169,13 @@ void DrawScore() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+void NextGameEvent(TEvent& e) {
+    NextEvent(e);
+    // A key or switch held as long as a child holds it acts once: its repeats would fire again
+    // on the next word or throw at the next item.
+    if (e.What == evKeyDown && e.Repeat) ClearEvent(e);
+}
+
 void EscCheck(TEvent& e) {
     if (e.What != evKeyDown || e.KeyCode != kbGameEsc) return;
     const int32_t t = GetTicks();
@@ -377,7 +384,7 @@ void PlayItem(TEvent& e) {
     bool roundEnd = false;
     do {
         const int32_t t0 = GetTicks();
-        NextEvent(e);
+        NextGameEvent(e);
         if (Settings.InputMode == 2 && SwitchDevice) {
             SwitchDevice->Poll(SwitchState);
             if (SwitchDevice->Error != 0) FatalErrorMsg(Settings.SwitchDriver.Get(), BadFileFormat);
@@ -412,7 +419,7 @@ void TGame::Run() {
         // A tail of just over one second in which only the quit question can act.
         const int32_t t0 = GetTicks();
         do {
-            NextEvent(e);
+            NextGameEvent(e);
             EscCheck(e);
             Screen->Update();
             // A turn with nothing new sleeps until input comes or the tail ends.

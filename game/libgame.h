@@ -146,6 +146,8 @@ void LogResult(uint8_t kind, const ShortString& text);
 void DrawBackground();
 // Draws Score in its box (at most five digits).
 void DrawScore();
+// The next event of the game's loops: NextEvent without the repeats of a held key.
+void NextGameEvent(TEvent& e);
 // The Esc question; the time it is open does not count for any of the game's timers.
 void EscCheck(TEvent& e);
 // One frame of the sprites: restore, move, input, save, draw.

@@ -138,11 +138,13 @@ void ClearEvent(TEvent& e) {
 }
 
 void GetKeyEvent(TEvent& e) {
-    const uint16_t k = ReadKey();
+    bool repeat = false;
+    const uint16_t k = ReadKey(repeat);
     if (k == 0) return;
     FlushKeys();
     e.What = evKeyDown;
     e.KeyCode = k;
+    e.Repeat = repeat ? 1 : 0;
 }
 
 void GetMouseEvent(TEvent& e) {
@@ -173,8 +175,10 @@ void NextEvent(TEvent& e) {
     GetKeyEvent(e);
     if (e.What == evNothing && MouseAvail) GetMouseEvent(e);
     if (PendingEvents.empty()) return;
-    // Posted events come first, in the order posted; what was just read waits behind them.
-    if (e.What != evNothing && !IsHeldStill(e)) PostEvent(e);
+    // Posted events come first, in the order posted; what was just read waits behind them. A
+    // repeat waits in the key queue: posted, it would outlive a SetHeldKeyAside.
+    if (e.What == evKeyDown && e.Repeat) UnreadKey(e.KeyCode, true);
+    else if (e.What != evNothing && !IsHeldStill(e)) PostEvent(e);
     e = PendingEvents.front();
     PendingEvents.pop_front();
 }

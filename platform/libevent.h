@@ -42,6 +42,9 @@ struct TEvent {
     };
     uint16_t X = 0, Y = 0;   // mouse events: picture coordinates of the pointer
     void* InfoPtr = nullptr; // command events: the sending view, or nullptr
+    // Key events: 1 when the key is held and this is the typematic step's repeat, not a press.
+    // The games act once per press; lists, sliders and fields repeat.
+    uint8_t Repeat = 0;
 };
 
 // Event manager state.
@@ -64,9 +67,12 @@ void InitEvents();
 void DoneEvents();
 void ClearEvent(TEvent& e);
 // The next event: a posted one first, else one key (the rest of the type-ahead is dropped),
-// else a mouse event; What is evNothing when there is none. Never waits. A mouse event read
-// while posted events wait goes behind them, unless it says only that a button is still held
-// where it was: the next poll says that again, and queued it would only come late.
+// else a mouse event; What is evNothing when there is none. Never waits. A key or mouse event
+// read while posted events wait goes behind them, unless it says only that a button is still
+// held where it was (the next poll says that again, and queued it would only come late) or it
+// is a held key's repeat: the repeat goes back to the key queue, where it stays the held key's,
+// so a dialog that ends with it waiting sets it aside with its key instead of leaving it to the
+// screen that comes next.
 void NextEvent(TEvent& e);
 void GetKeyEvent(TEvent& e);
 void GetMouseEvent(TEvent& e);

@@ -36,7 +36,13 @@ namespace {
 ExitProc OldPlatformExit = nullptr;
 TEventHook EventHook = nullptr;
 TQuitHook QuitHook = nullptr;
-std::deque<uint16_t> KeyQueue;
+// A key code waiting to be read; Repeat when the typematic step put it there (a held key's
+// repeat, not a press).
+struct TQueuedKey {
+    uint16_t Code;
+    bool Repeat;
+};
+std::deque<TQueuedKey> KeyQueue;
 // The SDL symbol of the key whose code RepeatKey holds.
 uint16_t RepeatSym = 0;
 
@@ -169,11 +175,21 @@ void PlatformDone() {
     PlatformStarted = 0;
 }
 
-void PushKey(uint16_t code) {
+namespace {
+
+void QueueKey(uint16_t code, bool repeat) {
     if (code == 0) return;
     RepeatKey = code;
     RepeatTime = GetTicks();
-    KeyQueue.push_back(code);
+    KeyQueue.push_back({code, repeat});
+}
+
+} // namespace
+
+void PushKey(uint16_t code) { QueueKey(code, false); }
+
+void UnreadKey(uint16_t code, bool repeat) {
+    if (code != 0) KeyQueue.push_front({code, repeat});
 }
 
 size_t KeyQueueLength() { return KeyQueue.size(); }
@@ -297,7 +313,7 @@ void PumpEvents() {
     // The typematic step comes after the pending events: a key that went up while the
     // program was busy does not repeat.
     if (RepeatKey != 0 && TickReached(KeyRepeatDue())) {
-        PushKey(RepeatKey);
+        QueueKey(RepeatKey, true);
         RepeatFirst = 0;
     }
 }
@@ -306,7 +322,9 @@ void SetHeldKeyAside() {
     PumpPendingEvents();
     if (RepeatKey == 0) return;
     const uint16_t code = RepeatKey;
-    KeyQueue.erase(std::remove(KeyQueue.begin(), KeyQueue.end(), code), KeyQueue.end());
+    KeyQueue.erase(std::remove_if(KeyQueue.begin(), KeyQueue.end(),
+                                  [code](const TQueuedKey& k) { return k.Code == code; }),
+                   KeyQueue.end());
     KeyHeldAside = RepeatSym;
     RepeatKey = 0;
 }
@@ -316,11 +334,18 @@ int32_t KeyRepeatDue() {
 }
 
 uint16_t ReadKeyNoWait() {
+    bool repeat = false;
+    return ReadKeyNoWait(repeat);
+}
+
+uint16_t ReadKeyNoWait(bool& repeat) {
     PumpEvents();
+    repeat = false;
     if (KeyQueue.empty()) return 0;
-    uint16_t code = KeyQueue.front();
+    const TQueuedKey key = KeyQueue.front();
     KeyQueue.pop_front();
-    return code;
+    repeat = key.Repeat;
+    return key.Code;
 }
 
 TEventHook SetEventHook(TEventHook hook) {
@@ -374,6 +399,8 @@ void UpdateMouse() {
 }
 
 uint16_t ReadKey() { return ReadKeyNoWait(); }
+
+uint16_t ReadKey(bool& repeat) { return ReadKeyNoWait(repeat); }
 
 void FlushKeys() {
     while (ReadKey() != 0) {

@@ -47,6 +47,9 @@ void PlatformInit();
 void PlatformDone();
 void PumpEvents();
 uint16_t ReadKeyNoWait();
+// The same, saying in Repeat whether the code came from the typematic step (a held key's repeat)
+// rather than from a press.
+uint16_t ReadKeyNoWait(bool& repeat);
 TEventHook SetEventHook(TEventHook hook);
 // Makes Hook the quit hook (nullptr: none); returns the one before.
 TQuitHook SetQuitHook(TQuitHook hook);
@@ -56,6 +59,9 @@ bool AudioAvailable();
 uint16_t TranslateKey(const SDL_keysym& keysym);
 bool UpdateShiftState(uint16_t sym, uint16_t mod, uint8_t down);
 void PushKey(uint16_t code);
+// Puts a code just read back at the front of the key queue, to be read again first; Repeat as
+// it was read. A key put back is still the held key's: SetHeldKeyAside drops it.
+void UnreadKey(uint16_t code, bool repeat);
 // Sets aside the key that is down now, one pressed for something that is over (a dialog that
 // ended, a screen that came before the one opening): its repeat stops, its codes not yet read
 // are dropped, and its release stops no other key's repeat. It acts again once it is let go and
@@ -104,5 +110,6 @@ inline void SetMouseRatio(int32_t, int32_t) {}
 
 // Keyboard module.
 uint16_t ReadKey();
+uint16_t ReadKey(bool& repeat);
 void FlushKeys();
 bool GetAltChar(uint16_t key, char& ch);

@@ -40,6 +40,57 @@ TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return r;
 }
 
+// The name question of a placed score. With a switch device its select switch confirms the
+// name shown, as Enter does: the switch is polled on every turn of the question's loop. A press
+// already down when the question opens was for the game: it counts only once let go and pressed
+// again. The space bar as the switch types no blank into the name; its press is the switch's.
+class TNameQuestion : public TNameDialog {
+public:
+    TNameQuestion(const ShortString& prompt, TStringVar name, TSwitchDevice* device)
+        : TNameDialog(prompt, name), Device(device) {}
+
+    void GetEvent(TEvent& e) override {
+        if (Device && !Started) {
+            // The keys held now were set aside as the loop started; the switch's presses
+            // until now are given away the same way.
+            Started = true;
+            Device->DiscardChanges();
+            uint8_t bits[3] = {};
+            Device->Poll(bits);
+        }
+        TNameDialog::GetEvent(e);
+    }
+
+    void HandleEvent(TEvent& e) override {
+        if (Device && Device->Driver == sdSpaceBar && e.What == evKeyDown && e.KeyCode == kbSpace)
+            ClearEvent(e);
+        TNameDialog::HandleEvent(e);
+    }
+
+    void Idle() override {
+        TNameDialog::Idle();
+        if (!Device || EndState != 0 || Confirmed) return;
+        uint8_t bits[3] = {};
+        Device->Poll(bits);
+        if (bits[1] & swFirst) {
+            Confirmed = true;
+            TEvent c;
+            c.What = evCommand;
+            c.Command = cmClose;
+            PutEvent(c);
+            return;
+        }
+        // Only the space bar comes with the window's input; the other switches are polled
+        // once a tick.
+        if (Device->Driver != sdSpaceBar) WakeBy(GetTicks() + 1);
+    }
+
+private:
+    TSwitchDevice* Device;
+    bool Started = false;   // the switch's earlier presses are given away
+    bool Confirmed = false; // the switch closed the question
+};
+
 } // namespace
 
 TTopTenView::TTopTenView(const ShortString& fileName)
@@ -148,9 +199,8 @@ void TTopTenView::AddScore(TStringVar name, int32_t score) {
     DrawView();
     FindPlace(score);
     if (Marked < 1 || Marked > 10) return;
-    ExecView(new TNameDialog(Text(4), name));
-    // A switch on the space bar types blanks into the question: the caller keeps the name
-    // without them, as the table does.
+    ExecView(new TNameQuestion(Text(4), name, Switch));
+    // The name is kept without blanks at its ends, as the table keeps it.
     name.Set(TrimStr(name.Get()));
     InsertScore(name.Get(), score);
     if (CheckDataFolderWritable(this)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/libswitch.h"
 #include "platform/objects.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
@@ -38,6 +39,10 @@ public:
     ShortString FileName;
     uint16_t Margin = 0;
     uint16_t Marked = 0; // row placed by AddScore (1..10), 11 when none, 0 before
+    // A switch player's device (not owned), nullptr for keyboard players: its select switch
+    // confirms the name question with the name it shows, as Enter does; a space-bar switch
+    // types no blank there.
+    TSwitchDevice* Switch = nullptr;
 
     // Builds the dialog and reads the score file, or writes a reset table when it is missing.
     explicit TTopTenView(const ShortString& fileName);
@@ -56,8 +61,9 @@ public:
     // blanks at its ends.
     virtual void InsertScore(const ShortString& name, int32_t score);
     // Offers a score: when it places, asks for the name on the caller's variable (left there
-    // without blanks at its ends), stores and saves the table and runs the view; the caller
-    // disposes the view afterwards. A table that could not be saved is told with a notice.
+    // without blanks at its ends; with Switch set, its press confirms the question), stores
+    // and saves the table and runs the view; the caller disposes the view afterwards. A table
+    // that could not be saved is told with a notice.
     virtual void AddScore(TStringVar name, int32_t score);
 
 private:

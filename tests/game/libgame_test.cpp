@@ -481,6 +481,37 @@ TEST_F(BalloonGames, ASwitchHeldOverTheNameQuestionLeavesTheTopTenOpen) {
     ExpectFirstTopTenScore(40);
 }
 
+// The space bar as the switch, pressed while the name question shows the player's name in its
+// field, tapped or held for 3 s: the press confirms the name as it is (no blank typed), and the
+// top ten opens with it in the first row, staying open until the switch is pressed again.
+TEST_F(BalloonGames, TheSpaceBarSwitchConfirmsTheNameQuestionWithTheNameShown) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    Settings.TopTenOn = 1;
+    Settings.InputMode = 2;
+    Settings.SwitchDriver = ShortString("SKEY.DRV");
+    for (const int held : {0, 300}) {
+        SCOPED_TRACE(held == 0 ? "a tap" : "held 3 s");
+        std::filesystem::remove("zefo.hit");
+        HitWhenReady();
+        Script.When([] { return Score == 40 && !Balloons[1]->LabelImage; }).Wait(105);
+        if (held == 0) Script.Key(SDLK_SPACE, 32);
+        else Script.SpaceDown().Wait(held).SpaceUp();
+        Script.Wait(30).Key(SDLK_SPACE, 32); // pressed again: it closes the table
+        PlayGame();
+        EXPECT_TRUE(Script.Finished()); // the table took the last press: it was still open
+        EXPECT_EQ(UserName.Get(), ShortString("Anna"));
+        ExpectFirstTopTenScore(40);
+        // The first row's name, stored with the 4-bit halves of each byte exchanged.
+        const std::string hit = TempFolder::Read("zefo.hit");
+        std::string first;
+        for (size_t i = 1; i <= static_cast<uint8_t>(hit[0]); ++i) {
+            const auto b = static_cast<uint8_t>(hit[i]);
+            first += static_cast<char>((b << 4 | b >> 4) & 0xFF);
+        }
+        EXPECT_EQ(first, "Anna");
+    }
+}
+
 TEST_F(BalloonGames, AnAbortedGameIsNotOfferedToTheTopTen) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.TopTenOn = 1;

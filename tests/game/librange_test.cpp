@@ -282,6 +282,53 @@ TEST_F(Range, TheSelectSwitchFiresOneFrameLater) {
     EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
 }
 
+// Enter or the switch held from the first answer's show until the third answer shows, as a
+// child holds a switch: one shot, at the first answer. The program's own repeat of the held
+// key fires no second shot at the answers that follow.
+TEST_F(Range, AKeyOrSwitchHeldFiresOneShot) {
+    const struct {
+        const char* What;
+        uint16_t InputMode;
+        bool SpaceBar; // the space bar as the switch, else Enter
+    } cases[] = {
+        {"Enter with keyboard and mouse", 1, false},
+        {"Enter in switch mode", 2, false},
+        {"the space-bar switch", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Settings.InputMode = c.InputMode;
+        Settings.SwitchDriver = ShortString("SKEY.DRV");
+        LayoutWithWordIn(3);
+        int shots = 0;
+        bool wasFiring = false;
+        auto countShots = [&] {
+            if (Rifle->State == rsFiring && !wasFiring) ++shots;
+            wasFiring = Rifle->State == rsFiring;
+        };
+        Script.When([] { return WordDisc->State == wsShow && WordDisc->Slot == 1; });
+        if (c.SpaceBar) Script.SpaceDown();
+        else Script.Down(SDLK_RETURN);
+        Script.When([&] {
+            countShots();
+            return WordDisc->State == wsShow && WordDisc->Slot == 3;
+        });
+        if (c.SpaceBar) Script.SpaceUp();
+        else Script.Up(SDLK_RETURN);
+        Script.When([&] {
+            countShots();
+            return WordDisc->State == wsShow && WordDisc->Slot == 4;
+        });
+        const size_t before = LogKinds().size(); // the records of the cases before
+        PlayGame();
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_EQ(shots, 1);
+        const std::vector<int> kinds = LogKinds();
+        EXPECT_EQ(std::vector<int>(kinds.begin() + static_cast<long>(before), kinds.end()),
+                  (std::vector<int>{rkSessionStart, rkWrong, rkNoAnswer}));
+    }
+}
+
 TEST_F(Range, TheSightAndTheShotsAreDrawnAndAUsedShotIsPutBack) {
     LayoutWithWordIn(1);
     std::vector<uint8_t> before, after;

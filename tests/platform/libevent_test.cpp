@@ -7,6 +7,7 @@
 
 #include "platform/libapp.h"
 #include "platform/libevent.h"
+#include "platform/libsdl.h"
 #include "platform/libtimer.h"
 #include "support/screen_fixture.h"
 
@@ -101,6 +102,38 @@ TEST_F(EventTest, PostedEventsComeFirstAndNothingReadMeanwhileIsLost) {
     EXPECT_EQ(e.X, 10);
     EXPECT_EQ(e.Y, 20);
     EXPECT_EQ(Next().What, evNothing);
+}
+
+// A held key comes as its press and then as the typematic step's repeats, each marked so. A
+// repeat read while posted events wait comes after them, and stays the held key's until then:
+// a dialog that ends meanwhile sets it aside with its key (and a screen opening after it gets
+// nothing).
+TEST_F(EventTest, AHeldKeysRepeatsAreMarkedAndOneWaitingBehindACommandIsSetAsideWithItsKey) {
+    for (const bool setAside : {false, true}) {
+        SCOPED_TRACE(setAside ? "set aside" : "kept");
+        PushKeyDown(SDLK_RETURN, 13);
+        TEvent e = Next();
+        EXPECT_EQ(e.What, evKeyDown);
+        EXPECT_EQ(e.KeyCode, 13);
+        EXPECT_EQ(e.Repeat, 0);
+        Time.Clock.Advance(26);
+        e = Next();
+        EXPECT_EQ(e.What, evKeyDown);
+        EXPECT_EQ(e.KeyCode, 13);
+        EXPECT_EQ(e.Repeat, 1);
+        Time.Clock.Advance(6);
+        PostEvent(Command(100));
+        e = Next(); // reads the repeat, which waits behind the command
+        EXPECT_EQ(e.What, evCommand);
+        EXPECT_EQ(e.Command, 100);
+        if (setAside) SetHeldKeyAside();
+        e = Next();
+        EXPECT_EQ(e.What, setAside ? evNothing : evKeyDown);
+        EXPECT_EQ(e.Repeat, setAside ? 0 : 1);
+        PushKeyUp(SDLK_RETURN);
+        EXPECT_EQ(Next().What, evNothing);
+        EXPECT_EQ(KeyHeldAside, 0);
+    }
 }
 
 TEST_F(EventTest, ASecondPressWithinTheDoubleClickTimeIsADoubleClick) {

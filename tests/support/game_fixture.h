@@ -291,6 +291,21 @@ public:
     }
     GameScript& Esc() { return Key(SDLK_ESCAPE, 27); }
     GameScript& Enter() { return Key(SDLK_RETURN, 13); }
+    // A key going down or up alone (held as long as a child holds a switch); Unicode as for
+    // Key.
+    GameScript& Down(SDLKey sym, uint16_t unicode = 0) {
+        if (unicode == 0) unicode = XCharOf(sym);
+        Step s(Step::Sdl);
+        s.Events = {KeyEvent(SDL_KEYDOWN, sym, unicode)};
+        Steps.push_back(s);
+        return *this;
+    }
+    GameScript& Up(SDLKey sym) {
+        Step s(Step::Sdl);
+        s.Events = {KeyEvent(SDL_KEYUP, sym, 0)};
+        Steps.push_back(s);
+        return *this;
+    }
     // The space bar going down or up alone (a switch held and let go).
     GameScript& SpaceDown() {
         Step s(Step::Sdl);

@@ -266,6 +266,33 @@ TEST_F(Screens, TitlePictureHoldingFewerPixelsThanItAnnouncesEndsTheProgram) {
     EXPECT_EXIT(startTitle(), ::testing::ExitedWithCode(1), "\\.SHD");
 }
 
+// Enter held at the title on a busy machine: the presentation of the continue button's pressed
+// look takes long enough for the key's first repeat to fall due as the title ends. The held key
+// does nothing on the menu that follows (its focused button "F1 Aiuto", as the main menu's),
+// neither while held nor when let go; the next key does what the menu says.
+TEST_F(Screens, EnterHeldAtTheTitleOfABusyMachineOpensNothingOnTheMenu) {
+    auto* title = new TTitleScreen();
+    Script.Down(SDLK_RETURN, 13).Call([&] { Time.Clock.Advance(8); }).Hold(100);
+    bool helpWhileHeld = true, helpAfter = true;
+    TMenuScreen* menu = nullptr;
+    auto helpOpen = [&] { return menu && dynamic_cast<THelpDialog*>(TopDialog(*menu)) != nullptr; };
+    Script.Call([&] { helpWhileHeld = helpOpen(); }).Up(SDLK_RETURN).Hold(5);
+    Script.Call([&] { helpAfter = helpOpen(); }).Key(SDLK_F10);
+    EXPECT_EQ(title->Run(), cmOK);
+    delete title;
+    menu = new TMenuScreen();
+    TGraphRect r;
+    TView::ScaledRect(r, 14, 12, 114, 30);
+    auto* help = new TPushButton(r, "~F1~ Aiuto", 0x3B00, cmHelp, 0);
+    menu->Insert(help);
+    menu->SetCurrent(help);
+    EXPECT_EQ(menu->Run(), cmStart);
+    delete menu;
+    EXPECT_FALSE(helpWhileHeld);
+    EXPECT_FALSE(helpAfter);
+    EXPECT_TRUE(Script.Finished());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menu screen
 

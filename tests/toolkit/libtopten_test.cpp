@@ -217,8 +217,8 @@ TEST_F(TopTen, PlacedScoreAsksForTheNameSavesAndRunsTheView) {
     EXPECT_FALSE(std::filesystem::exists("zefo.hit.tmp"));
 }
 
-// Each press of a switch on the space bar types a blank in front of the name. The table and
-// the caller keep the name without blanks at its ends, so "   Giulia" is the same "Giulia" as
+// A keyboard player's space bar types blanks around the name. The table and the caller keep the
+// name without blanks at its ends, so "   Giulia" is the same "Giulia" as
 // the row already there; an older table whose row holds " Luca" still loads as it is.
 TEST_F(TopTen, BlanksTypedAroundTheNameAreNotKept) {
     TempFolder::Write("zefo.hit", Table({{"Giulia", 90}, {" Luca", 80}}));
@@ -265,6 +265,51 @@ TEST_F(TopTen, AKeyHeldOverTheNameQuestionLeavesTheTableOpen) {
         EXPECT_TRUE(tableOpen);
         EXPECT_EQ(name.Get(), ShortString("Anna"));
         EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Anna"));
+        EXPECT_EQ(v.EndState, cmClose);
+        EXPECT_TRUE(Script.Finished());
+        Script.Clear();
+    }
+}
+
+// A switch player's name question: the switch on the space bar, tapped or held as long as a
+// child holds it, confirms the name shown (the player's), as Enter does; it types no blank. The
+// table then opens with the name in its row. A keyboard player's space bar still types.
+TEST_F(TopTen, TheSpaceBarSwitchConfirmsTheNameQuestion) {
+    const struct {
+        const char* What;
+        bool Switch;
+        int32_t Ticks; // held that long; 0 a tap
+        const char* Name;
+    } cases[] = {
+        {"a tap", true, 0, "Anna"},
+        {"held 0.7 s", true, 70, "Anna"},
+        {"held 3 s", true, 300, "Anna"},
+        {"a keyboard player's space then Enter", false, 0, "Anna"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove("zefo.hit");
+        TSwitchDevice device("SKEY.DRV", "");
+        TTopTenView v("ZEFO.HIT");
+        if (c.Switch) v.Switch = &device;
+        FixedString<20> name;
+        name = ShortString("Anna");
+        bool questionClosed = false;
+        std::string typed;
+        Script.Hold(1);
+        if (c.Ticks == 0) Script.Space();
+        else Script.Down(SDLK_SPACE, ' ').Hold(c.Ticks).Up(SDLK_SPACE);
+        Script.Hold(2).Call([&] {
+            typed = name.Get().Str();
+            questionClosed = v.Last == nullptr || dynamic_cast<TNameDialog*>(v.Last) == nullptr;
+        });
+        if (!c.Switch) Script.Enter().Hold(2);
+        Script.Key(SDLK_RETURN, 13); // closes the table
+        v.AddScore(name, 100);
+        EXPECT_EQ(questionClosed, c.Switch);
+        EXPECT_EQ(typed, c.Switch ? "Anna" : " Anna");
+        EXPECT_EQ(name.Get().Str(), c.Name);
+        EXPECT_EQ(v.Entries[0].Name.Get().Str(), c.Name);
         EXPECT_EQ(v.EndState, cmClose);
         EXPECT_TRUE(Script.Finished());
         Script.Clear();
