@@ -130,7 +130,7 @@ grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || 
 # 3. The read-only disk: a name typed in this session cannot be kept.
 mount -o remount,ro "$E2E_DISK"
 e2e_start_to_menu 3
-xdotool key --window "$E2E_WID" alt+n L u c a
+e2e_type alt+n L u c a
 e2e_key Escape
 e2e_wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
 e2e_key s
@@ -203,7 +203,7 @@ named_once MENU.CFG "No space left on device"
 rm "$E2E_DISK/.filler"
 mkdir "$E2E_DISK/TEMP.\$\$\$"
 e2e_start_to_menu 6
-xdotool key --window "$E2E_WID" alt+n L u c a
+e2e_type alt+n L u c a
 e2e_key F9
 e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
 e2e_key v
