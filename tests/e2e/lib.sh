@@ -283,6 +283,22 @@ e2e_editor_group() {
     e2e_click 420 330
 }
 
+# e2e_wait_plain SHOT BOX R,G,B: takes screenshots of the window as $E2E_DIR/SHOT.png until
+# every pixel of BOX (WxH+X+Y) has that colour: an emptied field, for instance.
+e2e_wait_plain() {
+    e2e_wait_for "$1: $2 all of $3" e2e_box_plain "$@"
+}
+e2e_box_plain() {
+    local got=
+    if e2e_shot "$1" 2>/dev/null; then
+        got=$(convert "$E2E_DIR/$1.png" -crop "$2" +repage -format \
+            '%k %[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]' info: \
+            2>/dev/null) || got=
+    fi
+    E2E_WHY="it holds ${got%% *} colours, the first ${got#* }"
+    [ "$got" = "1 $3" ]
+}
+
 # e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot already taken has these
 # colours (within 24 on each component), or the test fails naming the screen.
 e2e_expect() {
@@ -318,4 +334,9 @@ e2e_pixels_are() {
 # Asks the window to close, as the window manager's close button does.
 e2e_close_window() {
     "$E2E_XCLOSE" "$E2E_WID"
+}
+# e2e_editor_field_box Y: the box (WxH+X+Y) of the focus frame around the exercise editor's
+# word field at window height Y.
+e2e_editor_field_box() {
+    echo "236x42+268+$(($1 - 20))"
 }
