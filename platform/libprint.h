@@ -81,10 +81,10 @@ private:
     bool SpoolerAlive();
     void Stop(bool cancel);
 
-    TSpool Taken;     // the lines the current job has taken
-    std::string Out;  // taken bytes not yet handed to the spooler
-    std::string Line; // the line being converted
-    pid_t Pid = -1;   // the running spooler, -1 none
-    int Fd = -1;      // the write end of its input pipe
+    TSpool Taken;      // the lines the current job has taken
+    std::string Out;   // taken bytes not yet handed to the spooler
+    std::string Line;  // the line being converted
+    pid_t Pid = -1;    // the running spooler, -1 none
+    int Fd = -1;       // the write end of its input pipe
     std::string Title; // the job's title in UTF-8, empty for none
 };

@@ -347,7 +347,8 @@ protected:
         UsersFixture::TearDown();
     }
     // A fake spooler: each start is noted in starts.txt, its arguments in args.txt (each
-    // followed by "|"); a job that ends well goes to printed.txt. The first Failures starts fail after reading their input.
+    // followed by "|"); a job that ends well goes to printed.txt. The first Failures starts fail
+    // after reading their input.
     void FakeLp(int failures) {
         const std::string dir = Folder.Path;
         const std::string name = dir + "/bin/lp";

@@ -91,8 +91,11 @@ TEST_F(PrintTest, LatinOneLettersReachTheSpoolerAsUtf8) {
 TEST_F(PrintTest, TheJobIsNamedByItsTitleAsOneArgumentInUtf8) {
     // Each start of the spooler notes its arguments, one a line, then a line "--".
     const std::string args = Folder.Path + "/args.txt";
-    FakeLp("for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + args + "\"; done\n"
-           "echo -- >> \"" + args + "\"\n"
+    FakeLp("for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + args +
+           "\"; done\n"
+           "echo -- >> \"" +
+           args +
+           "\"\n"
            "cat > /dev/null");
     struct Case {
         const char* title;    // Latin-1, as the program holds it
@@ -102,7 +105,7 @@ TEST_F(PrintTest, TheJobIsNamedByItsTitleAsOneArgumentInUtf8) {
         {"Risultati di: Nicol\xF2", "-t\nRisultati di: Nicol\xC3\xB2\n--\n"},
         // Nothing in a name is read by a shell or taken for an option.
         {"Risultati di: a; touch x $(touch y) `touch z` -d q", "-t\nRisultati di: a; touch x "
-                                                                "$(touch y) `touch z` -d q\n--\n"},
+                                                               "$(touch y) `touch z` -d q\n--\n"},
         {"-d nowhere", "-t\n-d nowhere\n--\n"},
         {"", "--\n"}, // no title: the spooler names the job
     };
@@ -123,9 +126,11 @@ TEST_F(PrintTest, TheJobIsNamedByItsTitleAsOneArgumentInUtf8) {
 TEST_F(PrintTest, AJobStartedAgainAfterAFailureKeepsItsTitle) {
     const std::string args = Folder.Path + "/args.txt";
     const std::string mark = Folder.Path + "/failed-once";
-    FakeLp("printf '%s|' \"$@\" >> \"" + args + "\"\n"
+    FakeLp("printf '%s|' \"$@\" >> \"" + args +
+           "\"\n"
            "cat > /dev/null\n"
-           "if [ ! -e \"" + mark + "\" ]; then touch \"" + mark + "\"; exit 1; fi");
+           "if [ ! -e \"" +
+           mark + "\" ]; then touch \"" + mark + "\"; exit 1; fi");
     TPrinter p{ShortString("Risultati di: Anna")};
     ASSERT_TRUE(p.WriteLine("uno"));
     EXPECT_FALSE(p.Finish());
