@@ -255,19 +255,16 @@ e2e_type_text() {
 }
 
 # A mouse click at window pixel X Y, held long enough for the program's poll to see it. Its
-# effect is the caller's to await (e2e_wait_screen, or e2e_click_seen).
+# effect is the caller's to await (a screen or a focus frame).
 e2e_click() {
     xdotool mousemove --window "$E2E_WID" "$1" "$2" mousedown 1 sleep 0.2 mouseup 1
 }
-# e2e_click_seen X Y: a click whose effect is a change of the window, awaited.
-e2e_click_seen() {
-    local before
-    e2e_wait_for "a picture of the window before the click at $1,$2" e2e_window_sum >/dev/null
-    before=$(e2e_window_sum)
-    e2e_click "$1" "$2"
-    e2e_wait_for "the effect of the click at $1,$2" e2e_window_changed "$before"
-}
 
+# e2e_editor_field_box Y: the box (WxH+X+Y) of the focus frame around the exercise editor's
+# word field at window height Y.
+e2e_editor_field_box() {
+    echo "236x42+268+$(($1 - 20))"
+}
 # e2e_editor_group W1 W2 W3 W4: in the exercise editor, types the four words of a group into
 # its fields, top to bottom, and presses the save button. Each field is clicked and its focus
 # frame awaited, then its word typed a letter at a time.
@@ -334,9 +331,4 @@ e2e_pixels_are() {
 # Asks the window to close, as the window manager's close button does.
 e2e_close_window() {
     "$E2E_XCLOSE" "$E2E_WID"
-}
-# e2e_editor_field_box Y: the box (WxH+X+Y) of the focus frame around the exercise editor's
-# word field at window height Y.
-e2e_editor_field_box() {
-    echo "236x42+268+$(($1 - 20))"
 }
