@@ -177,9 +177,11 @@ bool AskPrintRetry(TDialog& owner) {
 
 // Sends TempFileName to the printer line by line. A line the printer does not take asks
 // whether to try it again: yes writes it again, no ends the printing there. The job is printed
-// when it ends, and a spooler that fails it then asks the same question.
-void PrintReportFile(TDialog& owner) {
-    TPrinter printer;
+// when it ends, and a spooler that fails it then asks the same question. The job is named by
+// the report's heading with the player's name ("Risultati di: Anna"), so that the queue and a
+// printer that files jobs say whose results they are.
+void PrintReportFile(TDialog& owner, const ShortString& name) {
+    TPrinter printer(AppText(6) + ": " + name);
     FILE* f = OpenResolved(TempFileName, "rb");
     if (!f) IoErrorExit(TempFileName, "open");
     bool go = true;
@@ -392,7 +394,7 @@ void TResultsPrintDialog::DoAction(TEvent& e) {
     if (ReportReady(id, ReportPrint, name, this)) {
         bool go = false;
         ExecView(new TYesNoDialog(255, 100, 0, StripTilde(MenuText(41)) + "?", go));
-        if (go) PrintReportFile(*this);
+        if (go) PrintReportFile(*this, name);
     }
     EraseFile(TempFileName);
 }

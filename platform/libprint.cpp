@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 const char* const PrinterProgram = "lp";
 
@@ -115,6 +116,10 @@ void TPrinter::TSpool::Clear() {
     std::string().swap(Held);
 }
 
+TPrinter::TPrinter(const ShortString& title) {
+    AppendUtf8(title.Str(), Title);
+}
+
 TPrinter::~TPrinter() {
     Stop(true);
 }
@@ -140,9 +145,15 @@ bool TPrinter::Start() {
     posix_spawnattr_setsigmask(&attrs, &none);
     posix_spawnattr_setsigdefault(&attrs, &pipeSignal);
     posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char* const argv[] = {const_cast<char*>(PrinterProgram), nullptr};
+    // The title is one argument of its own after -t, whatever it holds.
+    std::vector<char*> argv{const_cast<char*>(PrinterProgram)};
+    if (!Title.empty()) {
+        argv.push_back(const_cast<char*>("-t"));
+        argv.push_back(Title.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, PrinterProgram, &files, &attrs, argv, environ);
+    const int failed = posix_spawnp(&pid, PrinterProgram, &files, &attrs, argv.data(), environ);
     posix_spawnattr_destroy(&attrs);
     posix_spawn_file_actions_destroy(&files);
     close(data[0]);

@@ -1,6 +1,8 @@
 // The printer as a text device: lines written to it go to the system's print spooler. The
 // spooler program `lp` is started directly (no shell), found through PATH, with a pipe as its
-// standard input; it prints what it read once its input ends.
+// standard input; it prints what it read once its input ends. A job given a title is named by
+// it in the spooler's queue (and by a printer that files jobs, such as a PDF printer): the title
+// goes to `lp -t` as one argument of its own, so nothing in it can change the command.
 //
 // The program's text is Latin-1, but the spooler reads plain text as UTF-8 (CUPS's text filter
 // stops printing at the first byte that is not UTF-8, and ignores a declared charset), so every
@@ -32,6 +34,9 @@ extern const char* const PrinterProgram;
 class TPrinter {
 public:
     TPrinter() = default;
+    // A job named by Title (Latin-1, handed over as UTF-8); an empty title leaves the naming to
+    // the spooler.
+    explicit TPrinter(const ShortString& title);
     // A job that was not finished is cancelled: its spooler is stopped before its input ends,
     // so nothing of it is printed.
     ~TPrinter();
@@ -76,9 +81,10 @@ private:
     bool SpoolerAlive();
     void Stop(bool cancel);
 
-    TSpool Taken;     // the lines the current job has taken
-    std::string Out;  // taken bytes not yet handed to the spooler
-    std::string Line; // the line being converted
-    pid_t Pid = -1;   // the running spooler, -1 none
-    int Fd = -1;      // the write end of its input pipe
+    TSpool Taken;      // the lines the current job has taken
+    std::string Out;   // taken bytes not yet handed to the spooler
+    std::string Line;  // the line being converted
+    pid_t Pid = -1;    // the running spooler, -1 none
+    int Fd = -1;       // the write end of its input pipe
+    std::string Title; // the job's title in UTF-8, empty for none
 };

@@ -58,7 +58,7 @@ cp "$E2E_DISK/MENU.CFG" "$E2E_DIR/menu.cfg.before"
 
 # quit_from_menu N: back in the main menu, Esc and yes to the quit question.
 quit_from_menu() {
-    e2e_wait_screen "$1-menu-again" 300 120 $FACE
+    e2e_wait_screen "$1-menu-again" 5 5 $DESKTOP 300 120 $FACE
     e2e_key Escape
     e2e_wait_screen "$1-menu-quit" 300 120 $DIMMED 230 300 $FACE
     e2e_key s
@@ -110,7 +110,7 @@ e2e_wait_screen 2-game 5 5 $SKY 5 395 $GRASS
 e2e_key Escape
 e2e_wait_screen 2-game-quit 230 165 $FACE
 e2e_key s
-e2e_wait_screen 2-menu-again 300 120 $FACE
+e2e_wait_screen 2-menu-again 5 5 $DESKTOP 300 120 $FACE
 e2e_key Escape
 e2e_wait_screen 2-menu-quit 300 120 $DIMMED 230 300 $FACE
 e2e_key s
@@ -130,7 +130,7 @@ grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || 
 # 3. The read-only disk: a name typed in this session cannot be kept.
 mount -o remount,ro "$E2E_DISK"
 e2e_start_to_menu 3
-xdotool key --window "$E2E_WID" alt+n L u c a
+e2e_type alt+n L u c a
 e2e_key Escape
 e2e_wait_screen 3-menu-quit 300 120 $DIMMED 230 300 $FACE
 e2e_key s
@@ -203,7 +203,7 @@ named_once MENU.CFG "No space left on device"
 rm "$E2E_DISK/.filler"
 mkdir "$E2E_DISK/TEMP.\$\$\$"
 e2e_start_to_menu 6
-xdotool key --window "$E2E_WID" alt+n L u c a
+e2e_type alt+n L u c a
 e2e_key F9
 e2e_wait_screen 6-results 500 250 $FACE 320 200 $DIMMED
 e2e_key v
@@ -258,7 +258,7 @@ e2e_wait_screen 7a-list-again 60 150 $LIST 200 95 $FOCUSED_ROW
 e2e_key Escape
 e2e_wait_screen 7a-results-again $MENU_PANEL
 e2e_key Escape
-e2e_wait_screen 7a-menu-again 300 120 $FACE
+e2e_wait_screen 7a-menu-again 5 5 $DESKTOP 300 120 $FACE
 filler=$(stat -c %s "$E2E_DISK/.filler")
 truncate -s $(((filler + 4095) / 4096 * 4096 - 4096)) "$E2E_DISK/.filler"
 e2e_key F7
@@ -279,7 +279,7 @@ e2e_wait_screen 7c-list-again 60 150 $LIST 200 75 $FOCUSED_ROW $EIGHTH_ROW $LIST
 e2e_key Escape
 e2e_wait_screen 7c-users-again $MENU_PANEL
 e2e_key Escape
-e2e_wait_screen 7c-menu-again 300 120 $FACE
+e2e_wait_screen 7c-menu-again 5 5 $DESKTOP 300 120 $FACE
 e2e_key F9
 e2e_wait_screen 7c-results $MENU_PANEL
 e2e_key c

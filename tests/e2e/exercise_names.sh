@@ -18,34 +18,34 @@ MENU="5 5 $DESKTOP 300 120 $FACE"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 224,236,252
-e2e_keys Return
+e2e_key Return
 # Nothing is offered: the list's well is empty where its first row would be.
 e2e_wait_screen 01-menu $MENU 90 248 $WELL
 
 # A new exercise of four words, saved first as "prova 1" (refused), then as "prova_1".
-e2e_keys alt+n A n n a
+e2e_type alt+n A n n a
 e2e_click 290 303
 # The exercise menu, its first row chosen, over the dimmed main menu.
 e2e_wait_screen 01-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
-e2e_keys v
+e2e_key v
 # The editor, its first word's field at the top.
 e2e_wait_screen 01-editor 200 130 $FACE 140 300 $FACE 385 108 0,0,0
 e2e_editor_group cane gatto topo leone
 # The save-as dialog over the dimmed editor.
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 02-save-as $SAVE_AS
-e2e_keys p r o v a space 1 Return
+e2e_type p r o v a space 1 Return
 # The notice spans the window's width, over the save-as dialog.
 e2e_wait_screen 02-refused 30 200 $FACE 610 200 $FACE
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 02-save-as-again $SAVE_AS
-e2e_keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-e2e_keys p r o v a underscore 1 Return
+e2e_type BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+e2e_type p r o v a underscore 1 Return
 # The notice that the exercise was saved, over the dimmed editor.
 e2e_wait_screen 02-saved 150 200 $FACE 370 340 $DIMMED
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 02-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 02-menu $MENU 300 340 $FACE
 e2e_wait_file "$E2E_DIR/data/ESERCIZI/prova_1.PAC"
 [ "$(ls "$E2E_DIR/data/ESERCIZI" | grep -c PAC)" = 3 ] || e2e_fail "a refused name was saved"
@@ -53,19 +53,19 @@ e2e_wait_file "$E2E_DIR/data/ESERCIZI/prova_1.PAC"
 # Chosen, the list rebuilt, the game started with it.
 e2e_click 90 248
 e2e_wait_screen 03-chosen 36 248 252,84,84
-e2e_keys 2
+e2e_key 2
 e2e_wait_screen 03-kind-2 62 158 $FACE 62 188 0,0,0
-e2e_keys 1
+e2e_key 1
 e2e_wait_screen 03-kind-1 62 158 0,0,0 62 188 $FACE
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 03-game 5 5 $SKY 5 395 $GRASS
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 03-quit-question 225 200 $FACE 410 200 $FACE 237 220 252,252,84
-e2e_keys s
+e2e_key s
 e2e_wait_screen 04-menu $MENU
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 04-quit-question 420 320 $FACE 320 365 $FACE 237 350 252,252,84
-e2e_keys s
+e2e_key s
 e2e_wait_exit 0
 # Nothing on stderr but the line that says the sound is off (config.ini switches it off here).
 grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || true

@@ -46,7 +46,7 @@ heard() {
 # Sends a key, then waits for voice message N in what the mixer plays from then on.
 key_then_voice() {
     from=$(stat -c %s "$E2E_DIR/sound-$set.raw")
-    [ -z "$1" ] || e2e_keys "$1"
+    [ -z "$1" ] || e2e_key "$1"
     e2e_wait_for "voice message $2 (key set $set)" heard "$2"
 }
 
@@ -64,22 +64,24 @@ for set in 1 2 switch; do
     e2e_start_game
     e2e_find_window
     e2e_wait_screen "set$set-01-title" 5 5 $DESKTOP 300 120 $SKY
-    e2e_keys Return
+    e2e_key Return
     e2e_wait_screen "set$set-02-menu" $MENU
     # The options: the key set by its hot key, the music off so that only the voices sound.
-    e2e_keys F8
+    e2e_key F8
     e2e_wait_screen "set$set-03-options" $OPTIONS
-    e2e_keys $choose alt+m
+    e2e_key $choose
+    e2e_wait_screen "set$set-04-set" $OPTIONS $chosen
+    e2e_key alt+m
     e2e_wait_screen "set$set-04-chosen" $OPTIONS $chosen $NO_MUSIC
-    e2e_keys Escape
+    e2e_key Escape
     e2e_wait_screen "set$set-05-menu" $MENU
     if [ $set = switch ]; then
         # The switches (the space bar's line is the first of the list).
-        e2e_keys F6
+        e2e_key F6
         e2e_wait_screen "set$set-05-switches" $SWITCHES $KEYBOARD
-        e2e_keys alt+s
+        e2e_key alt+s
         e2e_wait_screen "set$set-05-switch-chosen" $SWITCHES $SWITCH
-        e2e_keys Escape
+        e2e_key Escape
         e2e_wait_screen "set$set-05-menu-again" $MENU
     fi
     # The demonstration: message 1, then any key brings the message that names the keys.
@@ -90,13 +92,13 @@ for set in 1 2 switch; do
     # A key of the other set throws nothing: the message that names the set's keys again.
     key_then_voice $other_key $no_throw
     e2e_shot "set$set-08-no-throw"
-    e2e_keys Escape
+    e2e_key Escape
     e2e_wait_screen "set$set-09-quit-question" $QUIT
-    e2e_keys s
+    e2e_key s
     e2e_wait_screen "set$set-10-menu" $MENU
-    e2e_keys Escape
+    e2e_key Escape
     e2e_wait_screen "set$set-11-quit-question" $MENU_QUIT
-    e2e_keys s
+    e2e_key s
     e2e_wait_exit 0
     from=0
     for n in $unheard; do

@@ -27,6 +27,7 @@ TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
 MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
 MENU_DEMO=266x42+308+22       # "Dimostrazione", the next one
 MENU_NAME=286x42+96+76        # the name field
+NAME_PAST_FIRST=240x20+125+86 # its well past the first letter's cell
 MENU_TOP_TEN=206x42+408+76    # "F2 Classifica", focused once F2 has opened the top ten
 MENU_SWITCHES=206x42+408+128  # "F6 Sensori", the next one
 TOP_TEN_OK=166x42+238+330     # the top ten's OK
@@ -76,8 +77,10 @@ play() {
     # is missing.
     e2e_key alt+n
     e2e_wait_focus "$start-09-name" "$MENU_NAME"
-    e2e_key End
+    e2e_type End
     hold BackSpace 1
+    # The field empty (its well dark past the caret's cell) before the next key.
+    e2e_wait_plain "$start-09-name-empty" "$NAME_PAST_FIRST" 0,0,0
     e2e_key F10
     e2e_wait_focus "$start-10-notice" "$NOTICE_OK"
     hold "$key" "$6"

@@ -1,11 +1,15 @@
 # Helpers for driving the real program in a real X window under Xvfb.
 # Needs: Xvfb, xdotool, xwd, ImageMagick's convert, and the xclose helper.
 #
-# Keys and clicks go at a person's pace (e2e_keys, e2e_click). Beyond that a test never sleeps
-# to let the program catch up: after each step it waits for what the next step needs with the
-# e2e_wait_* helpers (e2e_wait_screen for a picture, e2e_wait_file for a file, e2e_wait_exit
-# for the end; e2e_find_window for the window). Each wait gives up only after E2E_TIMEOUT
-# seconds (60 by default), so a slow or loaded machine takes longer but passes.
+# Keys go as a person types them: one key, then its effect awaited, then the next. The program
+# reads one key at a time and drops whatever was typed ahead while it was busy (as it must, so
+# that a child's repeated presses do not pile up), so a burst of keys loses keys on a loaded
+# machine. A step is e2e_key and a wait for the screen it brings; typing several keys is
+# e2e_type, which awaits each key's change of the window before the next. A test never sleeps
+# to let the program catch up: it waits for what the next step needs with the e2e_wait_*
+# helpers (e2e_wait_screen for a picture, e2e_wait_file for a file, e2e_wait_exit for the end;
+# e2e_find_window for the window). Each wait gives up only after E2E_TIMEOUT seconds (60 by
+# default), so a slow or loaded machine takes longer but passes.
 
 # A display number given in E2E_DISPLAY_NUM is used as it is; otherwise one is picked between
 # :90 and :139, another one while an X server holds it (its lock file stands in E2E_X_LOCKS,
@@ -212,32 +216,84 @@ e2e_focus_covers() {
     [ "$got" = "$2" ]
 }
 
-# Sends keys to the window, one at a time with a pause, as a person types.
-e2e_keys() {
-    local k
-    for k in "$@"; do
-        xdotool key --window "$E2E_WID" "$k"
-        sleep 0.25
-    done
+# A checksum of the window's pixels as they are now; fails when no picture can be taken.
+e2e_window_sum() {
+    local sum
+    sum=$(set -o pipefail; xwd -silent -id "$E2E_WID" 2>/dev/null | md5sum) || return 1
+    echo "${sum%% *}"
+}
+# True when the window's pixels differ from the checksum $1.
+e2e_window_changed() {
+    local now
+    now=$(e2e_window_sum) || return 1
+    [ "$now" != "$1" ]
 }
 
-# A mouse click at window pixel X Y (held long enough for the program's poll to see it).
+# e2e_type KEY...: types the keys as a person does: each key alone, then the change it makes to
+# the window awaited before the next one. Every key must change what the window shows (a letter
+# in a field, the caret moved, a box chosen): a key that changes nothing fails the test after
+# E2E_TIMEOUT seconds, naming it. Not for a moving screen (a game), where the window changes by
+# itself: there a key is sent with e2e_key and its effect awaited as a screen or a sound.
+e2e_type() {
+    local k before
+    for k in "$@"; do
+        e2e_wait_for "a picture of the window before the key $k" e2e_window_sum >/dev/null
+        before=$(e2e_window_sum)
+        xdotool key --window "$E2E_WID" "$k"
+        e2e_wait_for "the effect of the key $k" e2e_window_changed "$before"
+    done
+}
+# The older name of e2e_type.
+e2e_keys() {
+    e2e_type "$@"
+}
+
+# e2e_type_text TEXT: types the letters of TEXT (no blanks) with e2e_type.
+e2e_type_text() {
+    # shellcheck disable=SC2046 # one key a letter
+    e2e_type $(printf '%s' "$1" | sed 's/./& /g')
+}
+
+# A mouse click at window pixel X Y, held long enough for the program's poll to see it. Its
+# effect is the caller's to await (a screen or a focus frame).
 e2e_click() {
     xdotool mousemove --window "$E2E_WID" "$1" "$2" mousedown 1 sleep 0.2 mouseup 1
-    sleep 0.4
 }
 
+# e2e_editor_field_box Y: the box (WxH+X+Y) of the focus frame around the exercise editor's
+# word field at window height Y.
+e2e_editor_field_box() {
+    echo "236x42+268+$(($1 - 20))"
+}
 # e2e_editor_group W1 W2 W3 W4: in the exercise editor, types the four words of a group into
-# its fields, top to bottom, and presses the save button.
+# its fields, top to bottom, and presses the save button. Each field is clicked and its focus
+# frame awaited, then its word typed a letter at a time.
 e2e_editor_group() {
-    local y=108 word
+    local y=108 word i=1
     for word in "$@"; do
         e2e_click 385 $y
-        # shellcheck disable=SC2046 # one key a letter
-        e2e_keys $(printf '%s' "$word" | sed 's/./& /g')
+        e2e_wait_focus "editor-word-$i" "$(e2e_editor_field_box $y)"
+        e2e_type_text "$word"
         y=$((y + 52))
+        i=$((i + 1))
     done
     e2e_click 420 330
+}
+
+# e2e_wait_plain SHOT BOX R,G,B: takes screenshots of the window as $E2E_DIR/SHOT.png until
+# every pixel of BOX (WxH+X+Y) has that colour: an emptied field, for instance.
+e2e_wait_plain() {
+    e2e_wait_for "$1: $2 all of $3" e2e_box_plain "$@"
+}
+e2e_box_plain() {
+    local got=
+    if e2e_shot "$1" 2>/dev/null; then
+        got=$(convert "$E2E_DIR/$1.png" -crop "$2" +repage -format \
+            '%k %[fx:int(255*p{0,0}.r)],%[fx:int(255*p{0,0}.g)],%[fx:int(255*p{0,0}.b)]' info: \
+            2>/dev/null) || got=
+    fi
+    E2E_WHY="it holds ${got%% *} colours, the first ${got#* }"
+    [ "$got" = "1 $3" ]
 }
 
 # e2e_expect SHOT X Y R,G,B [...more X Y R,G,B]: the screenshot already taken has these

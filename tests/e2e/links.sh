@@ -23,7 +23,7 @@ rm -f "$E2E_DIR"/data/[Zz][Ee][Ff][Oo].[Hh][Ii][Tt]
 # The focus frame of each screen: the top ten's OK, the options' close box and, after a
 # notice, their "Azzera classifica", the question's "Sì", a notice's OK, the menu's "F8".
 TOP_TEN_OK=166x42+238+330 OPTIONS=22x22+564+26 CLEAR=246x42+328+322 YES=74x46+226+298
-NOTICE_OK=166x42+238+214 MENU_F8=206x42+408+232
+NOTICE_OK=166x42+238+214 MENU_F8=206x42+408+232 MENU_TOP_TEN=206x42+408+76
 
 # clear N: F8, "Azzera classifica", "Sì": the notice that follows stays on the screen.
 clear_top_ten() {
@@ -57,7 +57,7 @@ e2e_start_to_menu 1
 e2e_key F2
 e2e_wait_focus 1-top-ten $TOP_TEN_OK
 e2e_key Return
-e2e_wait_screen 1-menu-again 300 120 $FACE
+e2e_wait_focus 1-menu-again $MENU_TOP_TEN # F2 Classifica, the top ten closed
 [ -p "$KEPT/zefo.hit" ] || e2e_fail "the top ten replaced the FIFO"
 clear_top_ten 1
 quit 1

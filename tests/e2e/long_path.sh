@@ -24,9 +24,9 @@ DESKTOP=0,0,168 FACE=168,168,168 SKY=224,236,252 BLUE=0,0,168 DARK=84,84,84
 e2e_start_game "$program"
 e2e_find_window
 e2e_wait_screen 1-title 5 5 $DESKTOP 300 120 $SKY
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 1-menu 5 5 $DESKTOP 300 120 $FACE
-e2e_keys F1
+e2e_key F1
 e2e_wait_screen 1-help 320 90 $BLUE 590 200 $DARK
 e2e_close_window
 e2e_wait_exit 0

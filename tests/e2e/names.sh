@@ -55,12 +55,12 @@ QUESTION="130 150 $FACE 470 200 $WELL"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 224,236,252
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 01-menu $MENU
-e2e_keys alt+n G i u l i a
+e2e_type alt+n G i u l i a
 e2e_click 90 248
 e2e_wait_screen 01-chosen 36 248 $CARET
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 02-game 5 5 84,148,240 5 395 68,160,40
 
 # Play: throw at the balloons in turn until one holds the word and the game ends.
@@ -76,47 +76,47 @@ E2E_TIMEOUT=$((E2E_TIMEOUT * 3)) e2e_wait_for "the top ten's name question" thro
 # The caret stands on the "G". Insert mode: the block shows below the letter's middle row, the
 # dark well above it. Overwrite mode: the block shows above it too.
 e2e_wait_screen 03-question $QUESTION 240 190 $WELL 240 208 $CARET
-e2e_keys Insert
+e2e_key Insert
 e2e_wait_screen 03-overwrite $QUESTION 240 190 $CARET 240 208 $CARET
-e2e_keys Insert
+e2e_key Insert
 e2e_wait_screen 03-insert $QUESTION 240 190 $WELL 240 208 $CARET
-e2e_keys space space space
+e2e_type space space space
 e2e_wait_screen 04-blanks $QUESTION 256 190 $WELL 256 208 $CARET
-e2e_keys Return
+e2e_key Return
 # The table, active again, the question gone.
 e2e_wait_screen 05-table 130 150 $WELL 300 350 $FACE
 hit_names >"$E2E_DIR/names.txt"
 [ "$(sed -n 1,3p "$E2E_DIR/names.txt" | tr '\n' ' ')" = '"Giulia" "Luca" "Giulia" ' ] ||
     { cat "$E2E_DIR/names.txt" >&2; e2e_fail "ZEFO.HIT: the name was not kept as Giulia"; }
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 06-menu $MENU
 
 # The editor's item number: the caret on the "1".
 e2e_click 290 303
 e2e_wait_screen 07-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
-e2e_keys v
+e2e_key v
 e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $WELL 208 336 $CARET
-e2e_keys Insert
+e2e_key Insert
 e2e_wait_screen 07-overwrite 208 322 $CARET 208 336 $CARET
-e2e_keys Insert
+e2e_key Insert
 e2e_wait_screen 07-insert 208 322 $WELL 208 336 $CARET
 e2e_editor_group cane gatto topo leone
 # The save-as name: "gatti", blanks typed in front, the caret on the "g".
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 08-save-as $SAVE_AS
-e2e_keys g a t t i Home space space
+e2e_type g a t t i Home space space
 e2e_wait_screen 08-caret $SAVE_AS 306 190 $WELL 306 210 $CARET
-e2e_keys End space Return
+e2e_type End space Return
 e2e_wait_screen 08-saved 150 200 $FACE 370 340 $DIMMED
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 08-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 08-menu $MENU
 e2e_wait_file "$E2E_DIR/data/ESERCIZI/gatti.PAC"
 
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 09-quit-question 420 320 $FACE 320 365 $FACE 237 350 252,252,84
-e2e_keys s
+e2e_key s
 e2e_wait_exit 0
 cfg="$E2E_DIR/data/MENU.CFG"
 [ "$(head -c 7 "$cfg" | od -An -c | tr -d ' ')" = '006Giulia' ] || e2e_fail "MENU.CFG: the name not kept as Giulia"

@@ -46,12 +46,12 @@ ln "$E2E_DIR/data/kept.txt" "$E2E_DIR/data/TMP.\$\$\$"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 03-title 5 5 $DESKTOP 300 120 $SKY
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 03-menu $MENU
-e2e_keys alt+n A n n a
+e2e_type alt+n A n n a
 e2e_click 90 248
 e2e_wait_screen 03-chosen 36 248 252,84,84 150 248 252,84,84
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 03-balloons 5 5 84,148,240 5 395 68,160,40
 cmp -s "$E2E_DIR/data/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked file was changed"
 e2e_close_window

@@ -24,53 +24,53 @@ e2e_find_window
 e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 $SKY
 
 # Main menu.
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 02-menu $MENU $KIND1
 
 # A start without a name is refused with a notice over the dimmed menu.
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 03-no-name 300 120 $DIMMED 320 180 $FACE
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 03-menu $MENU
 
 # A name (Alt+N goes to the name field), the first exercise of the balloon game, then play.
-e2e_keys alt+n A n n a
+e2e_type alt+n A n n a
 e2e_click 90 248
 e2e_wait_screen 03-chosen $FIRST_ROW
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 04-balloons 5 5 84,148,240 5 395 68,160,40
 # Esc asks the quit question; "s" (yes) ends the game and the menu comes back.
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 05-quit-question $QUIT
-e2e_keys s
+e2e_key s
 e2e_wait_screen 06-menu $MENU
 
 # The shooting range: game kind 2, its first exercise.
-e2e_keys 2
+e2e_key 2
 e2e_wait_screen 07-kind $KIND2
 e2e_click 90 248
 e2e_wait_screen 07-chosen $FIRST_ROW
-e2e_keys F10
+e2e_key F10
 e2e_wait_screen 07-range 20 340 204,40,56
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 07-quit-question $QUIT
-e2e_keys s
+e2e_key s
 e2e_wait_screen 07-menu $MENU
 
 # The demonstration of the balloon game.
-e2e_keys 1
+e2e_key 1
 e2e_wait_screen 08-kind $KIND1
-e2e_keys d
+e2e_key d
 e2e_wait_screen 08-demonstration 5 395 68,160,40
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 08-quit-question $QUIT
-e2e_keys s
+e2e_key s
 e2e_wait_screen 09-menu $MENU
 
 # Quit from the menu: exit code 0 and MENU.CFG written with the choices made.
-e2e_keys Escape
+e2e_key Escape
 e2e_wait_screen 09-quit-question $MENU_QUIT
-e2e_keys s
+e2e_key s
 e2e_wait_exit 0
 cfg="$E2E_DIR/data/MENU.CFG"
 [ "$(stat -c %s "$cfg")" = 589 ] || e2e_fail "MENU.CFG not written"
@@ -86,11 +86,11 @@ for stage in title menu game; do
     e2e_find_window
     e2e_wait_screen "10-close-$stage" 5 5 $DESKTOP 300 120 $SKY
     if [ $stage != title ]; then
-        e2e_keys Return
+        e2e_key Return
         e2e_wait_screen "10-close-$stage" $MENU
     fi
     if [ $stage = game ]; then
-        e2e_keys F10
+        e2e_key F10
         e2e_wait_screen "10-close-$stage" 5 5 84,148,240 5 395 68,160,40
     fi
     e2e_close_window
@@ -104,9 +104,9 @@ rm -f "$E2E_DIR/exit-code"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 11-title 5 5 $DESKTOP 300 120 $SKY
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 11-menu $MENU
-e2e_keys alt+n End BackSpace BackSpace BackSpace BackSpace x B r u n o Home Delete alt+2
+e2e_type alt+n End BackSpace BackSpace BackSpace BackSpace x B r u n o Home Delete alt+2
 e2e_wait_screen 11-name-and-kind $KIND2
 e2e_close_window
 e2e_wait_exit 0
@@ -119,7 +119,7 @@ rm -f "$E2E_DIR/exit-code"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 12-title 5 5 $DESKTOP 300 120 $SKY
-e2e_keys Return
+e2e_key Return
 e2e_wait_screen 12-menu $MENU $KIND2
 xdotool mousemove --window "$E2E_WID" 120 158 click 1
 e2e_wait_screen 12-quick-click $KIND1

@@ -346,8 +346,9 @@ protected:
         setenv("PATH", OldPath.c_str(), 1);
         UsersFixture::TearDown();
     }
-    // A fake spooler: each start is noted in starts.txt; a job that ends well goes to
-    // printed.txt. The first Failures starts fail after reading their input.
+    // A fake spooler: each start is noted in starts.txt, its arguments in args.txt (each
+    // followed by "|"); a job that ends well goes to printed.txt. The first Failures starts fail
+    // after reading their input.
     void FakeLp(int failures) {
         const std::string dir = Folder.Path;
         const std::string name = dir + "/bin/lp";
@@ -355,6 +356,9 @@ protected:
                                 "echo start >> \"" +
                                     dir +
                                     "/starts.txt\"\n"
+                                    "printf '%s|' \"$@\" >> \"" +
+                                    dir +
+                                    "/args.txt\"\n"
                                     "n=$(wc -l < \"" +
                                     dir +
                                     "/starts.txt\")\n"
@@ -369,6 +373,7 @@ protected:
         chmod(name.c_str(), 0755);
     }
     std::string Printed() const { return TempFolder::Read(Folder.Path + "/printed.txt"); }
+    std::string Args() const { return TempFolder::Read(Folder.Path + "/args.txt"); }
     int Starts() const {
         const std::string s = TempFolder::Read(Folder.Path + "/starts.txt");
         return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
@@ -461,6 +466,7 @@ TEST_F(ResultsMenu, PrintSendsThePrintLayoutToTheSpooler) {
     EXPECT_EQ(Seen, std::vector<std::string>{"Stampa?"});
     EXPECT_EQ(Printed(), Expected("report_print.txt"));
     EXPECT_EQ(Starts(), 1);
+    EXPECT_EQ(Args(), "-t|Risultati di: Anna|"); // the job named by the heading and the name
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
 }
 
@@ -480,6 +486,7 @@ TEST_F(ResultsMenu, FailedPrintingAsksAgainAndYesPrintsTheWholeReportOnce) {
     EXPECT_EQ(Seen, (std::vector<std::string>{"Errore di stampa. Riprovo?", ""}));
     EXPECT_EQ(Starts(), 2);
     EXPECT_EQ(Printed(), Expected("report_print.txt"));
+    EXPECT_EQ(Args(), "-t|Risultati di: Anna|-t|Risultati di: Anna|");
 }
 
 TEST_F(ResultsMenu, FailedPrintingAndNoStopsWithoutPrinting) {

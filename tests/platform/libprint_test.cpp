@@ -88,6 +88,56 @@ TEST_F(PrintTest, LatinOneLettersReachTheSpoolerAsUtf8) {
                          "\xC2\x80\xC2\xA0\xC3\xBF\nascii <>&\n");
 }
 
+TEST_F(PrintTest, TheJobIsNamedByItsTitleAsOneArgumentInUtf8) {
+    // Each start of the spooler notes its arguments, one a line, then a line "--".
+    const std::string args = Folder.Path + "/args.txt";
+    FakeLp("for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + args +
+           "\"; done\n"
+           "echo -- >> \"" +
+           args +
+           "\"\n"
+           "cat > /dev/null");
+    struct Case {
+        const char* title;    // Latin-1, as the program holds it
+        const char* expected; // the arguments lp receives
+    } const cases[] = {
+        {"Risultati di: Anna", "-t\nRisultati di: Anna\n--\n"},
+        {"Risultati di: Nicol\xF2", "-t\nRisultati di: Nicol\xC3\xB2\n--\n"},
+        // Nothing in a name is read by a shell or taken for an option.
+        {"Risultati di: a; touch x $(touch y) `touch z` -d q", "-t\nRisultati di: a; touch x "
+                                                               "$(touch y) `touch z` -d q\n--\n"},
+        {"-d nowhere", "-t\n-d nowhere\n--\n"},
+        {"", "--\n"}, // no title: the spooler names the job
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::filesystem::remove(args);
+        {
+            TPrinter p{ShortString(c.title)};
+            ASSERT_TRUE(p.WriteLine("uno"));
+            EXPECT_TRUE(p.Finish());
+        }
+        EXPECT_EQ(TempFolder::Read(args), c.expected);
+    }
+    for (const char* f : {"x", "y", "z"})
+        EXPECT_FALSE(std::filesystem::exists(f)); // where a shell would have made them
+}
+
+TEST_F(PrintTest, AJobStartedAgainAfterAFailureKeepsItsTitle) {
+    const std::string args = Folder.Path + "/args.txt";
+    const std::string mark = Folder.Path + "/failed-once";
+    FakeLp("printf '%s|' \"$@\" >> \"" + args +
+           "\"\n"
+           "cat > /dev/null\n"
+           "if [ ! -e \"" +
+           mark + "\" ]; then touch \"" + mark + "\"; exit 1; fi");
+    TPrinter p{ShortString("Risultati di: Anna")};
+    ASSERT_TRUE(p.WriteLine("uno"));
+    EXPECT_FALSE(p.Finish());
+    EXPECT_TRUE(p.Finish());
+    EXPECT_EQ(TempFolder::Read(args), "-t|Risultati di: Anna|-t|Risultati di: Anna|");
+}
+
 TEST_F(PrintTest, MissingSpoolerIsAFailedWriteNotACrash) {
     setenv("PATH", (Folder.Path + "/bin").c_str(), 1); // an empty folder: no lp anywhere
     TPrinter p;

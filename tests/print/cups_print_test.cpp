@@ -4,6 +4,8 @@
 // cups_test.sh, which starts a private cupsd whose default printer writes each job's text, as
 // CUPS hands it to a printer, to the file named by ZEFO_CUPS_OUTPUT. A job the spooler refuses
 // gets the program's retry question; a long report refused once is printed whole after a yes.
+// A job is named in the queue by the report's heading and the player's name: cupsd's page log,
+// named by ZEFO_CUPS_JOB_TITLES, holds the title of each job that ended, one a line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,6 +39,18 @@ std::string Utf8(const std::string& latin1) {
 }
 
 class CupsPrint : public MenuRunFixture<TResultsMenu> {};
+
+// True once a job titled Title (UTF-8) has ended; waits for it at most 30 seconds.
+bool JobEnded(const std::string& title) {
+    const char* log = std::getenv("ZEFO_CUPS_JOB_TITLES");
+    if (!log) return false;
+    for (int i = 0; i < 300; ++i) {
+        const std::string lines = "\n" + TempFolder::Read(log);
+        if (lines.find("\n" + title + "\n") != std::string::npos) return true;
+        usleep(100000);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -73,6 +87,8 @@ TEST_F(CupsPrint, AReportWithAccentedLettersArrivesWholeAsUtf8) {
         printed = TempFolder::Read(output);
     }
     EXPECT_EQ(printed, expected);
+    // The queue names the job by the report's heading and the player's name, as UTF-8.
+    EXPECT_TRUE(JobEnded(Utf8("Risultati di: " + name)));
 }
 
 TEST_F(CupsPrint, ASpoolerThatRefusesTheJobGetsTheRetryQuestion) {

@@ -2,7 +2,8 @@
 # Prints through a real CUPS spooler: starts a private cupsd (its own folders and socket, so a
 # system spooler is neither needed nor touched), makes a default printer that writes each job's
 # text to a file, runs the test program that prints a results report through the program's
-# printing code and checks what arrived, then stops cupsd.
+# printing code and checks what arrived, then stops cupsd. The page log names each job that
+# ended by its title, one a line, for the test program to check.
 # Usage: cups_test.sh TEST-PROGRAM PPD. Exit code 77 (skipped) without root or CUPS.
 set -euo pipefail
 program=$1 ppd=$2
@@ -47,6 +48,7 @@ CONF
 cat >"$dir/etc/cupsd.conf" <<CONF
 Listen $dir/cups.sock
 LogLevel info
+PageLogFormat %{job-name}
 Browsing No
 WebInterface No
 DefaultAuthType None
@@ -80,7 +82,7 @@ if ! lpadmin -p zefotest -E -v "file://$output" -P "$ppd" 2>"$dir/lpadmin.err" |
 fi
 
 status=0
-ZEFO_CUPS_OUTPUT="$output" "$program" || status=$?
+ZEFO_CUPS_OUTPUT="$output" ZEFO_CUPS_JOB_TITLES="$dir/log/page_log" "$program" || status=$?
 if [ "$status" != 0 ]; then
     echo "--- jobs and cupsd log ---" >&2
     lpstat -W all -o >&2 || true
