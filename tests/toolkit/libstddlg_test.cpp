@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/liberror.h"
 #include "support/not_a_file.h"
@@ -232,6 +233,35 @@ TEST_F(StdDialogs, UnwritableFolderAsksAgainOnEveryRetryUntilCancelled) {
     EXPECT_TRUE(CheckDataFolderWritable(owner));
     EXPECT_EQ(owner->SubDialogs, 1);
     EXPECT_FALSE(std::filesystem::exists("TMP.$$$"));
+    delete owner;
+}
+
+// A link of another user on the way to the data folder (a class folder's link planted by
+// somebody else) stops the probe whatever the player tries: the notice names the link as a
+// failed write names it, and offers no retry that could never succeed.
+TEST_F(StdDialogs, AProbeStoppedByAnotherUsersLinkNamesItWithoutARetry) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: giving a link to another user needs root";
+    std::filesystem::create_directory("dati");
+    std::filesystem::create_directory_symlink("dati", "classe");
+    ASSERT_EQ(::lchown("classe", 65534, 65534), 0);
+    DataFolder = "classe/";
+    auto* owner = new Owner();
+    owner->DrawView();
+    std::string texts;
+    Script
+        .Call([&] {
+            auto* notice = dynamic_cast<TDialog*>(owner->Last);
+            if (!notice) return;
+            for (TView* p = notice->First; p; p = p->Next)
+                if (auto* t = dynamic_cast<TStaticText*>(p))
+                    texts += (texts.empty() ? "" : "|") + std::string(t->Text.Str());
+        })
+        .Enter();
+    EXPECT_FALSE(CheckDataFolderWritable(owner));
+    EXPECT_EQ(owner->SubDialogs, 1);
+    EXPECT_EQ(texts, "Errore di scrittura|Link di un altro utente: classe");
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_TRUE(std::filesystem::is_empty("dati"));
     delete owner;
 }
 
