@@ -567,9 +567,9 @@ int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool r
         return ::renameat(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str()) == 0
                    ? 0
                    : Failed(errno);
-    if (::renameat2(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str(),
-                    RENAME_NOREPLACE) == 0)
-        return 0;
+    const int moved =
+        ::renameat2(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str(), RENAME_NOREPLACE);
+    if (moved == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
     // A file system without the exclusive rename: a second name made exclusively (the link
     // itself, never what it leads to), then the old name removed.

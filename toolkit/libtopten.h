@@ -36,7 +36,7 @@ extern uint16_t BlinkColor; // a colour role
 class TTopTenView : public TDialog {
 public:
     std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt, notice
-    TTopTenRows Entries; // rows 1 to 10, best first, names in plain text
+    TTopTenRows Entries;                  // rows 1 to 10, best first, names in plain text
     TGraphRect TableRect;
     ShortString FileName;
     uint16_t Margin = 0;

@@ -45,8 +45,8 @@ TEST(FileLayer, EraseRenameAndNewFolderFollowOnlyTheProgramsOwnLinks) {
     const struct {
         const char* What;
         int (*Run)();
-        const char* Gone;  // what the write takes away, "" for nothing
-        const char* Made;  // what it makes
+        const char* Gone; // what the write takes away, "" for nothing
+        const char* Made; // what it makes
     } writes[] = {
         {"erase",
          [] {
