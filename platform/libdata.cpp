@@ -51,14 +51,20 @@ int StreamError(const TDiskStream& s) {
 
 } // namespace
 
-ShortString UserLogBackupName(const ShortString& baseName) {
-    ShortString name = LowerStr(baseName + ".BAK");
-    if (!FileExist(name)) return name;
-    for (int i = 1; i <= 99; ++i) {
-        name = LowerStr(baseName + ".B" + PadLeftStr(IntToShortStr(i), 2, '0'));
-        if (!FileExist(name)) return name;
+ShortString UserLogBackupName(const ShortString& baseName, int n) {
+    if (n == 0) return LowerStr(baseName + ".BAK");
+    return LowerStr(baseName + ".B" + PadLeftStr(IntToShortStr(n), 2, '0'));
+}
+
+int KeepUserLog(const ShortString& baseName) {
+    const ShortString log = LowerStr(baseName + ".DAT");
+    for (int n = 0; n <= MaxUserLogBackups; ++n) {
+        // A name taken by anything (a file, a folder, a link of anyone) is passed over, never
+        // written over; the resolver finds one taken in another letter case too.
+        const int r = RenameOwnFile(log, UserLogBackupName(baseName, n), false);
+        if (r != EEXIST) return r;
     }
-    return name;
+    return NoLogBackupName;
 }
 
 ShortString TUserFile::AnaName() const {
@@ -108,10 +114,12 @@ TUserFile::TUserFile(const ShortString& baseName, uint16_t dataSize)
     // anybody, so it does not go on; when it holds entries it is kept under a backup name
     // rather than dropped. (Never when something other than a file stands at Base.ANA: that
     // register is not new.)
+    // When the log cannot be kept, the register is not made at all: the log stays as it was,
+    // and every write of the register fails with the code of the failed backup.
     if (FileSize(DatName()) > static_cast<int64_t>(DatHeaderSize) &&
         (!PathExists(AnaName()) || FileExist(AnaName()))) {
-        ShortString backup = UserLogBackupName(BaseName);
-        std::rename(ResolvePath(DatName().Str()).c_str(), ResolvePath(backup.Str()).c_str());
+        CreateError = KeepUserLog(BaseName);
+        if (CreateError != 0) return;
     }
     Count = 0;
     uint8_t head[AnaHeaderSize];

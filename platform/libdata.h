@@ -54,13 +54,17 @@ public:
     std::vector<uint8_t> Data; // data block of the last user record read
     int32_t RecordPos = 0;     // the current user's record, or the end of the records
     uint8_t Writable = 1;      // while 0, WriteUser and AppendResult write nothing
-    int CreateError = 0;       // errno of a file that could not be created at the start
+    // The code of a file that could not be created at the start, or of an old log that could
+    // not be kept (KeepUserLog), when the register was not made for it.
+    int CreateError = 0;
     // 0 while the current user's record is in Base.ANA; otherwise why it is not: ENOENT after
     // a search that found nobody, the code of the write that failed to add it.
     int CurrentUnsaved = ENOENT;
 
-    // Checks both files, or creates them when Base.ANA is missing (or empty). A bad signature
-    // or a data size other than DataSize ends the program with exit code 1.
+    // Checks both files, or creates them when Base.ANA is missing (or empty); a log with entries
+    // found then is kept under a backup name first, and when it cannot be, nothing is made and
+    // the log stays as it was (CreateError). A bad signature or a data size other than
+    // DataSize ends the program with exit code 1.
     TUserFile(const ShortString& baseName, uint16_t dataSize);
     virtual ~TUserFile() = default;
     TUserFile(const TUserFile&) = delete;
@@ -108,6 +112,11 @@ private:
     std::vector<bool> LoggedIds() const;
 };
 
-// The name under which an orphan log is kept when the register starts afresh: Base.BAK, or
-// Base.B01 to Base.B99 when that is taken (the last one is reused when all are).
-ShortString UserLogBackupName(const ShortString& baseName);
+// The names under which an orphan log is kept when the register starts afresh: Base.BAK (N 0),
+// then Base.B01 to Base.B99 (N 1 to 99), lower-cased.
+inline constexpr int MaxUserLogBackups = 99;
+ShortString UserLogBackupName(const ShortString& baseName, int n);
+// Renames the log Base.DAT to the first backup name that nothing holds, through the file layer
+// (the ways checked as for a write, no backup ever written over). 0, NoLogBackupName when every
+// name is taken, or the code of the rename that failed.
+int KeepUserLog(const ShortString& baseName);

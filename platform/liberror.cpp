@@ -96,6 +96,7 @@ const char* ExitCodeMeaning(uint16_t code) {
 const char* FileErrorMeaning(int code) {
     if (code == NotRegularFile) return "not a regular file";
     if (code == ForeignLinkError) return "a link of another user on the way";
+    if (code == NoLogBackupName) return "no backup name left for the old log";
     return std::strerror(code);
 }
 

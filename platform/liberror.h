@@ -40,11 +40,19 @@ enum TExitCode : uint16_t {
     LabelMadeTwice = 1500,    // a balloon's label made while it still has one
 };
 
+// The file layer's own codes of a failed write, beside the errno values; no errno value has
+// them, so no system text is ever taken for them. Each has its text in "ERRORS".
+// A write refused because a symbolic link on its way belongs to another user.
+inline constexpr int ForeignLinkError = 200;
+// An old log of results that could not be kept under any backup name (every one taken): the
+// new register that would have replaced it is not made.
+inline constexpr int NoLogBackupName = 201;
+
 // The meaning of an exit code: the program's own codes by name, the others as errno values.
 const char* ExitCodeMeaning(uint16_t code);
 // The meaning of a file operation's errno value: the system's own text, except for EISDIR,
 // which the file layer also gives for anything else that is no regular file (a FIFO, a device),
-// and for the file layer's own code of a link of another user (ForeignLinkError).
+// and for the file layer's own codes (ForeignLinkError, NoLogBackupName).
 const char* FileErrorMeaning(int code);
 
 // Each of these writes one line naming the cause, the code and its meaning to standard error,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -575,4 +576,38 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& out
 
 int KeepReplacedMode(int folder, const std::string& name, int fd) {
     return KeepMode(fd, ModeAt(folder, name));
+}
+
+int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool replace) {
+    TWritePlace from, to;
+    if (const int err = ReachForWrite(ResolvePath(oldName.Str()), false, from); err != 0)
+        return Failed(err);
+    if (!from.Exists) return Failed(ENOENT);
+    if (const int err = ReachForWrite(ResolvePath(newName.Str()), false, to); err != 0)
+        return Failed(err);
+    if (replace)
+        return ::renameat(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str()) == 0
+                   ? 0
+                   : Failed(errno);
+    const int moved =
+        ::renameat2(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str(), RENAME_NOREPLACE);
+    if (moved == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return Failed(errno);
+    // A file system without the exclusive rename: a second name made exclusively (the link
+    // itself, never what it leads to), then the old name removed.
+    if (::linkat(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str(), 0) != 0)
+        return Failed(errno);
+    if (::unlinkat(from.Folder, from.Name.c_str(), 0) != 0) {
+        const int err = errno;
+        ::unlinkat(to.Folder, to.Name.c_str(), 0);
+        return Failed(err);
+    }
+    return 0;
+}
+
+int MakeOwnFolder(const ShortString& name, mode_t mode) {
+    TWritePlace place;
+    if (const int err = ReachForWrite(ResolvePath(name.Str()), false, place); err != 0)
+        return Failed(err);
+    return ::mkdirat(place.Folder, place.Name.c_str(), mode) == 0 ? 0 : Failed(errno);
 }

@@ -14,15 +14,12 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/liberror.h"
 #include "platform/libstr.h"
 
 // The operating-system path for a program file name. Components that exist in some letter
 // case take that case; the rest (a file about to be created) keep the name as written.
 std::string ResolvePath(const std::string& name);
-
-// The code of a write refused because a symbolic link on its way belongs to another user. No
-// errno value has it, so no system text is ever taken for it.
-inline constexpr int ForeignLinkError = 200;
 
 // Opens Path (a path of the operating system) with open's Flags, never waiting: the open does
 // not block, and anything but a regular file is refused as a folder is (errno EISDIR, the code
@@ -109,3 +106,11 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& pla
 // the regular file standing there, as a replacement keeps them (nothing to keep where no regular
 // file stands). Called before the data are written. 0 or the code of the failure.
 int KeepReplacedMode(int folder, const std::string& name, int fd);
+// Renames OldName to NewName (program file names), each reached as a write is and each name
+// itself moved, a link too, never what it leads to. With Replace false the new name is taken
+// only when nothing at all stands there (EEXIST otherwise, both names as they were), so a file
+// kept so is never written over. 0, or the code of the failure.
+int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool replace);
+// Makes the folder Name with Mode (less the umask), the way to it checked as for a write; a
+// link at the name is not followed (EEXIST). 0, or the code of the failure.
+int MakeOwnFolder(const ShortString& name, mode_t mode);

@@ -171,7 +171,6 @@ void PlatformDone() {
     KeyHeldAside = 0;
     SDL_Quit();
     InputDescriptor = -1;
-    FakeKeyReleasesOff = false;
     PlatformStarted = 0;
 }
 

@@ -74,10 +74,9 @@ void SetHeldKeyAside();
 // are already queued), so a key held past the server's repeat delay acts twice. With it the
 // server's repeated presses change no key's state and SDL drops them: a key held for any time is
 // one press and one release, and only the program's own typematic step repeats it.
-// FakeKeyReleasesOff says whether the server agreed; it does not where SDL's video driver is not
-// X11 (the dummy driver) or the server has no XKB, and keys then come as the server sends them.
+// Where SDL's video driver is not X11 (the dummy driver) or the server has no XKB, nothing is
+// asked, and keys come as the server sends them.
 void TurnOffFakeKeyReleases();
-extern bool FakeKeyReleasesOff;
 // Number of codes waiting in the key queue.
 size_t KeyQueueLength();
 // True when input the pump has taken in waits to be read: a key code, or a button change.

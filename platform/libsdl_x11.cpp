@@ -7,10 +7,7 @@
 
 #include "platform/libsdl.h"
 
-bool FakeKeyReleasesOff = false;
-
 void TurnOffFakeKeyReleases() {
-    FakeKeyReleasesOff = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -18,8 +15,7 @@ void TurnOffFakeKeyReleases() {
     // The setting belongs to the connection on which SDL reads its events.
     Bool supported = False;
     info.info.x11.lock_func();
-    const Bool set = XkbSetDetectableAutoRepeat(info.info.x11.display, True, &supported);
+    XkbSetDetectableAutoRepeat(info.info.x11.display, True, &supported);
     info.info.x11.unlock_func();
-    FakeKeyReleasesOff = set && supported;
 #endif
 }

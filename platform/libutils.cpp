@@ -77,8 +77,8 @@ bool FileExist(const ShortString& name) {
 
 void EraseFile(const ShortString& name) { EraseOwnFile(name); }
 
-void RenameFileTo(const ShortString& oldName, const ShortString& newName) {
-    std::rename(ResolvePath(oldName.Str()).c_str(), ResolvePath(newName.Str()).c_str());
+int RenameFileTo(const ShortString& oldName, const ShortString& newName) {
+    return RenameOwnFile(oldName, newName, true);
 }
 
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
@@ -121,7 +121,7 @@ FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
 }
 
 int MakeFolder(const ShortString& name) {
-    return ::mkdir(ResolvePath(name.Str()).c_str(), 0755) == 0 ? 0 : errno;
+    return MakeOwnFolder(name, 0755);
 }
 
 namespace {

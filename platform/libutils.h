@@ -28,9 +28,11 @@ bool FileExist(const ShortString& name);
 // Removes the name, never what a link at it leads to; a way through a link of another user is
 // refused (EraseOwnFile).
 void EraseFile(const ShortString& name);
-void RenameFileTo(const ShortString& oldName, const ShortString& newName);
+// Renames a file, over whatever file holds the new name; both ways checked as for a write
+// (RenameOwnFile). 0 or the code of the failure.
+int RenameFileTo(const ShortString& oldName, const ShortString& newName);
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);
-// Creates a folder; returns 0 or the error code.
+// Creates a folder, the way checked as for a write (MakeOwnFolder); returns 0 or the error code.
 int MakeFolder(const ShortString& name);
 
 // Reads the rest of the open text file F, which it closes, and hands its text back as a file

@@ -191,8 +191,15 @@ bool CheckDataFolderWritable(TDialog* owner) {
         const int r = f ? 0 : LastFileError();
         if (r == 0) {
             if (std::fclose(f) != 0) IoErrorExit(name, "close");
-            if (std::remove(ResolvePath(name.Str()).c_str()) != 0) IoErrorExit(name, "erase");
+            if (EraseOwnFile(name) != 0) IoErrorExit(name, "erase");
             return true;
+        }
+        // A link of another user on the way, or at the probe's name where the folder lets only
+        // its owner remove it, stays whatever the player tries: named as the other notices name
+        // it, with nothing to retry.
+        if (r == ForeignLinkError || !ForeignLinkOnTheWay(name).empty()) {
+            ShowMessage(AppText(9), WriteFailureReason(name, ForeignLinkError), owner);
+            return false;
         }
         const ShortString text = ErrorMsgs ? ErrorMsgs->Entry(r) : ShortString();
         if (text.Empty()) FatalError(static_cast<uint16_t>(r));

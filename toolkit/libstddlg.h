@@ -48,7 +48,9 @@ bool AskQuit(int32_t x, int32_t y, TDialog* owner);
 void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner);
 // True when a file can be created in DataFolder; while it cannot, shows the error's text
 // with a retry question. An error without a text ends the program with its code. The probe
-// file is never opened through a symbolic link.
+// file is never opened through a symbolic link. A link of another user that stops the probe
+// (on the way, or at the probe's name in a folder that lets only its owner remove it) is named
+// in a notice as a failed write names it, without a retry, and the answer is false.
 bool CheckDataFolderWritable(TDialog* owner);
 // Tells the player that FileName could not be written (Code, an errno value): a notice of Line
 // over the reason (WriteFailureReason), and the file is noted for the line on standard error at

@@ -121,8 +121,12 @@ ShortString TTopTenView::Text(int32_t n) const {
     return Strings ? Strings->RequiredEntry(n) : ShortString();
 }
 
-void TTopTenView::ScrambleNames() {
-    for (auto& e : Entries) {
+namespace {
+
+// Exchanges the 4-bit halves of each name's bytes: the form in which the file stores a name, and
+// back to plain text.
+void ScrambleRowNames(TTopTenRows& rows) {
+    for (auto& e : rows) {
         const uint8_t len = e.Name.Bytes[0] > 20 ? 20 : e.Name.Bytes[0];
         for (uint8_t k = 1; k <= len; ++k) {
             const uint8_t b = e.Name.Bytes[k];
@@ -131,11 +135,32 @@ void TTopTenView::ScrambleNames() {
     }
 }
 
-void TTopTenView::Reset() {
-    for (auto& e : Entries) {
+// The rows of an empty table: names of 20 dashes, scores 0.
+void ResetRows(TTopTenRows& rows) {
+    for (auto& e : rows) {
         e.Name = ReplicateChar('-', 20);
         e.Score = 0;
     }
+}
+
+// Writes Rows (names in plain text) as the score file FileName, replaced whole through a
+// temporary file; a failure leaves the old file. 0 or the code of the failure.
+int WriteRows(const ShortString& fileName, TTopTenRows rows) {
+    ScrambleRowNames(rows);
+    std::vector<uint8_t> bytes(TopTenFileSize);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].Store(bytes.data() + i * TTopTenEntry::ByteSize);
+    return ReplaceFileAtomically(LowerStr(fileName), bytes.data(), bytes.size());
+}
+
+} // namespace
+
+void TTopTenView::ScrambleNames() {
+    ScrambleRowNames(Entries);
+}
+
+void TTopTenView::Reset() {
+    ResetRows(Entries);
     Save(); // an empty table that cannot be written loses nothing: not told
 }
 
@@ -151,25 +176,14 @@ void TTopTenView::Load() {
 }
 
 int TTopTenView::Save() {
-    ScrambleNames();
-    std::vector<uint8_t> bytes(TopTenFileSize);
-    for (size_t i = 0; i < Entries.size(); ++i)
-        Entries[i].Store(bytes.data() + i * TTopTenEntry::ByteSize);
-    ScrambleNames();
-    // Replaced whole through a temporary file; a failure leaves the old file (the table in
-    // memory is unaffected).
-    return ReplaceFileAtomically(LowerStr(FileName), bytes.data(), bytes.size());
+    // The table in memory is unaffected by the write.
+    return WriteRows(FileName, Entries);
 }
 
 bool ClearTopTen(const ShortString& fileName, TDialog* owner) {
-    // Ten reset rows, as a view makes them: the names 20 dashes (stored with their 4-bit halves
-    // exchanged), the scores 0.
-    TTopTenEntry row;
-    row.Name = ReplicateChar(static_cast<char>(('-' << 4 | '-' >> 4) & 0xFF), 20);
-    std::vector<uint8_t> bytes(TopTenFileSize);
-    for (size_t i = 0; i < bytes.size(); i += TTopTenEntry::ByteSize)
-        row.Store(bytes.data() + i);
-    const int r = ReplaceFileAtomically(LowerStr(fileName), bytes.data(), bytes.size());
+    TTopTenRows rows;
+    ResetRows(rows);
+    const int r = WriteRows(fileName, rows);
     if (r != 0 && MsgFile) {
         const std::unique_ptr<TMsgSection> strings(MsgFile->OpenSection("TOPTEN"));
         TellWriteFailure(strings->RequiredEntry(6), fileName, r, owner);

@@ -27,6 +27,9 @@ struct TTopTenEntry {
 constexpr size_t TopTenFileSize = 10 * TTopTenEntry::ByteSize;
 static_assert(TopTenFileSize == 250);
 
+// The ten rows of a table, best first.
+using TTopTenRows = std::array<TTopTenEntry, 10>;
+
 // The blinking of a newly placed row: kept from one view to the next.
 extern int32_t BlinkTime;
 extern uint16_t BlinkColor; // a colour role
@@ -34,7 +37,7 @@ extern uint16_t BlinkColor; // a colour role
 class TTopTenView : public TDialog {
 public:
     std::unique_ptr<TMsgSection> Strings; // "TOPTEN": title, column titles, name prompt, notices
-    std::array<TTopTenEntry, 10> Entries; // rows 1 to 10, best first, names in plain text
+    TTopTenRows Entries;                  // rows 1 to 10, best first, names in plain text
     TGraphRect TableRect;
     ShortString FileName;
     uint16_t Margin = 0;
@@ -71,7 +74,8 @@ private:
     void DrawRow(int row, uint16_t color);
 };
 
-// Clears the score file: ten reset rows are written in its place (through the program's own
-// link, to the file it leads to; the link stays). True when cleared; a write that failed is told
-// over Owner with the notice of a table not cleared (TOPTEN 6), and the old table stays.
+// Clears the score file: ten reset rows, as a view resets its table, are written in its place by
+// the view's own writing (through the program's own link, to the file it leads to; the link
+// stays). True when cleared; a write that failed is told over Owner with the notice of a table
+// not cleared (TOPTEN 6), and the old table stays.
 bool ClearTopTen(const ShortString& fileName, TDialog* owner);

@@ -132,10 +132,14 @@ const std::map<std::string, std::vector<int>> AuthoredEntries = {
 };
 
 // Error codes the file layer can report when the data folder cannot be written (errno values
-// of creating, writing, closing or erasing a file, and its own code of a link of another user).
+// of creating, writing, closing or erasing a file, and its own codes: a link of another user, no
+// backup name left for an old log).
+// clang-format off
 const std::vector<int> WriteErrorCodes = {1,  2,  4,  5,  6,  11, 12,  13,  16,
                                           17, 19, 20, 21, 22, 23, 24,  26,  27,
-                                          28, 30, 36, 40, 75, 95, 116, 122, ForeignLinkError};
+                                          28, 30, 36, 40, 75, 95, 116, 122, ForeignLinkError,
+                                          NoLogBackupName};
+// clang-format on
 
 TEST_F(MessageFileTest, EveryEntryTheProgramReadsHasAText) {
     for (const auto& [section, entries] : AuthoredEntries)

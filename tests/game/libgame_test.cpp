@@ -385,6 +385,31 @@ TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlay
     }
 }
 
+// An old log without its register, when no backup name is left for it: the game says at its
+// start that the results are not saved, and the log stays as it was, neither replaced by a new
+// register's nor added to; stderr names the register at the end.
+TEST_F(BalloonGames, AnOldLogThatCannotBeKeptIsToldAndStaysAsItWas) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    std::filesystem::remove("utenti.ana");
+    TempFolder::Write("utenti.dat", DatBytes({{1, {1, 2}}, {2, {3}}, {3, {4, 5, 6}}}));
+    for (int n = 0; n <= MaxUserLogBackups; ++n)
+        TempFolder::Write(UserLogBackupName("UTENTI", n).Str(), std::to_string(n));
+    const std::string log = TempFolder::Read("utenti.dat");
+    std::string line1;
+    Script.Wait(2).Call([&] { line1 = zefotest::ReadCentredText(160, 80, 35, 0); }).Enter();
+    Script.When(DartReady).Esc().Wait(3).Enter(); // quit: yes
+    PlayGame();
+    EXPECT_TRUE(AbortGame);
+    EXPECT_EQ(line1, "I risultati non sono stati salvati.");
+    EXPECT_EQ(TempFolder::Read("utenti.dat"), log);
+    EXPECT_FALSE(std::filesystem::exists("utenti.ana"));
+    EXPECT_EQ(TempFolder::Read("utenti.b99"), "99");
+    const auto noted = TakeWriteFailures();
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].first, ShortString("UTENTI.ANA"));
+    EXPECT_EQ(noted[0].second, NoLogBackupName);
+}
+
 TEST_F(BalloonGames, WithResultsOffNothingIsLoggedAndNoUserIsAdded) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.RecordResults = 0;

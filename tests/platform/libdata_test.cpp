@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/liberror.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;
@@ -570,6 +571,76 @@ TEST_F(UserFileTest, AnOrphanLogIsKeptUnderABackupNameWhenTheRegisterStartsAfres
     EXPECT_EQ(ReadAll("utenti.b01"), second);
     EXPECT_EQ(FolderEntries(),
               (std::vector<std::string>{"utenti.ana", "utenti.b01", "utenti.bak", "utenti.dat"}));
+}
+
+// A backup name that something else holds is passed over, never written over: a folder, a link
+// of another user (dangling, in a folder open to the class where only its owner may remove
+// it), an older backup. When every name is taken the register is not made: the log stays as it
+// was, and every write of the register fails with the code that says why.
+TEST_F(UserFileTest, AnOrphanLogIsNeverDroppedNorWrittenOverWhateverHoldsTheBackupNames) {
+    const Bytes log = Cat({DatHeader, LogEntry(1, {1, 2, 3}), LogEntry(2, {4}), LogEntry(3, {})});
+    struct Case {
+        const char* What;
+        void (*Plant)();
+        const char* KeptAs; // "" when the log cannot be kept
+    };
+    const Case cases[] = {
+        {"a folder at utenti.bak", [] { fs::create_directory("utenti.bak"); }, "utenti.b01"},
+        {"a link of another user at utenti.bak",
+         [] {
+             ASSERT_EQ(::chmod(".", 01777), 0);
+             fs::create_symlink("nowhere", "utenti.bak");
+             ASSERT_EQ(::lchown("utenti.bak", 65534, 65534), 0);
+         },
+         "utenti.b01"},
+        {"an older backup in other letters", [] { WriteAll("UTENTI.BAK", Bytes{1}); },
+         "utenti.b01"},
+        {"every name taken",
+         [] {
+             for (int n = 0; n <= MaxUserLogBackups; ++n)
+                 WriteAll(UserLogBackupName("UTENTI", n).Str(), Bytes{static_cast<uint8_t>(n)});
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (std::string(c.What).find("another user") != std::string::npos && ::geteuid() != 0)
+            continue; // giving a link away needs root
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        c.Plant();
+        WriteAll("utenti.dat", log);
+        const std::vector<std::string> planted = FolderEntries();
+        TUserFile users("UTENTI", GameDataSize);
+        if (*c.KeptAs) {
+            EXPECT_EQ(users.CreateError, 0);
+            EXPECT_EQ(ReadAll(c.KeptAs), log);
+            EXPECT_EQ(ReadAll("utenti.ana"), AnaHeader(GameDataSize));
+            EXPECT_EQ(ReadAll("utenti.dat"), DatHeader);
+        } else {
+            EXPECT_EQ(users.CreateError, NoLogBackupName);
+            EXPECT_EQ(ReadAll("utenti.dat"), log);
+            EXPECT_EQ(FolderEntries(), planted); // no register made, no backup touched
+            for (int n = 0; n <= MaxUserLogBackups; ++n)
+                EXPECT_EQ(ReadAll(UserLogBackupName("UTENTI", n).Str()),
+                          Bytes{static_cast<uint8_t>(n)});
+            EXPECT_FALSE(users.FindByName("Anna"));
+            const Bytes data(GameDataSize, 0xA1);
+            EXPECT_EQ(users.WriteUser("Anna", data.data()), NoLogBackupName);
+            EXPECT_EQ(users.AppendResult(data.data(), 1), NoLogBackupName);
+            EXPECT_EQ(ReadAll("utenti.dat"), log);
+        }
+        // What held a backup name stays as it was.
+        EXPECT_EQ(fs::is_directory("utenti.bak"), c.Plant == cases[0].Plant);
+        if (c.Plant == cases[1].Plant) {
+            EXPECT_TRUE(fs::is_symlink("utenti.bak"));
+            EXPECT_EQ(fs::read_symlink("utenti.bak"), "nowhere");
+        }
+        if (c.Plant == cases[2].Plant) {
+            EXPECT_EQ(ReadAll("UTENTI.BAK"), Bytes{1});
+        }
+        ::chmod(".", 0700);
+    }
 }
 
 struct DamageCase {

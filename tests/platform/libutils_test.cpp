@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/libdos.h"
 #include "platform/libfile.h"
@@ -34,6 +35,60 @@ TEST(FileLayer, OneFileWhateverItsLetterCase) {
     EXPECT_EQ(ResolvePath("ESERCIZI\\NUOVO.PIA"), "Esercizi/NUOVO.PIA");
     EXPECT_EQ(OpenResolved("MISSING.TXT", "rb"), nullptr);
     EXPECT_EQ(LastFileError(), 2);
+}
+
+// Erasing, renaming and making a folder go the way every write goes: through the program's own
+// link to the folder it leads to, and never through a link of another user (a folder link
+// planted in a shared class folder), which leaves everything where it was.
+TEST(FileLayer, EraseRenameAndNewFolderFollowOnlyTheProgramsOwnLinks) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* What;
+        int (*Run)();
+        const char* Gone; // what the write takes away, "" for nothing
+        const char* Made; // what it makes
+    } writes[] = {
+        {"erase",
+         [] {
+             EraseFile("ESERCIZI\\ANIMALI.PAC");
+             return 0;
+         },
+         "kept/ANIMALI.PAC", ""},
+        {"rename", [] { return RenameFileTo("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC"); },
+         "kept/ANIMALI.PAC", "kept/COLORI.PAC"},
+        {"new folder", [] { return MakeFolder("ESERCIZI\\NUOVA"); }, "", "kept/NUOVA"},
+    };
+    for (const bool foreign : {false, true}) {
+        if (foreign && ::geteuid() != 0) continue; // giving a link away needs root
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(w.What) + (foreign ? ", another user's link" : ", own link"));
+            TempFolder tmp;
+            fs::create_directory("kept");
+            TempFolder::Write("kept/ANIMALI.PAC", "cane\r\n");
+            fs::create_directory_symlink("kept", "ESERCIZI");
+            if (foreign) {
+                ASSERT_EQ(::lchown("ESERCIZI", 65534, 65534), 0);
+            }
+            const int r = w.Run();
+            if (foreign) {
+                if (std::string(w.What) != "erase") {
+                    EXPECT_EQ(r, ForeignLinkError);
+                }
+                EXPECT_TRUE(fs::exists("kept/ANIMALI.PAC"));
+                EXPECT_FALSE(fs::exists("kept/NUOVA"));
+                EXPECT_FALSE(fs::exists("kept/COLORI.PAC"));
+            } else {
+                EXPECT_EQ(r, 0);
+                if (*w.Gone) {
+                    EXPECT_FALSE(fs::exists(w.Gone));
+                }
+                if (*w.Made) {
+                    EXPECT_TRUE(fs::exists(w.Made));
+                }
+            }
+            EXPECT_TRUE(fs::is_symlink("ESERCIZI"));
+        }
+    }
 }
 
 TEST(FileLayer, ListsRegularFilesMatchingAMaskInAnyCase) {

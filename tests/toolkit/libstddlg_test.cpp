@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/liberror.h"
 #include "support/not_a_file.h"
@@ -233,6 +237,90 @@ TEST_F(StdDialogs, UnwritableFolderAsksAgainOnEveryRetryUntilCancelled) {
     EXPECT_EQ(owner->SubDialogs, 1);
     EXPECT_FALSE(std::filesystem::exists("TMP.$$$"));
     delete owner;
+}
+
+namespace {
+
+// Takes the owner's override (CAP_FOWNER) from the calling thread for its lifetime, so that a
+// test run as root meets a folder open to all with the sticky bit as any other user does: a
+// name there that another user owns cannot be removed.
+class NoOwnerOverride {
+public:
+    NoOwnerOverride() {
+        if (::syscall(SYS_capget, &Head, Data) != 0) return;
+        Had = (Data[0].effective & Bit) != 0;
+        Data[0].effective &= ~Bit;
+        Dropped = ::syscall(SYS_capset, &Head, Data) == 0;
+    }
+    ~NoOwnerOverride() {
+        if (!Dropped || !Had) return;
+        Data[0].effective |= Bit;
+        ::syscall(SYS_capset, &Head, Data);
+    }
+    bool Dropped = false;
+
+private:
+    static constexpr uint32_t Bit = 1u << CAP_FOWNER;
+    __user_cap_header_struct Head{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Data[2]{};
+    bool Had = false;
+};
+
+} // namespace
+
+// A link of another user that stops the probe whatever the player tries: on the way to the data
+// folder (a class folder's link planted by somebody else), or at the probe's name in a folder
+// open to the class, where only its owner may remove it. The notice names the link as a failed
+// write names it, and offers no retry that could never succeed.
+TEST_F(StdDialogs, AProbeStoppedByAnotherUsersLinkNamesItWithoutARetry) {
+    if (::geteuid() != 0) GTEST_SKIP() << "skipped: giving a link to another user needs root";
+    const struct {
+        const char* What;
+        const char* Folder;
+        const char* Link; // made by another user
+        const char* Named;
+    } cases[] = {
+        {"on the way", "classe/", "classe", "classe"},
+        {"at the probe's name", "dati/", "dati/TMP.$$$", "dati/TMP.$$$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all("dati");
+        std::filesystem::remove("classe");
+        std::filesystem::create_directory("dati");
+        // The class folder: the teacher's, open to all, sticky.
+        ASSERT_EQ(::chown("dati", 1, 1), 0);
+        ASSERT_EQ(::chmod("dati", 01777), 0);
+        if (std::string(c.Link) == "classe")
+            std::filesystem::create_directory_symlink("dati", c.Link);
+        else
+            std::filesystem::create_symlink("nowhere", c.Link);
+        ASSERT_EQ(::lchown(c.Link, 65534, 65534), 0);
+        DataFolder = c.Folder;
+        auto* owner = new Owner();
+        owner->DrawView();
+        std::string texts;
+        Script
+            .Call([&] {
+                auto* notice = dynamic_cast<TDialog*>(owner->Last);
+                if (!notice) return;
+                for (TView* p = notice->First; p; p = p->Next)
+                    if (auto* t = dynamic_cast<TStaticText*>(p))
+                        texts += (texts.empty() ? "" : "|") + std::string(t->Text.Str());
+            })
+            .Enter();
+        {
+            NoOwnerOverride asAnyUser;
+            ASSERT_TRUE(asAnyUser.Dropped);
+            EXPECT_FALSE(CheckDataFolderWritable(owner));
+        }
+        EXPECT_EQ(owner->SubDialogs, 1);
+        EXPECT_EQ(texts, "Errore di scrittura|Link di un altro utente: " + std::string(c.Named));
+        EXPECT_TRUE(Script.Finished());
+        EXPECT_TRUE(std::filesystem::is_symlink(c.Link));
+        delete owner;
+        if (Script.TimedOut()) break;
+    }
 }
 
 TEST_F(StdDialogs, ErrorWithoutATextEndsTheProgramWithItsCode) {
