@@ -118,9 +118,7 @@ ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter
                                const ShortString& lineWord) {
     ShortString place = fileName + ", " + lineWord + " " + IntToShortStr(where.Line);
     if (where.Code < 0) return place; // the encoding broke there: no letter to name
-    const bool inFont =
-        (where.Code >= 0x20 && where.Code < 0x7F) || (where.Code >= 0xA0 && where.Code <= 0xFF);
-    if (inFont) return place + ": " + ShortString(std::string(1, static_cast<char>(where.Code)));
+    // Such a letter is never one of the font's Latin-1 letters: it is named by its number.
     static const char Hex[] = "0123456789ABCDEF";
     std::string code = "U+";
     for (int shift = where.Code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)

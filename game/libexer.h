@@ -25,8 +25,9 @@ struct TExerciseText {
 // skipped as an empty one is. A read that fails ends the program naming Path.
 void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text);
 // The second line of the notice for an exercise with a letter the program cannot show: the
-// file's name, LineWord and the line's number, and the letter itself when the font has it,
-// else its Unicode number ("ANIMALI.PAC, riga 3: U+20AC").
+// file's name, LineWord and the line's number, and the letter's Unicode number, since the
+// font has no such letter ("ANIMALI.PAC, riga 3: U+20AC"); no letter where the text breaks
+// its own encoding.
 ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter& where,
                                const ShortString& lineWord);
 
