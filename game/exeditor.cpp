@@ -25,8 +25,8 @@ constexpr int32_t MsgFileGone = 98;
 // "MENU" entry of the notice for a file of more items than the editor holds, before the limit.
 constexpr int32_t MsgTooManyItems = 89;
 // "MENU" entry of the notice, over the file's name, for an exercise with a letter the program
-// cannot show.
-constexpr int32_t MsgUnknownLetter = 99;
+// cannot show, and of the word before the line's number under it.
+constexpr int32_t MsgUnknownLetter = 99, MsgLine = 116;
 
 TGraphRect DesignRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     TScaleGuard scaled;
@@ -52,35 +52,6 @@ ShortString ExercisePath(const ShortString& name) {
     return listed.Empty() ? ShortString("ESERCIZI\\") + name + KindExtension() : listed;
 }
 
-// Lines of a text file: CR LF or a bare LF ends a line, a lone CR is dropped, and character 26
-// ends the file.
-class TLineReader {
-public:
-    explicit TLineReader(FILE* f) : F(f) {}
-    bool AtEnd() {
-        const int c = std::fgetc(F);
-        if (c == EOF || c == 26) return true;
-        std::ungetc(c, F);
-        return false;
-    }
-    // The line's first Max characters; the rest of the line is skipped.
-    ShortString ReadLine(size_t max) {
-        std::string line;
-        int c;
-        while ((c = std::fgetc(F)) != EOF && c != '\n') {
-            if (c == 26) {
-                std::ungetc(c, F);
-                break;
-            }
-            if (c != '\r' && line.size() < max) line += static_cast<char>(c);
-        }
-        return ShortString(line);
-    }
-
-private:
-    FILE* F;
-};
-
 } // namespace
 
 bool IsPlainExerciseName(const ShortString& name) {
@@ -94,13 +65,13 @@ bool IsPlainExerciseName(const ShortString& name) {
 
 bool IsValidNewExerciseName(const ShortString& name) {
     if (!IsPlainExerciseName(name)) return false;
+    // An accented letter has no one form in a file name: the program's Latin-1 byte is no
+    // letter to the system's other programs, and their UTF-8 takes two of the 8 characters.
     for (size_t i = 0; i < name.Length(); ++i) {
         const auto c = static_cast<uint8_t>(name[i]);
-        const bool ascii = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_';
-        // The accented letters of Latin-1 (not the multiplication and division signs).
-        const bool accented = c >= 0xC0 && c != 0xD7 && c != 0xF7;
-        if (!ascii && !accented) return false;
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                             (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!allowed) return false;
     }
     return true;
 }
@@ -144,7 +115,10 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
             auto editor = std::make_unique<TExerciseEditor>(ExercisePath(name));
             if (editor->UnknownLetters)
                 // Named as its title names it: the file's own name.
-                ShowMessage(MenuFileText(MsgUnknownLetter), editor->TitleText->Text, this);
+                ShowMessage(MenuFileText(MsgUnknownLetter),
+                            UnknownLetterPlace(editor->TitleText->Text, editor->UnknownLetterAt,
+                                               MenuFileText(MsgLine)),
+                            this);
             else if (editor->TooLong)
                 ShowMessage(MenuFileText(62),
                             MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +
@@ -224,6 +198,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
     RelRect(r, -80, -30, -10, -10);
     Insert(new TPushButton(r, MenuFileText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
     ShownItem = ItemNo;
+    OpenedWords = CurrentWords();
 }
 
 TExerciseEditor::~TExerciseEditor() = default;
@@ -231,26 +206,22 @@ TExerciseEditor::~TExerciseEditor() = default;
 void TExerciseEditor::LoadItems(const ShortString& path) {
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(path, static_cast<uint16_t>(LastFileError()));
-    TFileTextCoding coding;
-    f = ReadAsLatin1(f, coding);
-    UnknownLetters = coding == TFileTextCoding::UnknownLetters;
+    // The words as the game reads them, so each item is the one the game plays.
+    TExerciseText text;
+    ReadExerciseText(f, path, text);
+    UnknownLetters = text.UnknownLetters;
+    UnknownLetterAt = text.Where;
     if (UnknownLetters) return;
-    if (!f) IoErrorExit(path, "read");
-    TLineReader in(f);
-    while (!in.AtEnd()) {
-        auto item = std::make_unique<TExerciseItem>();
-        int read = 0;
-        while (read < 4 && !in.AtEnd())
-            item->Words[read++] = in.ReadLine(ExerciseWordLen);
-        if (read < 4) break;
+    for (size_t first = 0; first + 4 <= text.Words.size(); first += 4) {
         if (Items->Count == MaxEditorItems) {
             TooLong = true;
             break;
         }
-        Items->Insert(item.release());
+        auto* item = new TExerciseItem();
+        for (int k = 0; k < 4; ++k)
+            item->Words[k] = text.Words[first + static_cast<size_t>(k)]; // cut to 15 letters
+        Items->Insert(item);
     }
-    const bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) IoErrorExit(path, "read");
 }
 
 int TExerciseEditor::SaveItems(const ShortString& path) {
@@ -272,6 +243,19 @@ bool TExerciseEditor::AllEmpty() const {
     for (const auto& line : Lines)
         if (line.Length() != 0) return false;
     return true;
+}
+
+std::vector<std::string> TExerciseEditor::CurrentWords() const {
+    std::vector<std::string> words;
+    for (int32_t i = 0; i < Items->Count; ++i)
+        for (int k = 0; k < 4; ++k)
+            words.push_back(i + 1 == ShownItem ? Lines[k].Get().Str()
+                                               : Items->At(i)->Words[k].Get().Str());
+    return words;
+}
+
+bool TExerciseEditor::Changed() const {
+    return CurrentWords() != OpenedWords;
 }
 
 void TExerciseEditor::StoreLines(int32_t item) {
@@ -325,7 +309,8 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
     if (e.What == evCommand) {
         switch (e.Command) {
         case cmClose:
-            ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(76), saveWanted));
+            // Nothing changed: nothing to save, and the file stays as it is.
+            if (Changed()) ExecView(new TYesNoDialog(160, 150, 0, MenuFileText(76), saveWanted));
             break;
         case cmStepUp:
             if (AllFilled() && !moved) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/commands.h"
 #include "platform/libstr.h"
@@ -27,7 +29,7 @@ constexpr int32_t MaxEditorItems = MaxCollectionSize;
 // hides names that begin with one) and no blank (the list hands its choice on without blanks).
 bool IsPlainExerciseName(const ShortString& name);
 // True for a name the player may type for a new exercise file: a plain name made only of
-// letters, digits, "-" and "_", as the save-as dialog's notice says.
+// unaccented letters, digits, "-" and "_", as the save-as dialog's notice says.
 bool IsValidNewExerciseName(const ShortString& name);
 
 class TExerciseItem : public TBaseObject {
@@ -53,6 +55,7 @@ public:
     // The file holds text that is no Latin-1 letters: nothing of it was read, and the editor
     // must not open on it (saving would lose the file's words).
     bool UnknownLetters = false;
+    TUnknownLetter UnknownLetterAt; // then, where the first such letter stands
 
     // Path: the exercise file to edit, or empty for a new exercise.
     explicit TExerciseEditor(const ShortString& path);
@@ -60,19 +63,26 @@ public:
 
     void HandleEvent(TEvent& e) override;
 
-    // Reads the items of an exercise file, written in Latin-1, UTF-8 or UTF-16 (ReadAsLatin1):
-    // every line counts, each cut to 15 letters, and a last group of fewer than four lines is
-    // dropped. A file that cannot be opened ends the program with its error code; one with
-    // text that is no Latin-1 letters gives no item and sets UnknownLetters. Reading stops
-    // at an item beyond MaxEditorItems, which sets TooLong.
+    // Reads the items of an exercise file word for word as the game does (ReadExerciseText):
+    // empty lines and lines of blanks are skipped, every four words are an item, each word cut
+    // to 15 letters, and a last group of fewer than four is dropped. A file that cannot be
+    // opened ends the program with its error code; one with text that is no Latin-1 letters
+    // gives no item and sets UnknownLetters. Reading stops at an item beyond MaxEditorItems,
+    // which sets TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
     // or the errno value of the failure (the old file then stays as it was).
     int SaveItems(const ShortString& path);
     bool AllFilled() const;
     bool AllEmpty() const;
+    // The words differ from those the editor opened with (the shown item's as they are being
+    // edited): only then is there anything to save.
+    bool Changed() const;
 
 private:
+    // Every item's four words as the editor opened with them.
+    std::vector<std::string> OpenedWords;
+    std::vector<std::string> CurrentWords() const;
     void StoreLines(int32_t item);
     void ShowItem(int32_t item);
     void Save(TEvent& e, bool warned);

@@ -22,6 +22,8 @@ namespace {
 // "GAME" entries of the notices for an exercise with nothing to play: no complete group (two
 // lines), a letter the program cannot show (one line over the file's name).
 constexpr int32_t MsgEmpty1 = 1, MsgEmpty2 = 2, MsgUnknownLetter = 4;
+// "GAME" entry of the word before the line's number in that notice.
+constexpr int32_t MsgLine = 5;
 
 ShortString GameText(int32_t n) {
     return GameStrings ? GameStrings->RequiredEntry(n) : ShortString();
@@ -98,6 +100,37 @@ TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 5
     Load(fileName);
 }
 
+void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text) {
+    text = TExerciseText();
+    // Written in Latin-1, or by another editor in UTF-8 or UTF-16: all read as Latin-1 letters.
+    TFileTextCoding coding;
+    f = ReadAsLatin1(f, coding, &text.Where);
+    text.UnknownLetters = coding == TFileTextCoding::UnknownLetters;
+    if (text.UnknownLetters) return;
+    if (!f) IoErrorExit(path, "read");
+    std::string line;
+    bool atEnd = false;
+    while (ReadTextLine(f, line, atEnd)) {
+        const ShortString word = TrimStr(ShortString(line));
+        if (!word.Empty()) text.Words.push_back(word);
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) IoErrorExit(path, "read");
+}
+
+ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter& where,
+                               const ShortString& lineWord) {
+    ShortString place = fileName + ", " + lineWord + " " + IntToShortStr(where.Line);
+    if (where.Code < 0) return place; // the encoding broke there: no letter to name
+    // Such a letter is never one of the font's Latin-1 letters: it is named by its number.
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string code = "U+";
+    for (int shift = where.Code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
+        code += Hex[(where.Code >> shift) & 0xF];
+    return place + ": " + ShortString(code);
+}
+
 void TExerciseList::Load(const ShortString& fileName) {
     FreeAll();
     // The file of the chosen entry itself, not another whose name differs only in case.
@@ -108,37 +141,31 @@ void TExerciseList::Load(const ShortString& fileName) {
     if (path.Empty()) path = ShortString("ESERCIZI\\") + fileName;
     FILE* f = OpenResolved(path, "rb");
     if (!f) FatalErrorMsg(fileName, static_cast<uint16_t>(LastFileError()));
-    // Written in Latin-1, or by another editor in UTF-8 or UTF-16: all read as Latin-1 letters.
-    TFileTextCoding coding;
-    f = ReadAsLatin1(f, coding);
-    UnknownLetterFile = coding == TFileTextCoding::UnknownLetters ? fileName : ShortString();
-    if (!UnknownLetterFile.Empty()) return; // no item: the game tells it and ends
-    if (!f) IoErrorExit(path, "read");
-    int count = 0;
-    ShortString item(std::string(1, '\0'));
-    std::string line;
-    bool atEnd = false;
-    while (ReadTextLine(f, line, atEnd)) {
-        if (line.empty()) continue;
-        ++count;
-        item += ShortString(line);
-        item += '\0';
-        if (count == 4) {
-            count = 0;
-            Insert(NewShortStr(item));
-            item = ShortString(std::string(1, '\0'));
+    TExerciseText text;
+    ReadExerciseText(f, path, text);
+    // Named by the file's own name, as the list and the editor name it.
+    const size_t sep = path.Str().find_last_of("\\/");
+    UnknownLetterFile = !text.UnknownLetters          ? ShortString()
+                        : sep == std::string::npos ? path
+                                                   : ShortString(path.Str().substr(sep + 1));
+    UnknownLetterAt = text.Where;
+    if (text.UnknownLetters) return; // no item: the game tells it and ends
+    for (size_t first = 0; first + 4 <= text.Words.size(); first += 4) {
+        ShortString item(std::string(1, '\0'));
+        for (size_t k = first; k < first + 4; ++k) {
+            item += text.Words[k];
+            item += '\0';
         }
+        Insert(NewShortStr(item));
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) IoErrorExit(path, "read");
 }
 
 void TExerciseList::TellNothingToPlay() const {
     if (UnknownLetterFile.Empty())
         GameShowMessage(GameText(MsgEmpty1), GameText(MsgEmpty2));
     else
-        GameShowMessage(GameText(MsgUnknownLetter), UnknownLetterFile);
+        GameShowMessage(GameText(MsgUnknownLetter),
+                        UnknownLetterPlace(UnknownLetterFile, UnknownLetterAt, GameText(MsgLine)));
 }
 
 bool TExerciseList::IsUnusedItem(const ShortString* item) {

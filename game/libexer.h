@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "platform/libstr.h"
 #include "platform/objects.h"
@@ -13,6 +15,26 @@
 // letter case (a name remembered in other capitals). So of two files whose names differ only in
 // letter case each entry reaches its own. "" when no file is there.
 ShortString ExerciseFilePath(const ShortString& name, const ShortString& extension);
+// An exercise file's words as the game and the editor both read them.
+struct TExerciseText {
+    // Every line that holds something, without the blanks at its ends, in the file's order
+    // (at most 255 characters each); every four are one item.
+    std::vector<ShortString> Words;
+    // The file holds text that is no Latin-1 letters (DecodeFileText): then no word is read,
+    // and Where says where the first such letter stands.
+    bool UnknownLetters = false;
+    TUnknownLetter Where;
+};
+// Reads the exercise file F, open at its start, and closes it. The file may be Latin-1, UTF-8
+// or UTF-16 (ReadAsLatin1) with any line ends; a tab is a blank, and a line of blanks only is
+// skipped as an empty one is. A read that fails ends the program naming Path.
+void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text);
+// The second line of the notice for an exercise with a letter the program cannot show: the
+// file's name, LineWord and the line's number, and the letter's Unicode number, since the
+// font has no such letter ("ANIMALI.PAC, riga 3: U+20AC"); no letter where the text breaks
+// its own encoding.
+ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter& where,
+                               const ShortString& lineWord);
 
 // Each item is one string: a use counter, then its four lines, each followed by a #0. Lines
 // 1 to 3 are the wrong answers, line 4 is the word to find.
@@ -26,19 +48,19 @@ public:
     FixedString<15> Answers[5]; // slots 1..4 (0 unused)
     int32_t StartTick = 0;      // tick at which the item started
     // The file's name when it holds text that is no Latin-1 letters (DecodeFileText): then no
-    // item is read. Empty otherwise.
+    // item is read, and UnknownLetterAt says where. Empty otherwise.
     ShortString UnknownLetterFile;
+    TUnknownLetter UnknownLetterAt;
 
     // Reads the exercise file FileName (a name and its extension, ExerciseFilePath); the game's
     // AdvanceItem := true and MissCount := 0.
     explicit TExerciseList(const ShortString& fileName);
 
-    // Reads the items: empty lines are skipped, every four lines make an item and a last
-    // incomplete group is dropped. A file that cannot be opened ends the program. The file may
-    // be Latin-1, UTF-8 or UTF-16 (ReadAsLatin1).
+    // Reads the items (ReadExerciseText): every four words make an item and a last incomplete
+    // group is dropped. A file that cannot be opened ends the program.
     void Load(const ShortString& fileName);
     // The notice for an exercise with no item: empty, or holding a letter the program cannot
-    // show (naming the file).
+    // show (naming the file, the line and the letter).
     void TellNothingToPlay() const;
     // No item is left to play.
     bool Finished() const;

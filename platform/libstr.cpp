@@ -235,15 +235,27 @@ uint8_t ComposeLatin1(uint8_t base, int32_t mark) {
 
 } // namespace
 
-TFileTextCoding DecodeFileText(std::string& text) {
+TFileTextCoding DecodeFileText(std::string& text, TUnknownLetter* unknown) {
     std::vector<int32_t> codes;
     codes.reserve(text.size());
+    // Where the text fails: the line of the code at Index (the end of what was read when the
+    // text breaks its encoding), and that code unless the encoding broke.
+    const auto failAt = [&](size_t index, bool broken) {
+        if (unknown) {
+            unknown->Line = 1;
+            for (size_t k = 0; k < index && k < codes.size(); ++k)
+                if (codes[k] == '\n' ||
+                    (codes[k] == '\r' && (k + 1 >= codes.size() || codes[k + 1] != '\n')))
+                    ++unknown->Line;
+            unknown->Code = broken ? -1 : codes[index];
+        }
+        return TFileTextCoding::UnknownLetters;
+    };
     TFileTextCoding coding;
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
         // UTF-16 is known only by its byte-order mark: no Latin-1 text starts with "ÿþ" or "þÿ".
         coding = TFileTextCoding::Utf16;
-        if (!DecodeUtf16(text, 2, text[0] == '\xFE', codes))
-            return TFileTextCoding::UnknownLetters;
+        if (!DecodeUtf16(text, 2, text[0] == '\xFE', codes)) return failAt(codes.size(), true);
     } else {
         // A byte 26 is character 26 in Latin-1 and in UTF-8 alike: it ends the text.
         const std::string ended = text.substr(0, text.find('\x1A'));
@@ -253,7 +265,7 @@ TFileTextCoding DecodeFileText(std::string& text) {
             (utf8Mark || std::any_of(codes.begin(), codes.end(), multiByte))) {
             coding = TFileTextCoding::Utf8;
         } else if (utf8Mark) {
-            return TFileTextCoding::UnknownLetters; // marked as UTF-8, but no UTF-8
+            return failAt(codes.size(), true); // marked as UTF-8, but no UTF-8
         } else {
             // Latin-1 bytes: a Latin-1 file's accented letters ("citt\xE0 ") never form valid
             // UTF-8 in a real word.
@@ -265,18 +277,25 @@ TFileTextCoding DecodeFileText(std::string& text) {
     }
     std::string latin1;
     latin1.reserve(codes.size());
-    for (const int32_t code : codes) {
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int32_t code = codes[i];
         if (code >= 0x300 && code <= 0x36F) {
             // A combining mark joins the letter before it (as NFD text keeps accents).
-            const uint8_t joined =
-                latin1.empty() ? 0 : ComposeLatin1(static_cast<uint8_t>(latin1.back()), code);
-            if (joined == 0) return TFileTextCoding::UnknownLetters;
+            const uint8_t joined = latin1.empty() || latin1.back() == '\n'
+                                       ? 0
+                                       : ComposeLatin1(static_cast<uint8_t>(latin1.back()), code);
+            if (joined == 0) return failAt(i, false);
             latin1.back() = static_cast<char>(joined);
-        } else if (code == '\r' || code == '\n') {
-            latin1 += static_cast<char>(code); // the line ends, for the line reader
+        } else if (code == '\r') {
+            // A CR alone ends a line as on old Macs; before an LF it stays for the line reader.
+            latin1 += i + 1 < codes.size() && codes[i + 1] == '\n' ? '\r' : '\n';
+        } else if (code == '\n') {
+            latin1 += '\n';
+        } else if (code == '\t') {
+            latin1 += ' '; // a tab, as spreadsheets leave between words, is a blank
         } else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
             // NULs and control characters are no letters, nor is what Latin-1 has no place for.
-            return TFileTextCoding::UnknownLetters;
+            return failAt(i, false);
         } else {
             latin1 += static_cast<char>(code);
         }

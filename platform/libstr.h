@@ -108,14 +108,23 @@ enum class TFileTextCoding {
     Utf16,          // UTF-16 with its byte-order mark, as Windows editors save "Unicode"
     UnknownLetters, // text that is no Latin-1 letters: "€" or "ő", a NUL, a control character
 };
-// Brings a text file's bytes to Latin-1 letters and line ends (CR, LF); character 26 ends the
-// text. UTF-16 is known by its byte-order mark (either byte order), UTF-8 by a byte-order mark
+// Where a text that is no Latin-1 letters first fails: its line (1 = first; CR LF, LF and a CR
+// alone each end a line) and the character found there as a Unicode code, or -1 when the text
+// breaks its own encoding there (half a UTF-16 unit, a lone surrogate, no UTF-8 after a mark).
+struct TUnknownLetter {
+    int32_t Line = 0;
+    int32_t Code = -1;
+};
+// Brings a text file's bytes to Latin-1 letters and line ends; character 26 ends the text. A
+// CR alone ends a line as LF does (it becomes LF; CR LF stays), and a tab becomes a blank.
+// UTF-16 is known by its byte-order mark (either byte order), UTF-8 by a byte-order mark
 // or by being valid UTF-8 with a multi-byte letter ("citt\xC3\xA0" becomes "citt\xE0"); any
 // other text is Latin-1, since a Latin-1 file's accented letters ("citt\xE0 ") never form valid
 // UTF-8 in a real word. A combining accent (U+0300 to U+036F, as Mac tools write "e" and U+0301
-// for "\xE9") is joined into the letter before it. UnknownLetters, with Text left as it was,
-// when anything is no Latin-1 letter: a letter Latin-1 has no place for, an accent that makes
-// none with its letter, a NUL or another control character (UTF-16 without its byte-order mark
-// holds NULs), or text that breaks its own encoding (half a UTF-16 unit, a lone surrogate, a
-// UTF-8 byte-order mark before bytes that are no UTF-8).
-TFileTextCoding DecodeFileText(std::string& text);
+// for "\xE9") is joined into the letter before it. UnknownLetters, with Text left as it was
+// and Unknown (when given) saying where, when anything is no Latin-1 letter: a letter Latin-1
+// has no place for, an accent that makes none with its letter, a NUL or another control
+// character (UTF-16 without its byte-order mark holds NULs), or text that breaks its own
+// encoding (half a UTF-16 unit, a lone surrogate, a UTF-8 byte-order mark before bytes that
+// are no UTF-8).
+TFileTextCoding DecodeFileText(std::string& text, TUnknownLetter* unknown = nullptr);

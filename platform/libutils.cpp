@@ -97,7 +97,7 @@ void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
     ::close(out);
 }
 
-FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding, TUnknownLetter* unknown) {
     coding = TFileTextCoding::Latin1;
     std::string text;
     char buf[8192];
@@ -107,7 +107,7 @@ FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding) {
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return nullptr;
-    coding = DecodeFileText(text);
+    coding = DecodeFileText(text, unknown);
     if (coding == TFileTextCoding::UnknownLetters) return nullptr;
     // The buffer is the stream's own (size 1 at least) and goes with it at fclose.
     FILE* memory = ::fmemopen(nullptr, text.size() + 1, "w+");

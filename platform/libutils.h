@@ -38,8 +38,9 @@ int MakeFolder(const ShortString& name);
 // Reads the rest of the open text file F, which it closes, and hands its text back as a file
 // in memory whose bytes are Latin-1 letters and line ends (DecodeFileText gives Coding), up to
 // character 26. nullptr when the read failed, or when Coding is UnknownLetters: nothing of such
-// a file is read, rather than letters the program would show as garbage.
-FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding);
+// a file is read, rather than letters the program would show as garbage; Unknown (when given)
+// then says where the first such letter stands.
+FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding, TUnknownLetter* unknown = nullptr);
 
 // 1 found (Value set, at most MaxLen characters), 0 not found or no file, -1 unreadable.
 int ReadIniValue(const ShortString& fileName, const ShortString& section, const ShortString& key,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,15 +121,14 @@ protected:
 const std::map<std::string, std::vector<int>> AuthoredEntries = {
     {"APP", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200, 201, 202}},
     {"MENU",
-     {1,  2,  3,  7,  8,  9,  10,  11,  12,  13,  17,  18,  19,  20,  21,  22,  23,  24,  25,
-      26, 27, 28, 30, 31, 32, 33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48,  49,
-      50, 51, 52, 53, 54, 55, 56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,
-      69, 70, 71, 72, 73, 74, 75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91,  92,
-      93, 94, 95, 96, 97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114,
-      115}},
+     {1,  2,  3,   7,   8,   9,   10,  11,  12,  13,  17,  18,  19,  20,  21,  22,  23, 24, 25, 26,
+      27, 28, 30,  31,  32,  33,  34,  35,  38,  40,  41,  42,  43,  44,  46,  47,  48, 49, 50, 51,
+      52, 53, 54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68, 69, 70, 71,
+      72, 73, 74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91,  92,  93, 94, 95, 96,
+      97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114, 115, 116}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     {"TOPTEN", {1, 2, 3, 4, 5, 6}},
-    {"GAME", {1, 2, 3}},
+    {"GAME", {1, 2, 3, 5}},
 };
 
 // Error codes the file layer can report when the data folder cannot be written (errno values
@@ -804,6 +804,14 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         EXPECT_LE(Width(*Font, Entry(section, n)), 278) << section << " " << n;
     for (int code : WriteErrorCodes)
         EXPECT_LE(Width(*Font, Entry("ERRORS", code)), 278) << code;
+    // An exercise with a letter the program cannot show: the notice's line over the file's
+    // widest name, the line's number and the letter's.
+    for (const auto& [section, line, word] :
+         std::vector<std::tuple<const char*, int, int>>{{"GAME", 4, 5}, {"MENU", 99, 116}}) {
+        EXPECT_LE(Width(*Font, Entry(section, line)), 278) << section << " " << line;
+        EXPECT_LE(Width(*Font, "MMMMMMMM.PAC, " + Entry(section, word) + " 99999: U+20AC"), 278)
+            << section << " " << word;
+    }
     // A link of another user is named after its text: a file of the data folder whole.
     EXPECT_LE(Width(*Font, Entry("ERRORS", ForeignLinkError) + " ESERCIZI/MMMMMMMM.PAC"), 278);
     const std::set<int> small = {7, 8, 9, 11, 15};

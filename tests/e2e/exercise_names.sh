@@ -35,8 +35,8 @@ e2e_editor_group cane gatto topo leone
 SAVE_AS="300 120 $FACE 140 300 $DIMMED"
 e2e_wait_screen 02-save-as $SAVE_AS
 e2e_type p r o v a space 1 Return
-# The notice spans the window's width, over the save-as dialog.
-e2e_wait_screen 02-refused 30 200 $FACE 610 200 $FACE
+# The notice, wider than the save-as dialog, over it.
+e2e_wait_screen 02-refused 60 200 $FACE 580 200 $FACE
 e2e_key Return
 e2e_wait_screen 02-save-as-again $SAVE_AS
 e2e_type BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "game/exeditor.h"
+#include "game/libexer.h"
 #include "game/zefodata.h"
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -97,7 +99,7 @@ protected:
     }
 };
 
-TEST_F(ExerciseEditor, ReadsEveryLineCutToFifteenAndDropsALastShortGroup) {
+TEST_F(ExerciseEditor, ReadsEveryWordCutToFifteenAndDropsALastShortGroup) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -106,7 +108,19 @@ TEST_F(ExerciseEditor, ReadsEveryLineCutToFifteenAndDropsALastShortGroup) {
         {"nine lines, one too long",
          Sample,
          {{"cane", "gatto", "topo", "leone"}, {"sole", "una parola molt", "mare", "luna"}}},
-        {"blank line is an empty word", "a\r\n\r\nc\r\nd\r\ne\r\n", {{"a", "", "c", "d"}}},
+        {"a blank line is skipped as the game skips it",
+         "cane\r\ntopo\r\n\r\ngatto\r\nleone\r\nsole\r\nmare\r\nluna\r\nstella\r\n",
+         {{"cane", "topo", "gatto", "leone"}, {"sole", "mare", "luna", "stella"}}},
+        {"a line of blanks and tabs is skipped, blanks at a word's ends dropped",
+         "a\r\n \t \r\n  b\t\r\nc\r\nd\r\n",
+         {{"a", "b", "c", "d"}}},
+        {"a tab between two words is a blank",
+         "gatto\tnero\r\nb\r\nc\r\nd\r\n",
+         {{"gatto nero", "b", "c", "d"}}},
+        {"classic Mac line ends",
+         "a\rb\rc\rd\re\rf\rg\rh\r",
+         {{"a", "b", "c", "d"}, {"e", "f", "g", "h"}}},
+        {"mixed line ends", "a\r\nb\rc\nd\r", {{"a", "b", "c", "d"}}},
         {"bare line feeds, no end at the last line", "a\nb\nc\nd", {{"a", "b", "c", "d"}}},
         {"character 26 ends the file",
          "a\r\nb\r\nc\r\nd\r\n\x1A"
@@ -128,6 +142,32 @@ TEST_F(ExerciseEditor, ReadsEveryLineCutToFifteenAndDropsALastShortGroup) {
         EXPECT_EQ(e->ItemField->Max, static_cast<int32_t>(count)) << c.what;
         EXPECT_EQ(e->ItemNo, 1) << c.what;
         EXPECT_EQ(e->ShownItem, 1) << c.what;
+        delete e;
+    }
+}
+
+// The editor shows each item as the game plays it: the same four words, the word to find last,
+// whatever blank lines, line ends and tabs the file holds.
+TEST_F(ExerciseEditor, ShowsTheItemsTheGamePlays) {
+    const std::vector<std::string> files = {
+        Sample,
+        "cane\r\ntopo\r\n\r\ngallo\r\ngatto\r\nsole\r\nmare\r\nluna\r\nstella\r\n",
+        "\r\n\r\ncane\rtopo\r\n\t\ngallo\ngatto nero\t\r",
+        "a\nb\n   \nc\nd\ne\nf\ng\nh",
+    };
+    for (const std::string& file : files) {
+        TempFolder::Write("ESERCIZI/x.pac", file);
+        TExerciseList game("x.pac");
+        auto* e = new TExerciseEditor("ESERCIZI\\x.pac");
+        ASSERT_EQ(e->Items->Count, game.Count) << file;
+        for (int32_t i = 0; i < game.Count; ++i) {
+            // The game's item: a use counter, then four words each ended by a NUL.
+            std::vector<std::string> played;
+            std::string rest = game.At(i)->Str().substr(1);
+            for (size_t end; (end = rest.find('\0')) != std::string::npos; rest.erase(0, end + 1))
+                played.push_back(rest.substr(0, end).substr(0, ExerciseWordLen));
+            EXPECT_EQ(Words(*e->Items->At(i)), played) << file;
+        }
         delete e;
     }
 }
@@ -222,11 +262,14 @@ TEST_F(ExerciseEditor, AddsAnItemAfterTheLastCompleteOneAndRemovesItWhenLeftEmpt
 TEST_F(ExerciseEditor, EmptyFirstItemRemovedWhenLeftForward) {
     // An empty item before others: leaving it forward removes it, and the next item, now
     // numbered 1, is shown.
-    TempFolder::Write("ESERCIZI/prova.pac", "\r\n\r\n\r\n\r\nsole\r\nluna\r\nmare\r\nvento\r\n");
+    TempFolder::Write("ESERCIZI/prova.pac",
+                      "a\r\nb\r\nc\r\nd\r\nsole\r\nluna\r\nmare\r\nvento\r\n");
     auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
     std::vector<std::string> asked;
     int32_t count = 0, itemNo = 0;
     std::vector<std::string> lines;
+    for (int row = 1; row <= 4; ++row)
+        Retype(row, 1, "");
     Plus();
     Note(asked).Enter().Hold(1).Call([&] {
         count = e->Items->Count;
@@ -407,6 +450,47 @@ TEST_F(ExerciseEditor, CloseBoxAsksWhetherToSave) {
     }
 }
 
+// Closing an editor whose words are as it opened them asks nothing and leaves the file as it
+// is: a file of another editor (UTF-16, words longer than the editor keeps, blank lines), a
+// word changed and typed back, an item left and come back to, a new exercise left empty.
+TEST_F(ExerciseEditor, ClosingWithNothingChangedAsksNothingAndKeepsTheFile) {
+    const std::string utf16 = zefotest::Utf16(u"citt\u00E0\r\n\r\nuna parola molto lunga\r\n"
+                                              u"mare\r\nluna\r\nsole\r\nvento\r\nneve\r\n",
+                                              false);
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: a new exercise
+        std::function<void()> edit;
+    } cases[] = {
+        {"opened and closed", Sample, [] {}},
+        {"UTF-16 with a blank line and a long word", utf16, [] {}},
+        {"a word changed and typed back", Sample,
+         [this] {
+             Retype(2, 5, "orso");
+             Retype(2, 4, "gatto");
+         }},
+        {"the next item and back", Sample,
+         [this] {
+             Plus();
+             Minus();
+         }},
+        {"a new exercise left empty", "", [] {}},
+    };
+    for (const Case& c : cases) {
+        if (!c.bytes.empty()) TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
+        auto* e = new TExerciseEditor(c.bytes.empty() ? "" : "ESERCIZI\\prova.pac");
+        c.edit();
+        Script.Esc();
+        EXPECT_EQ(RunOverMenu(e), cmClose) << c.what;
+        EXPECT_TRUE(Script.Finished()) << c.what;
+        EXPECT_FALSE(Script.TimedOut()) << c.what; // no question waited for an answer
+        EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"})) << c.what;
+        if (!c.bytes.empty()) {
+            EXPECT_TRUE(TempFolder::Read("ESERCIZI/prova.pac") == c.bytes) << c.what;
+        }
+    }
+}
+
 TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension) {
     Settings.GameKind = gkRange;
     auto* e = new TExerciseEditor("");
@@ -439,7 +523,7 @@ TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
     // Up to 8 characters fit the field.
     const std::vector<std::string> names = {"",     "a/b",     "..",  "..\\zefo", "x..y",
                                             "/tmp", "prova 1", "a.b", ".x",       "Citt\xE0 1",
-                                            " ",    "a+b",     "a*"};
+                                            " ",    "a+b",     "a*",  "citt\xE0", "perch\xE9"};
     const auto top = Listing(".");
     for (const std::string& name : names) {
         auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
@@ -467,7 +551,7 @@ TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
     EXPECT_FALSE(IsPlainExerciseName("a.b"));
     EXPECT_FALSE(IsPlainExerciseName("prova 1"));
     EXPECT_TRUE(IsPlainExerciseName("a+b"));
-    EXPECT_TRUE(IsValidNewExerciseName("Citt\xE0_1"));
+    EXPECT_FALSE(IsValidNewExerciseName("Citt\xE0_1"));
     EXPECT_TRUE(IsValidNewExerciseName("ANIMALI-2"));
     EXPECT_FALSE(IsValidNewExerciseName("a+b"));
 }
@@ -607,15 +691,24 @@ class ExercisesMenu : public ExerciseEditor {};
 // Text that is no Latin-1 letters (a letter Latin-1 cannot hold, "€", "ő", in UTF-8 or
 // UTF-16; an accent that makes no Latin-1 letter with its own; NULs of UTF-16 saved without
 // its byte-order mark) is never shown as other letters: the editor does not open, a notice
-// names the file, and the file keeps every byte.
+// names the file, the first line holding such a letter and the letter, and the file keeps
+// every byte.
 TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) {
-    for (const std::string& bytes :
-         {std::string("costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n"),
-          std::string("citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"),
-          zefotest::Utf16(u"costa\r\n5 \u20AC\r\nc\r\nd\r\n", false),
-          std::string("costa\nc\xCC\x81\nc\nd\n"),
-          zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false)}) {
-        TempFolder::Write("ESERCIZI/prova.pac", bytes);
+    const struct {
+        std::string bytes;
+        std::string place;
+    } cases[] = {
+        {"costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n", "prova.pac, riga 2: U+20AC"},
+        {"citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n", "prova.pac, riga 2: U+0151"},
+        {zefotest::Utf16(u"costa\r\nb\r\n5 \u20AC\r\nd\r\n", false), "prova.pac, riga 3: U+20AC"},
+        {"costa\nc\xCC\x81\nc\nd\n", "prova.pac, riga 2: U+0301"},
+        {"a\rb\rc\rl\x92"
+         "ape\r",
+         "prova.pac, riga 4: U+0092"},
+        {zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false), "prova.pac, riga 1: U+0000"},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
         auto* editor = new TExerciseEditor("ESERCIZI\\prova.pac");
         EXPECT_TRUE(editor->UnknownLetters);
         delete editor;
@@ -623,8 +716,8 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         Script.Char('m');
         Note(shown).Enter().Hold(1).Esc();
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
-        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|prova.pac"}));
-        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), bytes);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|" + c.place}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), c.bytes);
     }
 }
 
@@ -652,9 +745,8 @@ TEST_F(ExercisesMenu, CommandsWorkOnTheChosenExerciseOrExplainWhyNot) {
         Settings.Exercise(1) = ShortString(c.chosen);
         std::vector<std::string> shown;
         Script.Char(c.key);
-        // Esc closes what opened; an editor asks first whether to save.
+        // Esc closes what opened (an editor with nothing changed without a question).
         Note(shown).Esc().Hold(1);
-        if (c.shown.find("Parola") != std::string::npos) Script.Char('n').Hold(1);
         Script.Esc();
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose) << c.what;
         ASSERT_EQ(shown.size(), 1u) << c.what;

@@ -350,21 +350,38 @@ TEST_F(BalloonGames, AnExerciseFromAnotherEditorPlaysAndLogsItsLettersAsLatin1) 
 // Text that is no Latin-1 letters is never played as other letters: a letter Latin-1 has no
 // place for ("€", "ő", in UTF-8 or UTF-16), an accent that makes no Latin-1 letter with its
 // own ("ć" as "c" and U+0301), NULs (UTF-16 saved without its byte-order mark), a control
-// character. The game shows a notice that names the file, plays nothing and logs nothing.
+// character. The game shows a notice that names the file, the first line holding such a letter
+// and the letter, plays nothing and logs nothing.
 TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlayed) {
     const struct {
         const char* what;
         std::string bytes;
+        std::string place;
     } cases[] = {
-        {"the euro sign in UTF-8", "uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n"},
-        {"o with double acute in UTF-8", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n"},
-        {"the euro sign in UTF-16", zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n5 \u20AC\r\n", false)},
+        {"the euro sign in UTF-8", "uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n",
+         "PROVA.PAC, riga 4: U+20AC"},
+        {"o with double acute in UTF-8", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n",
+         "PROVA.PAC, riga 2: U+0151"},
+        {"the euro sign in UTF-16", zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n5 \u20AC\r\n", false),
+         "PROVA.PAC, riga 4: U+20AC"},
         {"a letter beyond the basic plane in UTF-16",
-         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n\U0001F431\r\n", true)},
-        {"c with acute in NFD", "uno\ndue\ntre\nc\xCC\x81" "ane\n"},
+         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n\U0001F431\r\n", true),
+         "PROVA.PAC, riga 4: U+1F431"},
+        {"c with acute in NFD",
+         "uno\ndue\ntre\nc\xCC\x81"
+         "ane\n",
+         "PROVA.PAC, riga 4: U+0301"},
+        {"the curly apostrophe after classic Mac line ends",
+         "uno\rdue\rl\xE2\x80\x99"
+         "ape\r",
+         "PROVA.PAC, riga 3: U+2019"},
         {"UTF-16 without its byte-order mark",
-         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\nquattro\r\n", false, false)},
-        {"a control character", "uno\r\ndue\r\ntre\r\nquat\x01tro\r\n"},
+         zefotest::Utf16(u"uno\r\ndue\r\ntre\r\nquattro\r\n", false, false),
+         "PROVA.PAC, riga 1: U+0000"},
+        {"a control character", "uno\r\ndue\r\ntre\r\nquat\x01tro\r\n",
+         "PROVA.PAC, riga 4: U+0001"},
+        {"UTF-16 cut in the middle of a unit", zefotest::Utf16(u"uno\r\ndue\r\ntre", false) + "x",
+         "PROVA.PAC, riga 3"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("utenti.dat");
@@ -373,13 +390,13 @@ TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlay
         Script.Wait(2)
             .Call([&] {
                 line1 = zefotest::ReadCentredText(160, 80, 19, 0);
-                line2 = zefotest::ReadCentredText(160, 95, 9, 0);
+                line2 = zefotest::ReadCentredText(160, 95, static_cast<int>(c.place.size()), 0);
             })
             .Enter();
         PlayGame();
         EXPECT_TRUE(Script.Finished()) << c.what; // the notice took the Enter
         EXPECT_EQ(line1, "Lettere sconosciute") << c.what;
-        EXPECT_EQ(line2, "PROVA.PAC") << c.what;
+        EXPECT_EQ(line2, c.place) << c.what;
         EXPECT_EQ(Exercise, nullptr) << c.what;
         EXPECT_TRUE(ReadLog().empty()) << c.what;
     }

@@ -158,8 +158,6 @@ TEST(FileText, EveryEncodingGivesTheLatin1LettersOrTellsWhatIsNoLetter) {
          "citt\xC3\xA0 caff\xE8"},
         {"an overlong form is no UTF-8", "\xC0\xAF", TFileTextCoding::Latin1, "\xC0\xAF"},
         {"a surrogate is no UTF-8", "\xED\xA0\xA0", TFileTextCoding::Latin1, "\xED\xA0\xA0"},
-        {"a lone carriage return stays for the line reader", "a\rb\n", TFileTextCoding::Latin1,
-         "a\rb\n"},
         {"character 26 ends the text", std::string("gatto\r\n\x1A\0\x92garbage", 17),
          TFileTextCoding::Latin1, "gatto\r\n"},
 
@@ -225,7 +223,6 @@ TEST(FileText, EveryEncodingGivesTheLatin1LettersOrTellsWhatIsNoLetter) {
         {"UTF-16 without a byte-order mark", Utf16(u"gatto\r\n", false, false), U,
          Utf16(u"gatto\r\n", false, false)},
         {"a NUL", std::string("ga\0tto\n", 7), U, std::string("ga\0tto\n", 7)},
-        {"a tab", "gatto\tcane\n", U, "gatto\tcane\n"},
         {"a control character", "gat\x07to\n", U, "gat\x07to\n"},
         {"delete", "gatto\x7F\n", U, "gatto\x7F\n"},
         {"Windows' curly apostrophe in Latin-1 bytes",
@@ -247,5 +244,70 @@ TEST(FileText, EveryEncodingGivesTheLatin1LettersOrTellsWhatIsNoLetter) {
         std::string text = c.bytes;
         EXPECT_EQ(DecodeFileText(text), c.coding) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
+// Line ends and tabs as other editors leave them: a CR alone (classic Mac) ends a line as LF
+// and CR LF do, in one file mixed too; a tab is a blank. The line reader drops a CR before LF.
+TEST(FileText, EveryLineEndEndsALineAndATabIsABlank) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"CR LF, as the program writes", "cane\r\ngatto\r\n", "cane\r\ngatto\r\n"},
+        {"LF, as Linux editors write", "cane\ngatto\n", "cane\ngatto\n"},
+        {"CR alone, as classic Mac editors write", "cane\rgatto\r", "cane\ngatto\n"},
+        {"mixed line ends", "a\rb\r\nc\nd\r", "a\nb\r\nc\nd\n"},
+        {"two CRs before an LF: an empty line", "a\r\r\nb", "a\n\r\nb"},
+        {"the last line without an end", "cane\rgatto", "cane\ngatto"},
+        {"a tab between two words", "gatto\tnero\n", "gatto nero\n"},
+        {"tabs at the ends of a line", "\tgatto\t\r\n", " gatto \r\n"},
+        {"a tab in UTF-8", "citt\xC3\xA0\tbella\r", "citt\xE0 bella\n"},
+        {"CR alone and a tab in UTF-16", zefotest::Utf16(u"cane\rgatto\tnero\r", false),
+         "cane\ngatto nero\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.bytes;
+        EXPECT_NE(DecodeFileText(text), TFileTextCoding::UnknownLetters) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
+// A text that is no Latin-1 letters says where: the first line holding such a letter (every
+// kind of line end counted) and the letter, or no letter where the encoding itself breaks.
+TEST(FileText, AnUnknownLetterIsFoundByItsLineAndCode) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t line, code;
+    } cases[] = {
+        {"the euro sign on line 3", "cane\r\ngatto\r\n5 \xE2\x82\xAC\r\n\xE2\x82\xAC", 3, 0x20AC},
+        {"a curly apostrophe after CRs alone",
+         "a\rb\rl\xE2\x80\x99"
+         "ape\r",
+         3, 0x2019},
+        {"Windows' apostrophe in Latin-1 bytes",
+         "a\nl\x92"
+         "ape\n",
+         2, 0x92},
+        {"a MacRoman a grave", "cane\rgatto\rcitt\x88\r", 3, 0x88},
+        {"UTF-16 without a byte-order mark", zefotest::Utf16(u"gatto\r\n", false, false), 1, 0},
+        {"an accent that makes no Latin-1 letter", "a\nb\nc\nc\xCC\x81\n", 4, 0x301},
+        {"UTF-16 with a letter beyond Latin-1", zefotest::Utf16(u"a\r\nb\r\n\u0151", true), 3,
+         0x151},
+        {"UTF-16 cut in a unit on line 2", zefotest::Utf16(u"a\nbc", false) + "x", 2, -1},
+        {"no UTF-8 after its mark",
+         "\xEF\xBB\xBF"
+         "a\r\nb\r\ncitt\xE0",
+         3, -1},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.bytes;
+        TUnknownLetter where;
+        EXPECT_EQ(DecodeFileText(text, &where), TFileTextCoding::UnknownLetters) << c.what;
+        EXPECT_EQ(where.Line, c.line) << c.what;
+        EXPECT_EQ(where.Code, c.code) << c.what;
+        EXPECT_EQ(text, c.bytes) << c.what;
     }
 }

@@ -30,9 +30,11 @@ inline std::string MenuMessages() {
            "51:Parola\r\n52:Nuovo esercizio\r\n53:~S~alva\r\n54:Giusta\r\n55:Aggiungo?\r\n"
            "56:Tolgo il vuoto?\r\n57:Incompleto\r\n58:Fatto\r\n59:Azzerata\r\n60:Un momento\r\n"
            "61:~V~oce\r\n62:Attenzione\r\n76:Salvo?\r\n77:Salvato\r\n78:Nome:\r\n"
-           "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:D~o~ndolio\r\n92:Nascondi ~p~arola\r\n93:~4~ Come scritto\r\n"
+           "89:Troppi gruppi, al massimo:\r\n90:Nessun esercizio\r\n91:D~o~ndolio\r\n92:Nascondi "
+           "~p~arola\r\n93:~4~ Come scritto\r\n"
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
-           "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non salvato\r\n";
+           "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non "
+           "salvato\r\n116:riga\r\n";
 }
 
 class MenuDialogFixture : public ToolkitFixture {
