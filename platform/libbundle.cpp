@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +25,6 @@ constexpr char RecordName[] = ".bundled";
 // A game's write takes a moment: a temporary of the game's that has stood this long (seconds) is
 // no write in progress of a game still running.
 constexpr time_t OldTemporary = 10 * 60;
-constexpr char Letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 bool IsLetterOrDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -223,76 +221,39 @@ std::map<std::string, std::string> ReadRecord() {
     return record;
 }
 
-// Creates a new file beside Name in Folder under the update's temporary name, exclusively and
-// never through a link. The descriptor, or -1 with errno set; Temp receives the name.
-int CreateUpdateTemp(int folder, const std::string& name, mode_t mode, std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char noise[6] = {};
-        if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
-            noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
-        temp = "." + name + UpdateMark;
-        for (unsigned char n : noise)
-            temp += Letters[n % (sizeof Letters - 1)];
-        const int fd = ::openat(folder, temp.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+// Reads the whole file at Path (a bundled file: small) into Data; 0 or the code of the failure.
+int ReadWhole(const std::string& path, std::string& data) {
+    const int in = OpenRegularFile(path, O_RDONLY);
+    if (in < 0) return errno;
+    data.clear();
+    char buffer[65536];
+    int err = 0;
+    for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        data.append(buffer, static_cast<size_t>(n));
     }
-    errno = EEXIST;
-    return -1;
-}
-
-// Writes Size bytes of Data to Fd; 0 or the code of the failure.
-int WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n <= 0) return n < 0 ? errno : EIO;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// Closes the temporary Out after a write that ended with Err, and renames it over Name when all
-// went well; 0 or the code of the failure. The temporary never stays.
-int Finish(int folder, const std::string& temp, const std::string& name, int out, int err) {
-    if (::close(out) != 0 && err == 0) err = errno;
-    if (err == 0 && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) err = errno;
-    if (err != 0) ::unlinkat(folder, temp.c_str(), 0);
+    ::close(in);
     return err;
 }
 
-// Copies the file Source to Name in Folder through a new temporary beside it, renamed over it: a
-// replaced regular file keeps its permission bits and, where the player may set it, its group; a
-// new one takes the usual default mode. 0 or the code of the failure.
+// Copies the file Source to Name in Folder as the file layer replaces a file, under the
+// update's temporary mark: a replaced regular file keeps its permission bits and, where the
+// player may set it, its group; a new one takes the usual default mode. 0 or the code of the
+// failure.
 int CopyInto(int folder, const std::string& name, const std::string& source) {
-    const int in = OpenRegularFile(source, O_RDONLY);
-    if (in < 0) return errno;
-    std::string temp;
-    const int out = CreateUpdateTemp(folder, name, 0666, temp);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
-    }
-    // The old file's bits before any data: a private file's data are never readable by others.
-    int err = KeepReplacedMode(folder, name, out);
-    char buffer[65536];
-    for (ssize_t n; err == 0 && (n = ::read(in, buffer, sizeof buffer)) != 0;)
-        err = n < 0 ? errno : WriteAll(out, buffer, static_cast<size_t>(n));
-    ::close(in);
-    if (err == 0 && ::fsync(out) != 0) err = errno;
-    return Finish(folder, temp, name, out, err);
+    std::string data;
+    if (const int err = ReadWhole(source, data); err != 0) return err;
+    return ReplaceInFolder(folder, name, data.data(), data.size(), UpdateMark);
 }
 
 // Writes the record (Entries) over the player's, a link at its name replaced, not followed.
 int WriteRecord(const std::string& entries) {
     TWriteFolder place;
     if (const int err = ReachWriteFolder(RecordName, false, place); err != 0) return err;
-    std::string temp;
-    const int out = CreateUpdateTemp(place.Folder, place.Name, 0666, temp);
-    if (out < 0) return errno;
-    return Finish(place.Folder, temp, place.Name, out,
-                  WriteAll(out, entries.data(), entries.size()));
+    return ReplaceInFolder(place.Folder, place.Name, entries.data(), entries.size(), UpdateMark);
 }
 
 class TUpdate {

@@ -456,22 +456,22 @@ int KeepMode(int fd, const TKeptMode& kept) {
     return ::fchmod(fd, kept.Mode) == 0 ? 0 : errno;
 }
 
-// Creates a new file beside the place's name, in the folder held, under a name that nothing
-// else holds and no player's file takes: hidden, with the program's mark, "." + the name +
-// ".zefo-tmp." + six random letters (the form the player's folder update clears when a killed
-// game left one). Created exclusively, so neither an existing file nor a link is ever opened,
-// with the usual bits of a new file (0666 less the umask) until the caller gives it others.
-// The descriptor, or -1 with errno set; Temp receives the name.
-int CreateTempBeside(const TWritePlace& place, std::string& temp) {
+// Creates a new file beside Name in the held Folder, under a name that nothing else holds and
+// no player's file takes: hidden, with a mark of the program's, "." + the name + Mark + six
+// random letters (the form the player's folder update clears when a killed game or update left
+// one). Created exclusively, so neither an existing file nor a link is ever opened, with the
+// usual bits of a new file (0666 less the umask) until the caller gives it others. The
+// descriptor, or -1 with errno set; Temp receives the name.
+int CreateTempBeside(int folder, const std::string& name, const char* mark, std::string& temp) {
     static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char noise[6] = {};
         if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
             noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
-        temp = "." + place.Name + TempMark;
+        temp = "." + name + mark;
         for (unsigned char n : noise)
             temp += Letters[n % (sizeof Letters - 1)];
-        const int fd = ::openat(place.Folder, temp.c_str(),
+        const int fd = ::openat(folder, temp.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -481,23 +481,17 @@ int CreateTempBeside(const TWritePlace& place, std::string& temp) {
 
 } // namespace
 
-int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
-    // Through a symbolic link the new copy is made beside the link's end and renamed over it:
-    // the link stays, and the file it leads to holds the new data. An end that is there and is
-    // no regular file (a FIFO, a device, a folder) is refused as an open refuses it, untouched.
-    TWritePlace place;
-    if (const int err = ReachForWrite(ResolvePath(name.Str()), true, place); err != 0)
-        return Failed(err);
-    if (place.ThroughLink && place.Exists && !S_ISREG(place.Mode)) return Failed(EISDIR);
-    const TKeptMode kept = place.Exists ? ModeAt(place.Folder, place.Name) : TKeptMode();
+int ReplaceInFolder(int folder, const std::string& name, const void* data, size_t size,
+                    const char* mark) {
+    const TKeptMode kept = ModeAt(folder, name);
     std::string temp;
-    int fd = CreateTempBeside(place, temp);
-    if (fd < 0) return Failed(errno);
+    int fd = CreateTempBeside(folder, name, mark, temp);
+    if (fd < 0) return errno;
     // On any failure the temporary file goes and the old file stays as it was.
     const auto fail = [&](int err) {
         if (fd >= 0) ::close(fd);
-        ::unlinkat(place.Folder, temp.c_str(), 0);
-        return Failed(err);
+        ::unlinkat(folder, temp.c_str(), 0);
+        return err;
     };
     // The old file's bits before any data: a private file's data are never readable by others.
     if (const int err = KeepMode(fd, kept); err != 0) return fail(err);
@@ -513,8 +507,20 @@ int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    if (::renameat(place.Folder, temp.c_str(), place.Folder, place.Name.c_str()) != 0)
-        return fail(errno);
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail(errno);
+    return 0;
+}
+
+int ReplaceFileAtomically(const ShortString& name, const void* data, size_t size) {
+    // Through a symbolic link the new copy is made beside the link's end and renamed over it:
+    // the link stays, and the file it leads to holds the new data. An end that is there and is
+    // no regular file (a FIFO, a device, a folder) is refused as an open refuses it, untouched.
+    TWritePlace place;
+    if (const int err = ReachForWrite(ResolvePath(name.Str()), true, place); err != 0)
+        return Failed(err);
+    if (place.ThroughLink && place.Exists && !S_ISREG(place.Mode)) return Failed(EISDIR);
+    if (const int err = ReplaceInFolder(place.Folder, place.Name, data, size, TempMark); err != 0)
+        return Failed(err);
     NoteWriteSaved(name); // saved: no longer named among the files not saved
     return 0;
 }
@@ -572,10 +578,6 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& out
     out.Mode = place.Mode;
     out.ForeignLink = std::move(place.ForeignLink);
     return err;
-}
-
-int KeepReplacedMode(int folder, const std::string& name, int fd) {
-    return KeepMode(fd, ModeAt(folder, name));
 }
 
 int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool replace) {

@@ -102,10 +102,12 @@ struct TWriteFolder {
 // with FollowLast. 0 (a missing last component included), ForeignLinkError, ELOOP after 40 links,
 // or the code of the step that failed.
 int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& place);
-// Gives Fd, a new copy about to replace Name in Folder (held), the permission bits and group of
-// the regular file standing there, as a replacement keeps them (nothing to keep where no regular
-// file stands). Called before the data are written. 0 or the code of the failure.
-int KeepReplacedMode(int folder, const std::string& name, int fd);
+// The replacement of ReplaceFileAtomically in a place already reached (Folder held, Name in
+// it): Data written to a new temporary beside Name ("." + Name + Mark + six letters), flushed
+// and renamed over it; a regular file standing there passes its permission bits and group on to
+// the new copy before any data are written. 0 or the code of the failure (the old file intact).
+int ReplaceInFolder(int folder, const std::string& name, const void* data, size_t size,
+                    const char* mark);
 // Renames OldName to NewName (program file names), each reached as a write is and each name
 // itself moved, a link too, never what it leads to. With Replace false the new name is taken
 // only when nothing at all stands there (EEXIST otherwise, both names as they were), so a file
