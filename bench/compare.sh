@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Side-by-side run of zefowin and Debian's tuxtype (a peer SDL 1.2 game for children), in real
 # windows under one Xvfb, each with sound as shipped and without, measuring what a user feels:
-# start-up from exec to the first picture and to a usable screen, key to screen at the menu, Esc
-# to the quit question in a game; and what the machine pays: processor share, context switches
+# start-up from exec to the first picture and to a usable screen (zefowin both bare and through
+# tools/run.sh, as the README starts it, with the update of the player's folder), key to screen
+# at the menu, Esc to the quit question in a game; and what the machine pays: processor share, context switches
 # and frames presented a second at the menu with the pointer in the window, while a mouse button
 # is held on a menu control (zefowin), and in a running game; peak memory. Then the ratios
 # zefowin / tuxtype.
@@ -24,9 +25,9 @@
 # Screens are timed by bench/screen_watch, which reads the window's pixels from the X server
 # about every millisecond: a usable screen is zefowin's title with its "Invio Avanti" button (it
 # takes Enter and F10 from then on) and tuxtype's main menu with its first item lit (the menu
-# follows a splash of about 3 s). A key is pressed with xdotool; the watcher hears the press on
-# the program's window when the program does, and times it until the screen shows its effect
-# (at the menu: Tab and shift+Tab move zefowin's focus, Down and Up tuxtype's lit item; in a
+# follows a splash of about 3 s). A timed key is sent by the watcher itself through XTEST, as the
+# keyboard's presses reach the X server, and timed from the moment it is handed to the server
+# (the clock read just before; see screen_watch.c) until the screen shows its effect (at the menu: Tab and shift+Tab move zefowin's focus, Down and Up tuxtype's lit item; in a
 # game: Esc until zefowin's "Vuoi uscire?" or tuxtype's "Paused!" is on the screen). Every
 # rectangle watched in either window is about 125 by 25 pixels and waits for a colour the new
 # screen brings (at zefowin's menu, the yellow focus frame where it appears): one look then
@@ -37,7 +38,9 @@
 # presenting in each mode) come from build/bench/game_bench and platform_bench, which this
 # script runs too under the same X server, each figure over three runs.
 # Nothing is written into the build tree or the source tree: the programs run on copies in a
-# temporary folder.
+# temporary folder; tools/run.sh on a copy of the checkout's run.sh, data/ and two programs, with
+# its player's folder there too (made and brought up to date before the first timed start, so
+# every timed start is an everyday one with nothing to bring).
 #
 # Usage: bash bench/compare.sh [BUILD-DIR]   (after a build; needs Xvfb, xdotool and tuxtype:
 #        apt-get install -y tuxtype). BENCH_DISPLAY_NUM (default 150) picks the X display,
@@ -57,7 +60,7 @@ export DISPLAY=":${BENCH_DISPLAY_NUM:-150}"
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 probe=$build/bench/libfirst_present.so
 watcher=$build/bench/screen_watch
-for f in "$build/game/zefowin" "$probe" "$watcher" "$build/bench/sleep_loop" "$tuxtype"; do
+for f in "$build/game/zefowin" "$build/sync/zefosync" "$probe" "$watcher" "$build/bench/sleep_loop" "$tuxtype"; do
     [ -x "$f" ] || [ -f "$f" ] || { echo "compare: missing $f" >&2; exit 1; }
 done
 
@@ -113,7 +116,7 @@ report() { # NAME WHAT
 }
 
 # watch_screen ARGS...: runs the screen watcher (see screen_watch.c) and prints its time in
-# milliseconds; a key press the watcher did not hear is timed from the command's start, and said.
+# milliseconds.
 watch_screen() {
     local us origin
     read -r us origin < <("$watcher" "$@" || echo "- failed")
@@ -121,12 +124,12 @@ watch_screen() {
         echo "compare: the screen did not show what was waited for ($*)" >&2
         exit 1
     fi
-    [ "$origin" != command ] || echo "compare: no key press heard, timed from xdotool's start ($*)" >&2
     awk -v u="$us" 'BEGIN { printf "%.1f", u / 1000 }'
 }
 
 # launch NAME DIR CMD...: starts a program in DIR with the probe; sets PID and T0 (its start,
-# wall-clock microseconds).
+# wall-clock microseconds). Through tools/run.sh (NAME zefowin_run) the probe is loaded by the
+# game's stand-in in the checkout copy, so the script and the update program run as they do.
 launch() {
     local name=$1 dir=$2
     shift 2
@@ -134,7 +137,8 @@ launch() {
     T0=${EPOCHREALTIME/./}
     (
         cd "$dir"
-        export LD_PRELOAD=$probe BENCH_FIRST_PICTURE_FILE=$work/$name.first
+        [ "$name" = zefowin_run ] || export LD_PRELOAD=$probe
+        export BENCH_PROBE=$probe BENCH_FIRST_PICTURE_FILE=$work/$name.first
         export BENCH_PRESENT_COUNT_FILE=$work/$name.presents BENCH_T0_US=$T0
         exec "$@"
     ) >"$work/$name.out" 2>&1 &
@@ -228,10 +232,10 @@ presses() {
     for i in $(seq 1 "$presses"); do
         if [ $((i % 2)) = 1 ]; then
             # shellcheck disable=SC2086
-            times+=("$(watch_screen --window "$WID" $1 -- xdotool key --window "$WID" "$2")")
+            times+=("$(watch_screen --window "$WID" --key "$2" $1)")
         else
             # shellcheck disable=SC2086
-            times+=("$(watch_screen --window "$WID" $3 -- xdotool key --window "$WID" "$4")")
+            times+=("$(watch_screen --window "$WID" --key "$4" $3)")
         fi
         sleep 0.3
     done
@@ -244,7 +248,7 @@ escapes() {
     local i times=()
     for i in 1 2 3; do
         # shellcheck disable=SC2086
-        times+=("$(watch_screen --window "$WID" $1 -- xdotool key --window "$WID" Escape)")
+        times+=("$(watch_screen --window "$WID" --key Escape $1)")
         sleep 0.3
         keys "$2"
         sleep 0.5
@@ -261,6 +265,19 @@ for f in bold.fon titolo.shd titolo.txt menu.txt; do
 done
 shipped_config=$(cat "$root/data/config.ini")
 
+# A copy of the checkout as tools/run.sh finds it: the script, the bundled data and the build's
+# two programs. The game there is a stand-in that loads the probe into the real program alone
+# (one exec of sh), which lies beside it with the files it reads from its own folder.
+mkdir -p "$work/checkout/tools" "$work/checkout/build/game" "$work/checkout/build/sync"
+cp "$root/tools/run.sh" "$work/checkout/tools/"
+cp -r "$root/data" "$work/checkout/data"
+cp "$build/sync/zefosync" "$work/checkout/build/sync/"
+cp "$work/zefo/bin/"* "$work/checkout/build/game/"
+mv "$work/checkout/build/game/zefowin" "$work/checkout/build/game/zefowin.probed"
+printf '#!/bin/sh\nLD_PRELOAD="$BENCH_PROBE" exec "$0.probed" "$@"\n' >"$work/checkout/build/game/zefowin"
+chmod +x "$work/checkout/build/game/zefowin"
+export ZEFO_DATA_DIR=$work/player
+
 # Where zefowin's screens show (in its 640 by 400 window), each in a rectangle of about the size
 # watched in tuxtype's window (125 by 25), so that one look of the watcher costs the same for
 # both: the title's blue "Invio" of "Invio Avanti"; the main menu's black exercise list; the
@@ -276,14 +293,25 @@ Z_GAME_SHOWN="240 160 125 25 changed:2500"
 
 # One zefowin session of a round and mode: sets the zefowin figures of round $round.
 zefowin_session() {
-    rm -f "$work/zefo/data/MENU.CFG" # each session starts from the same settings
+    local config=$shipped_config audio=()
     if [ "$mode" = sound ]; then
-        printf '%s\n' "$shipped_config" >"$work/zefo/data/config.ini"
-        starts zefowin "$Z_TITLE" "$work/zefo/data" env SDL_AUDIODRIVER=dummy ../bin/zefowin
+        audio=(SDL_AUDIODRIVER=dummy)
     else
-        printf '%s\n' "$shipped_config" | sed 's/^AUDIO=1/AUDIO=0/' >"$work/zefo/data/config.ini"
-        starts zefowin "$Z_TITLE" "$work/zefo/data" ../bin/zefowin
+        config=$(printf '%s\n' "$shipped_config" | sed 's/^AUDIO=1/AUDIO=0/')
     fi
+    # Through tools/run.sh: the mode's config.ini bundled, the player's folder brought up to date
+    # with it before the timed starts.
+    printf '%s\n' "$config" >"$work/checkout/data/config.ini"
+    bash "$work/checkout/tools/run.sh" --sync-only >/dev/null
+    rm -f "$work/player/MENU.CFG" # each session starts from the same settings
+    starts zefowin_run "$Z_TITLE" "$work/checkout" env "${audio[@]}" bash tools/run.sh
+    stop "$PID"
+    keep z_run_start "$START"
+    keep z_run_usable "$USABLE"
+    echo "  zefowin  start-up through tools/run.sh: first picture $START ms (median of $STARTS), title taking keys $USABLE ms ($USABLES)"
+    rm -f "$work/zefo/data/MENU.CFG"
+    printf '%s\n' "$config" >"$work/zefo/data/config.ini"
+    starts zefowin "$Z_TITLE" "$work/zefo/data" env "${audio[@]}" ../bin/zefowin
     local zpid=$PID
     WID=$(find_window)
     keep z_start "$START"
@@ -293,6 +321,7 @@ zefowin_session() {
     enter=$(watch_screen --window "$WID" $Z_MENU_SHOWN -- xdotool key --window "$WID" Return)
     keep z_enter "$enter"
     keep z_menu_at "$(sum "$USABLE" "$enter")"
+    keep z_run_menu_at "$(sum "${V[$mode|z_run_usable|$round]}" "$enter")"
     echo "  zefowin  start-up: first picture $START ms (median of $STARTS), title taking keys $USABLE ms ($USABLES), Enter to the main menu $enter ms"
     xdotool mousemove --window "$WID" 600 380 2>/dev/null # the pointer over the menu's background
     sleep 1
@@ -433,6 +462,7 @@ for mode in sound silent; do
     fi
     line "start-up to the first picture, ms" "zefowin $(over z_start | spread)" "tuxtype $(over t_start | spread)"
     line "start-up to a usable screen, ms" "zefowin $(over z_usable | spread)" "tuxtype $(over t_usable | spread)"
+    line "zefowin through tools/run.sh, ms" "first picture $(over z_run_start | spread)" "usable screen $(over z_run_usable | spread)"
     line "zefowin: Enter at the title to the menu, ms" "$(over z_enter | spread)" "so the main menu at $(over z_menu_at | spread)"
     line "key to screen at the menu, ms" "zefowin $(over z_key | spread)" "tuxtype $(over t_key | spread)"
     line "Esc to the quit question / pause, ms" "balloons $(over z_esc_ball | spread)" "range $(over z_esc_range | spread)   tuxtype $(over t_esc | spread)"
@@ -449,6 +479,12 @@ for mode in sound silent; do
     line "start-up to the first picture" "$(ratios z_start t_start | spread)" ""
     line "start-up to a usable screen" "$(ratios z_usable t_usable | spread)" ""
     line "start-up to the main menu" "$(ratios z_menu_at t_usable | spread)" ""
+    line "through run.sh: to the first picture" "$(ratios z_run_start t_start | spread)" ""
+    line "through run.sh: to a usable screen" "$(ratios z_run_usable t_usable | spread)" ""
+    line "through run.sh: to the main menu" "$(ratios z_run_menu_at t_usable | spread)" ""
+    echo "  ratios zefowin through tools/run.sh / zefowin bare, minimum / median / maximum:"
+    line "start-up to the first picture" "$(ratios z_run_start z_start | spread)" ""
+    line "start-up to a usable screen" "$(ratios z_run_usable z_usable | spread)" ""
     line "key to screen at the menu" "$(ratios z_key t_key | spread)" ""
     line "Esc to the dialog, balloon game" "$(ratios z_esc_ball t_esc | spread)" ""
     line "Esc to the dialog, shooting range" "$(ratios z_esc_range t_esc | spread)" ""

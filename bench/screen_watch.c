@@ -14,23 +14,34 @@
  *   --since T0         time zero, in wall-clock microseconds (as BENCH_T0_US, set just before a
  *                      program's exec)
  *   --timeout S        gives up after S seconds (default 20)
- * With a COMMAND (such as `xdotool key --window ID Down`), the watcher first listens for key
- * presses on the window, takes the rectangles as they are, then runs the command; time zero is
- * the moment the X server delivers the press (to the program and to the watcher alike), or the
- * command's start when no press is seen. The conditions must not all hold before the command.
+ *   --key KEYS         presses and lets go KEYS (a key name such as `Tab`, `Escape` or `Down`,
+ *                      after modifiers such as `shift+`) on the window, itself (see below)
+ * With --key or with a COMMAND (such as `xdotool key --window ID F10`), the watcher first takes
+ * the rectangles as they are, which must not yet hold all their conditions, then acts.
+ *
+ * A key's time zero is the moment it is handed to the X server: the watcher gives the window
+ * the keyboard's focus, then reads the clock and at once sends the key through the XTEST
+ * extension, as the keyboard's own presses reach the server, and flushes it. Whatever follows
+ * until the screen shows the effect (the server's delivery, the program's wake-up and drawing)
+ * is timed, so a loaded machine lengthens the figure and never shortens it. (Reading the press
+ * from the watcher's own event queue would start the clock only when the watcher runs again,
+ * under load after the program has already drawn; the server's millisecond timestamps are too
+ * coarse for effects of a few milliseconds.) A COMMAND's time zero is its start.
  *
  * Prints the microseconds from time zero to the first look that finds the conditions, and where
- * time zero came from (`key`, `command` or `since`). Looks about every millisecond, and at once
- * when an event arrives. Exits 1 on timeout or a bad argument. */
+ * time zero came from (`key`, `command` or `since`). Looks about every millisecond. Exits 1 on
+ * timeout or a bad argument. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 
@@ -96,10 +107,28 @@ static int AllHold(Display* d, Window window, const struct Condition* conds, int
     return 1;
 }
 
+/* The keycodes of KEYS ("shift+Tab": Shift_L, then Tab); their number, 0 for a bad name. */
+static int KeyCodes(Display* d, const char* keys, KeyCode* codes, int max) {
+    char buf[128];
+    snprintf(buf, sizeof buf, "%s", keys);
+    int n = 0;
+    for (char* name = strtok(buf, "+"); name; name = strtok(NULL, "+")) {
+        const char* sym = name;
+        if (strcasecmp(name, "shift") == 0) sym = "Shift_L";
+        else if (strcasecmp(name, "ctrl") == 0) sym = "Control_L";
+        else if (strcasecmp(name, "alt") == 0) sym = "Alt_L";
+        const KeySym k = XStringToKeysym(sym);
+        const KeyCode code = k == NoSymbol ? 0 : XKeysymToKeycode(d, k);
+        if (code == 0 || n == max) return 0;
+        codes[n++] = code;
+    }
+    return n;
+}
+
 static int Usage(const char* why) {
     fprintf(stderr,
             "screen_watch: %s\nusage: screen_watch [--window ID] [--since T0_US] "
-            "[--timeout S] X Y W H CONDITION [X Y W H CONDITION ...] [-- COMMAND ARG...]\n"
+            "[--timeout S] [--key KEYS] X Y W H CONDITION [X Y W H CONDITION ...] [-- COMMAND ARG...]\n"
             "CONDITION: changed:N or colour:RRGGBB:N\n",
             why);
     return 1;
@@ -109,6 +138,7 @@ int main(int argc, char** argv) {
     Window window = 0;
     long long since = 0;
     double timeout = 20;
+    const char* keys = NULL;
     int i = 1;
     for (; i < argc && strncmp(argv[i], "--", 2) == 0 && argv[i][2]; i += 2) {
         if (i + 1 >= argc) return Usage("an option without its value");
@@ -118,6 +148,8 @@ int main(int argc, char** argv) {
             since = atoll(argv[i + 1]);
         else if (strcmp(argv[i], "--timeout") == 0)
             timeout = atof(argv[i + 1]);
+        else if (strcmp(argv[i], "--key") == 0)
+            keys = argv[i + 1];
         else
             return Usage("an unknown option");
     }
@@ -163,8 +195,18 @@ int main(int argc, char** argv) {
         poll(NULL, 0, 1);
     }
 
+    KeyCode codes[4];
+    int nCodes = 0;
+    if (keys) {
+        int event, error, major, minor;
+        if (!XTestQueryExtension(d, &event, &error, &major, &minor))
+            return Usage("the X server has no XTEST");
+        nCodes = KeyCodes(d, keys, codes, 4);
+        if (nCodes == 0) return Usage("an unknown key name");
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        XSync(d, False);
+    }
     /* The rectangles as they are: what changed pixels are counted against. */
-    if (command) XSelectInput(d, window, KeyPressMask);
     for (int k = 0; k < n; ++k) {
         if (!conds[k].changed) continue;
         conds[k].before = XGetImage(d, window, conds[k].x, conds[k].y, conds[k].w, conds[k].h,
@@ -173,11 +215,19 @@ int main(int argc, char** argv) {
     }
     long long zero = since ? since : start;
     const char* origin = "since";
-    if (command) {
-        if (AllHold(d, window, conds, n)) {
-            fprintf(stderr, "screen_watch: the screen already shows it before the command\n");
-            return 1;
-        }
+    if ((command || keys) && AllHold(d, window, conds, n)) {
+        fprintf(stderr, "screen_watch: the screen already shows it before the key or command\n");
+        return 1;
+    }
+    if (keys) {
+        zero = NowUs();
+        origin = "key";
+        for (int k = 0; k < nCodes; ++k)
+            XTestFakeKeyEvent(d, codes[k], True, CurrentTime);
+        for (int k = nCodes - 1; k >= 0; --k)
+            XTestFakeKeyEvent(d, codes[k], False, CurrentTime);
+        XFlush(d);
+    } else if (command) {
         /* The command's own complaints (xdotool's about focus under a bare X server) go. */
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
@@ -190,16 +240,7 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_destroy(&quiet);
     }
 
-    int keySeen = 0;
-    struct pollfd x = {ConnectionNumber(d), POLLIN, 0};
     for (;;) {
-        XEvent e;
-        while (XCheckTypedWindowEvent(d, window, KeyPress, &e))
-            if (!keySeen) {
-                keySeen = 1;
-                zero = NowUs();
-                origin = "key";
-            }
         const int done = AllHold(d, window, conds, n);
         const long long t = NowUs();
         if (done) {
@@ -210,6 +251,6 @@ int main(int argc, char** argv) {
             fprintf(stderr, "screen_watch: the screen did not show it in %.0f s\n", timeout);
             return 1;
         }
-        poll(&x, 1, 1);
+        poll(NULL, 0, 1);
     }
 }
