@@ -219,7 +219,7 @@ void TExerciseEditor::LoadItems(const ShortString& path) {
         }
         auto* item = new TExerciseItem();
         for (int k = 0; k < 4; ++k)
-            item->Words[k] = text.Words[first + static_cast<size_t>(k)]; // cut to 15 letters
+            item->Words[k] = text.Words[first + static_cast<size_t>(k)];
         Items->Insert(item);
     }
 }

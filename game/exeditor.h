@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/commands.h"
+#include "game/libexer.h"
 #include "platform/libstr.h"
 #include "platform/objects.h"
 #include "toolkit/libdialog.h"
@@ -18,8 +19,6 @@
 class TStaticText;
 class TNumberField;
 
-// The longest word of an exercise item as the editor keeps it.
-constexpr size_t ExerciseWordLen = 15;
 // The most items the editor holds (its list's capacity). A file of more is not opened, so that
 // opening and saving an exercise never writes it shortened.
 constexpr int32_t MaxEditorItems = MaxCollectionSize;
@@ -65,10 +64,10 @@ public:
 
     // Reads the items of an exercise file word for word as the game does (ReadExerciseText):
     // empty lines and lines of blanks are skipped, every four words are an item, each word cut
-    // to 15 letters, and a last group of fewer than four is dropped. A file that cannot be
-    // opened ends the program with its error code; one with text that is no Latin-1 letters
-    // gives no item and sets UnknownLetters. Reading stops at an item beyond MaxEditorItems,
-    // which sets TooLong.
+    // to ExerciseWordLen letters, and a last group of fewer than four is dropped. A file that
+    // cannot be opened ends the program with its error code; one with text that is no Latin-1
+    // letters gives no item and sets UnknownLetters. Reading stops at an item beyond
+    // MaxEditorItems, which sets TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
     // or the errno value of the failure (the old file then stays as it was).

@@ -102,7 +102,8 @@ TExerciseList::TExerciseList(const ShortString& fileName) : TShortStrList(100, 5
 
 void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text) {
     text = TExerciseText();
-    // Written in Latin-1, or by another editor in UTF-8 or UTF-16: all read as Latin-1 letters.
+    // Written in Latin-1, or by other editors in Windows-1252, UTF-8 or UTF-16, whole or line
+    // by line: all read as Latin-1 letters.
     TFileTextCoding coding;
     f = ReadAsLatin1(f, coding, &text.Where);
     text.UnknownLetters = coding == TFileTextCoding::UnknownLetters;
@@ -111,7 +112,10 @@ void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text) {
     std::string line;
     bool atEnd = false;
     while (ReadTextLine(f, line, atEnd)) {
-        const ShortString word = TrimStr(ShortString(line));
+        // Cut here, once for the game and the editor: an item of four long lines would
+        // otherwise pass the game's 255 characters and lose its word to find. A word cut
+        // before a blank keeps no blank at its end.
+        const ShortString word = TrimRightStr(TrimStr(ShortString(line)).Copy(1, ExerciseWordLen));
         if (!word.Empty()) text.Words.push_back(word);
     }
     const bool failed = std::ferror(f) != 0;

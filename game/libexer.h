@@ -15,19 +15,23 @@
 // letter case (a name remembered in other capitals). So of two files whose names differ only in
 // letter case each entry reaches its own. "" when no file is there.
 ShortString ExerciseFilePath(const ShortString& name, const ShortString& extension);
+// The longest word of an exercise: a longer line is cut to its first ExerciseWordLen letters,
+// as the game plays it and the editor shows it.
+constexpr size_t ExerciseWordLen = 15;
 // An exercise file's words as the game and the editor both read them.
 struct TExerciseText {
-    // Every line that holds something, without the blanks at its ends, in the file's order
-    // (at most 255 characters each); every four are one item.
+    // Every line that holds something, in the file's order, cut to ExerciseWordLen letters,
+    // without the blanks at its ends; every four are one item.
     std::vector<ShortString> Words;
     // The file holds text that is no Latin-1 letters (DecodeFileText): then no word is read,
     // and Where says where the first such letter stands.
     bool UnknownLetters = false;
     TUnknownLetter Where;
 };
-// Reads the exercise file F, open at its start, and closes it. The file may be Latin-1, UTF-8
-// or UTF-16 (ReadAsLatin1) with any line ends; a tab is a blank, and a line of blanks only is
-// skipped as an empty one is. A read that fails ends the program naming Path.
+// Reads the exercise file F, open at its start, and closes it. The file may be Latin-1 or
+// Windows-1252, UTF-8 (also line by line mixed with those), or UTF-16 (ReadAsLatin1) with any
+// line ends; a tab is a blank, and a line of blanks only is skipped as an empty one is. A read
+// that fails ends the program naming Path.
 void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text);
 // The second line of the notice for an exercise with a letter the program cannot show: the
 // file's name, LineWord and the line's number, and the letter's Unicode number, since the
@@ -40,13 +44,13 @@ ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter
 // 1 to 3 are the wrong answers, line 4 is the word to find.
 class TExerciseList : public TShortStrList {
 public:
-    uint16_t CorrectSlot = 0;   // slot 1..4 that holds the word to find
-    uint8_t Blinking = 0;       // shooting range: the word box blinks, the first disc waits
-    uint16_t BlinkCount = 0;    // blinks still to do
-    int32_t BlinkTime = 0;      // tick of the last blink change
-    uint16_t BoxColour = 255;   // fill colour of the word box
-    FixedString<15> Answers[5]; // slots 1..4 (0 unused)
-    int32_t StartTick = 0;      // tick at which the item started
+    uint16_t CorrectSlot = 0; // slot 1..4 that holds the word to find
+    uint8_t Blinking = 0;     // shooting range: the word box blinks, the first disc waits
+    uint16_t BlinkCount = 0;  // blinks still to do
+    int32_t BlinkTime = 0;    // tick of the last blink change
+    uint16_t BoxColour = 255; // fill colour of the word box
+    FixedString<ExerciseWordLen> Answers[5]; // slots 1..4 (0 unused)
+    int32_t StartTick = 0;                   // tick at which the item started
     // The file's name when it holds text that is no Latin-1 letters (DecodeFileText): then no
     // item is read, and UnknownLetterAt says where. Empty otherwise.
     ShortString UnknownLetterFile;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -208,6 +209,23 @@ bool DecodeUtf8(const std::string& text, size_t start, std::vector<int32_t>& cod
     return true;
 }
 
+// The code points of one line of single-byte text, read as Windows-1252: Latin-1, whose
+// control characters 0x80 to 0x9F Windows fills with signs and a few letters ("\x92" is the
+// curly apostrophe word processors put for "'"). No Latin-1 word list uses those bytes for
+// letters. The five bytes Windows leaves unused stay control characters.
+void DecodeWindows1252(std::string_view line, std::vector<int32_t>& codes) {
+    static constexpr int32_t Windows[32] = {
+        0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   // 0x88
+        0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178, // 0x98
+    };
+    for (const char c : line) {
+        const auto b = static_cast<uint8_t>(c);
+        codes.push_back(b >= 0x80 && b < 0xA0 ? Windows[b - 0x80] : b);
+    }
+}
+
 // The Latin-1 letter that Base with the combining mark Mark (U+0300 to U+036F) stands for, as
 // Unicode composes them; 0 when Latin-1 has none.
 uint8_t ComposeLatin1(uint8_t base, int32_t mark) {
@@ -259,20 +277,27 @@ TFileTextCoding DecodeFileText(std::string& text, TUnknownLetter* unknown) {
     } else {
         // A byte 26 is character 26 in Latin-1 and in UTF-8 alike: it ends the text.
         const std::string ended = text.substr(0, text.find('\x1A'));
-        const bool utf8Mark = text.starts_with("\xEF\xBB\xBF");
-        const auto multiByte = [](int32_t code) { return code >= 0x80; };
-        if (DecodeUtf8(ended, utf8Mark ? 3 : 0, codes) &&
-            (utf8Mark || std::any_of(codes.begin(), codes.end(), multiByte))) {
-            coding = TFileTextCoding::Utf8;
-        } else if (utf8Mark) {
-            return failAt(codes.size(), true); // marked as UTF-8, but no UTF-8
-        } else {
-            // Latin-1 bytes: a Latin-1 file's accented letters ("citt\xE0 ") never form valid
-            // UTF-8 in a real word.
-            coding = TFileTextCoding::Latin1;
-            codes.clear();
-            for (const char c : ended)
-                codes.push_back(static_cast<uint8_t>(c));
+        const bool utf8Mark = ended.starts_with("\xEF\xBB\xBF");
+        coding = utf8Mark ? TFileTextCoding::Utf8 : TFileTextCoding::Latin1;
+        // One line, one encoding: a file of the program's editor may have a line added by a
+        // Linux editor or by "echo >>". A line that is valid UTF-8 is read as UTF-8 (a Latin-1
+        // line's accented letters, "citt\xE0 ", never form valid UTF-8 in a real word), any
+        // other as Windows-1252. Line ends are ASCII in both, so lines are cut before reading.
+        for (size_t start = utf8Mark ? 3 : 0; start < ended.size();) {
+            size_t end = ended.find_first_of("\r\n", start);
+            if (end == std::string::npos) end = ended.size();
+            const std::string line = ended.substr(start, end - start);
+            const size_t first = codes.size();
+            if (DecodeUtf8(line, 0, codes)) {
+                if (std::any_of(codes.begin() + static_cast<std::ptrdiff_t>(first), codes.end(),
+                                [](int32_t code) { return code >= 0x80; }))
+                    coding = TFileTextCoding::Utf8;
+            } else {
+                codes.resize(first);
+                DecodeWindows1252(line, codes);
+            }
+            if (end < ended.size()) codes.push_back(static_cast<uint8_t>(ended[end]));
+            start = end + 1;
         }
     }
     std::string latin1;
@@ -293,6 +318,10 @@ TFileTextCoding DecodeFileText(std::string& text, TUnknownLetter* unknown) {
             latin1 += '\n';
         } else if (code == '\t') {
             latin1 += ' '; // a tab, as spreadsheets leave between words, is a blank
+        } else if (code == 0x2018 || code == 0x2019 || code == 0x02BC) {
+            // The curly apostrophes that word processors put for "'" ("l\u2019ape"), and the
+            // letter apostrophe, are the apostrophe the fonts have.
+            latin1 += '\'';
         } else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
             // NULs and control characters are no letters, nor is what Latin-1 has no place for.
             return failAt(i, false);

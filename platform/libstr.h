@@ -8,7 +8,7 @@
 
 // A short string. Every operation that builds one cuts the result to 255 characters.
 // Bytes are Latin-1 text; no operation interprets them as UTF-8 (text read from a file that
-// may be UTF-8 or UTF-16 passes through DecodeFileText first).
+// may be Windows-1252, UTF-8 or UTF-16 passes through DecodeFileText first).
 class ShortString {
 public:
     static constexpr size_t MaxLength = 255;
@@ -103,28 +103,31 @@ inline int Pos(const ShortString& sub, const ShortString& s) { return PosFrom(su
 
 // How the bytes of a text file stand for the program's Latin-1 letters.
 enum class TFileTextCoding {
-    Latin1,         // taken byte for byte, as the program writes its files (ASCII among them)
-    Utf8,           // UTF-8 with multi-byte letters or a byte-order mark, as Linux editors write
+    Latin1,         // single bytes in every line: Latin-1 as the program writes its files, or
+                    // Windows-1252 ("ANSI") as Windows editors do (ASCII among them)
+    Utf8,           // a UTF-8 byte-order mark, or UTF-8 with multi-byte letters in some line
     Utf16,          // UTF-16 with its byte-order mark, as Windows editors save "Unicode"
     UnknownLetters, // text that is no Latin-1 letters: "€" or "ő", a NUL, a control character
 };
 // Where a text that is no Latin-1 letters first fails: its line (1 = first; CR LF, LF and a CR
 // alone each end a line) and the character found there as a Unicode code, or -1 when the text
-// breaks its own encoding there (half a UTF-16 unit, a lone surrogate, no UTF-8 after a mark).
+// breaks its own encoding (half a UTF-16 unit, a lone surrogate).
 struct TUnknownLetter {
     int32_t Line = 0;
     int32_t Code = -1;
 };
 // Brings a text file's bytes to Latin-1 letters and line ends; character 26 ends the text. A
 // CR alone ends a line as LF does (it becomes LF; CR LF stays), and a tab becomes a blank.
-// UTF-16 is known by its byte-order mark (either byte order), UTF-8 by a byte-order mark
-// or by being valid UTF-8 with a multi-byte letter ("citt\xC3\xA0" becomes "citt\xE0"); any
-// other text is Latin-1, since a Latin-1 file's accented letters ("citt\xE0 ") never form valid
-// UTF-8 in a real word. A combining accent (U+0300 to U+036F, as Mac tools write "e" and U+0301
-// for "\xE9") is joined into the letter before it. UnknownLetters, with Text left as it was
-// and Unknown (when given) saying where, when anything is no Latin-1 letter: a letter Latin-1
-// has no place for, an accent that makes none with its letter, a NUL or another control
-// character (UTF-16 without its byte-order mark holds NULs), or text that breaks its own
-// encoding (half a UTF-16 unit, a lone surrogate, a UTF-8 byte-order mark before bytes that
-// are no UTF-8).
+// UTF-16 is known by its byte-order mark (either byte order) and read whole. Any other text is
+// read line by line, each line in its own encoding, since a file may hold lines of several
+// editors: a line that is valid UTF-8 is UTF-8 ("citt\xC3\xA0" becomes "citt\xE0"), any
+// other line Windows-1252, the Latin-1 of Windows editors ("citt\xE0" stays); a UTF-8
+// byte-order mark at the start is dropped. A combining accent (U+0300 to U+036F, as Mac tools
+// write "e" and U+0301 for "\xE9") is joined into the letter before it. The curly apostrophes
+// of word processors (U+2018, U+2019, Windows-1252's 0x91 and 0x92) and U+02BC become "'".
+// UnknownLetters, with Text left as it was and Unknown (when given) saying where, when anything
+// is no Latin-1 letter: a letter or sign Latin-1 has no place for ("€", also as Windows-1252's
+// 0x80), an accent that makes none with its letter, a NUL or another control character (UTF-16
+// without its byte-order mark holds NULs), or UTF-16 that breaks its own encoding (half a
+// unit, a lone surrogate).
 TFileTextCoding DecodeFileText(std::string& text, TUnknownLetter* unknown = nullptr);

@@ -23,6 +23,7 @@
 #include "support/menu_dialogs_fixture.h"
 #include "support/other_editors.h"
 #include "support/small_disk.h"
+#include "support/teacher_files.h"
 #include "toolkit/libedit.h"
 
 using zefotest::MenuDialogFixture;
@@ -165,10 +166,42 @@ TEST_F(ExerciseEditor, ShowsTheItemsTheGamePlays) {
             std::vector<std::string> played;
             std::string rest = game.At(i)->Str().substr(1);
             for (size_t end; (end = rest.find('\0')) != std::string::npos; rest.erase(0, end + 1))
-                played.push_back(rest.substr(0, end).substr(0, ExerciseWordLen));
+                played.push_back(rest.substr(0, end));
             EXPECT_EQ(Words(*e->Items->At(i)), played) << file;
         }
         delete e;
+    }
+}
+
+// Files as teachers make them (long lines, lines added by other editors, Windows' ANSI, curly
+// apostrophes): the editor shows the four words the game plays, each cut as the game cuts it,
+// and saving writes them in Latin-1 as shown.
+TEST_F(ExerciseEditor, ShowsAndSavesATeachersFileAsTheGamePlaysIt) {
+    for (const zefotest::TeacherFile& c : zefotest::TeacherFiles()) {
+        TempFolder::Write("ESERCIZI/prova.pac", c.Bytes);
+        TExerciseList game("prova.pac");
+        ASSERT_EQ(game.Count, 1) << c.What;
+        game.NewRound();
+        std::vector<std::string> played;
+        for (int s = 1; s <= 4; ++s)
+            played.push_back(game.Answers[s].Get().Str());
+        auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
+        EXPECT_FALSE(e->UnknownLetters) << c.What;
+        EXPECT_EQ(LinesOf(*e), c.Words) << c.What;
+        EXPECT_EQ(game.WordText().Str(), c.Words[3]) << c.What;
+        std::vector<std::string> shown = LinesOf(*e);
+        std::sort(shown.begin(), shown.end());
+        std::sort(played.begin(), played.end());
+        EXPECT_EQ(played, shown) << c.What;
+        std::vector<std::string> notes;
+        SaveButton();
+        Note(notes).Enter();
+        Note(notes).Enter();
+        EXPECT_EQ(RunOverMenu(e), cmClose) << c.What;
+        std::string latin1;
+        for (const std::string& w : c.Words)
+            latin1 += w + "\r\n";
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), latin1) << c.What;
     }
 }
 
@@ -702,9 +735,8 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         {"citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n", "prova.pac, riga 2: U+0151"},
         {zefotest::Utf16(u"costa\r\nb\r\n5 \u20AC\r\nd\r\n", false), "prova.pac, riga 3: U+20AC"},
         {"costa\nc\xCC\x81\nc\nd\n", "prova.pac, riga 2: U+0301"},
-        {"a\rb\rc\rl\x92"
-         "ape\r",
-         "prova.pac, riga 4: U+0092"},
+        {"a\rb\rc\r5 \x80\r", "prova.pac, riga 4: U+20AC"},
+        {"citt\xC3\xA0\nperch\xE9\npo\x85\nd\n", "prova.pac, riga 3: U+2026"},
         {zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false), "prova.pac, riga 1: U+0000"},
     };
     for (const auto& c : cases) {

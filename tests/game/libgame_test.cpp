@@ -16,6 +16,7 @@
 #include "support/game_fixture.h"
 #include "support/other_editors.h"
 #include "support/small_disk.h"
+#include "support/teacher_files.h"
 #include "toolkit/libtopten.h"
 
 using zefotest::DatBytes;
@@ -347,6 +348,37 @@ TEST_F(BalloonGames, AnExerciseFromAnotherEditorPlaysAndLogsItsLettersAsLatin1) 
     }
 }
 
+// Files as teachers make them: lines longer than a word (each word cut as the editor cuts it,
+// so the word to find is never lost), a file of the game's editor with a line added by another
+// (each line read in its own encoding), Windows' ANSI, word processors' curly apostrophes. The
+// balloons, the word box and the results record show the words the editor shows.
+TEST_F(BalloonGames, ATeachersFilePlaysTheWordsTheEditorShows) {
+    for (const zefotest::TeacherFile& c : zefotest::TeacherFiles()) {
+        std::filesystem::remove("utenti.dat");
+        std::filesystem::remove("utenti.ana");
+        WriteExercise("PROVA.PAC", c.Bytes);
+        const std::string& word = c.Words[3];
+        std::vector<std::string> labels;
+        std::string box;
+        Script.When(DartReady).Call([&] {
+            for (int i = 1; i <= 4; ++i)
+                labels.push_back(zefotest::ReadLabelText(*Balloons[i]->LabelImage));
+            box = zefotest::ReadCentredText(160, 188, static_cast<int>(word.size()), 0);
+        });
+        HitWhenReady();
+        PlayGame();
+        std::vector<std::string> words = c.Words;
+        std::sort(words.begin(), words.end());
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(labels, words) << c.What;
+        EXPECT_EQ(box, word) << c.What;
+        const auto log = ReadLog();
+        ASSERT_EQ(log.size(), 2u) << c.What;
+        EXPECT_EQ(log[1].Kind(), rkCorrect) << c.What;
+        EXPECT_EQ(log[1].Text(), word) << c.What;
+    }
+}
+
 // Text that is no Latin-1 letters is never played as other letters: a letter Latin-1 has no
 // place for ("€", "ő", in UTF-8 or UTF-16), an accent that makes no Latin-1 letter with its
 // own ("ć" as "c" and U+0301), NULs (UTF-16 saved without its byte-order mark), a control
@@ -371,10 +403,12 @@ TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlay
          "uno\ndue\ntre\nc\xCC\x81"
          "ane\n",
          "PROVA.PAC, riga 4: U+0301"},
-        {"the curly apostrophe after classic Mac line ends",
-         "uno\rdue\rl\xE2\x80\x99"
-         "ape\r",
-         "PROVA.PAC, riga 3: U+2019"},
+        {"the ellipsis after classic Mac line ends", "uno\rdue\rpo\xE2\x80\xA6\r",
+         "PROVA.PAC, riga 3: U+2026"},
+        {"the euro sign in Windows-1252 amid UTF-8 lines",
+         "citt\xC3\xA0\r\ncaff\xC3\xA8\r\n5 \x80\r\nd\r\n", "PROVA.PAC, riga 3: U+20AC"},
+        {"the ellipsis in Windows-1252 in a line added to the game's editor's file",
+         "citt\xE0\r\nb\r\nc\r\npo\x85\n", "PROVA.PAC, riga 4: U+2026"},
         {"UTF-16 without its byte-order mark",
          zefotest::Utf16(u"uno\r\ndue\r\ntre\r\nquattro\r\n", false, false),
          "PROVA.PAC, riga 1: U+0000"},
@@ -399,6 +433,36 @@ TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlay
         EXPECT_EQ(line2, c.place) << c.what;
         EXPECT_EQ(Exercise, nullptr) << c.what;
         EXPECT_TRUE(ReadLog().empty()) << c.what;
+    }
+}
+
+// The notice names the file as it is named on disk, whatever capitals the list's entry or the
+// remembered choice gave it, so a teacher finds the file to mend.
+TEST_F(BalloonGames, TheUnknownLetterNoticeNamesTheFileByItsNameOnDisk) {
+    const struct {
+        const char* file;
+        const char* chosen;
+        std::string place;
+    } cases[] = {
+        {"Animali.pac", "Animali", "Animali.pac, riga 3: U+20AC"},
+        {"Animali.pac", "ANIMALI", "Animali.pac, riga 3: U+20AC"},
+        {"animali.Pac", "ANIMALI", "animali.Pac, riga 3: U+20AC"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("ESERCIZI");
+        std::filesystem::create_directory("ESERCIZI");
+        WriteExercise(c.file, "uno\r\ndue\r\n5 \xE2\x82\xAC\r\nquattro\r\n");
+        Settings.Exercise(gkBalloons) = ShortString(c.chosen);
+        std::string line2;
+        Script.Wait(2)
+            .Call([&] {
+                line2 = zefotest::ReadCentredText(160, 95, static_cast<int>(c.place.size()), 0);
+            })
+            .Enter();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished()) << c.file << " " << c.chosen;
+        EXPECT_EQ(line2, c.place) << c.file << " " << c.chosen;
+        EXPECT_EQ(Exercise, nullptr);
     }
 }
 

@@ -225,20 +225,54 @@ TEST(FileText, EveryEncodingGivesTheLatin1LettersOrTellsWhatIsNoLetter) {
         {"a NUL", std::string("ga\0tto\n", 7), U, std::string("ga\0tto\n", 7)},
         {"a control character", "gat\x07to\n", U, "gat\x07to\n"},
         {"delete", "gatto\x7F\n", U, "gatto\x7F\n"},
-        {"Windows' curly apostrophe in Latin-1 bytes",
-         "l\x92"
-         "ape\n",
-         U,
-         "l\x92"
-         "ape\n"},
+        {"the euro sign in Windows-1252", "5 \x80\n", U, "5 \x80\n"},
+        {"a byte Windows-1252 leaves unused", "gatto\x81\n", U, "gatto\x81\n"},
         {"a control character in UTF-8", "citt\xC3\xA0\xC2\x85", U, "citt\xC3\xA0\xC2\x85"},
         {"a byte-order mark before text that is no UTF-8",
          "\xEF\xBB\xBF"
          "citt\xE0",
-         U,
-         "\xEF\xBB\xBF"
-         "citt\xE0"},
+         TFileTextCoding::Utf8, "citt\xE0"},
         {"empty", "", TFileTextCoding::Latin1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.bytes;
+        EXPECT_EQ(DecodeFileText(text), c.coding) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
+// A file of several editors: each line is read in its own encoding, UTF-8 where the line is
+// valid UTF-8 and Windows-1252 elsewhere, so a line added by "echo >>" to a file of the
+// program's editor reads as the letters it holds; the curly apostrophes of word processors are
+// the apostrophe, in each encoding.
+TEST(FileText, EachLineIsReadInItsOwnEncodingAndCurlyApostrophesAreApostrophes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TFileTextCoding coding;
+        std::string text;
+    } cases[] = {
+        {"Latin-1 with a line added in UTF-8", "citt\xE0\r\nperch\xE9\r\ncaff\xC3\xA8\n",
+         TFileTextCoding::Utf8, "citt\xE0\r\nperch\xE9\r\ncaff\xE8\n"},
+        {"UTF-8 with a line added in Latin-1, CRs alone", "citt\xC3\xA0\rcaff\xE8\rper\xC3\xB2",
+         TFileTextCoding::Utf8, "citt\xE0\ncaff\xE8\nper\xF2"},
+        {"a UTF-8 byte-order mark and a Latin-1 line",
+         "\xEF\xBB\xBF"
+         "citt\xC3\xA0\ncaff\xE8\n",
+         TFileTextCoding::Utf8, "citt\xE0\ncaff\xE8\n"},
+        {"a line that is no UTF-8 only at its end", "perch\xC3\xA9 caff\xE8\nb\xC3\xA9\n",
+         TFileTextCoding::Utf8, "perch\xC3\xA9 caff\xE8\nb\xE9\n"},
+        {"Windows-1252 curly apostrophes", "l\x92"
+                                          "ape\r\n\x91na\r\n",
+         TFileTextCoding::Latin1, "l'ape\r\n'na\r\n"},
+        {"UTF-8 curly apostrophes and the letter apostrophe",
+         "l\xE2\x80\x99"
+         "ape\n\xE2\x80\x98na\npo\xCA\xBC\n",
+         TFileTextCoding::Utf8, "l'ape\n'na\npo'\n"},
+        {"UTF-16 curly apostrophes", Utf16(u"l\u2019ape\r\n\u2018na\r\n", true),
+         TFileTextCoding::Utf16, "l'ape\r\n'na\r\n"},
+        {"a curly apostrophe in UTF-8 beside a Latin-1 line", "l\xE2\x80\x99" "ape\ncitt\xE0\n",
+         TFileTextCoding::Utf8, "l'ape\ncitt\xE0\n"},
     };
     for (const Case& c : cases) {
         std::string text = c.bytes;
@@ -283,24 +317,17 @@ TEST(FileText, AnUnknownLetterIsFoundByItsLineAndCode) {
         int32_t line, code;
     } cases[] = {
         {"the euro sign on line 3", "cane\r\ngatto\r\n5 \xE2\x82\xAC\r\n\xE2\x82\xAC", 3, 0x20AC},
-        {"a curly apostrophe after CRs alone",
-         "a\rb\rl\xE2\x80\x99"
-         "ape\r",
-         3, 0x2019},
-        {"Windows' apostrophe in Latin-1 bytes",
-         "a\nl\x92"
-         "ape\n",
-         2, 0x92},
-        {"a MacRoman a grave", "cane\rgatto\rcitt\x88\r", 3, 0x88},
+        {"an ellipsis after CRs alone", "a\rb\rpo\xE2\x80\xA6\r", 3, 0x2026},
+        {"Windows-1252's euro sign", "a\n5 \x80\n", 2, 0x20AC},
+        {"Windows-1252's ellipsis after UTF-8 lines", "citt\xC3\xA0\r\nb\r\npo\x85\r\n", 3,
+         0x2026},
+        {"a byte Windows-1252 leaves unused", "a\nb\nc\x8F\n", 3, 0x8F},
+        {"a MacRoman a grave", "cane\rgatto\rcitt\x88\r", 3, 0x2C6},
         {"UTF-16 without a byte-order mark", zefotest::Utf16(u"gatto\r\n", false, false), 1, 0},
         {"an accent that makes no Latin-1 letter", "a\nb\nc\nc\xCC\x81\n", 4, 0x301},
         {"UTF-16 with a letter beyond Latin-1", zefotest::Utf16(u"a\r\nb\r\n\u0151", true), 3,
          0x151},
         {"UTF-16 cut in a unit on line 2", zefotest::Utf16(u"a\nbc", false) + "x", 2, -1},
-        {"no UTF-8 after its mark",
-         "\xEF\xBB\xBF"
-         "a\r\nb\r\ncitt\xE0",
-         3, -1},
     };
     for (const Case& c : cases) {
         std::string text = c.bytes;
