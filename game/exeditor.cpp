@@ -22,6 +22,10 @@ namespace {
 // "MENU" entries of the notices that keep a bad name or a lost file from going further.
 constexpr int32_t MsgBadName = 97;
 constexpr int32_t MsgFileGone = 98;
+// "MENU" entries of the notice for a save-as dialog confirmed without a name, of the question
+// before a save replaces another exercise file (its name between the two parts) and of the
+// line over the reason of a deletion that failed (the file's name follows it).
+constexpr int32_t MsgNameNeeded = 117, MsgNameInUse = 118, MsgReplaceIt = 119, MsgNotDeleted = 120;
 // "MENU" entry of the notice for a file of more items than the editor holds, before the limit.
 constexpr int32_t MsgTooManyItems = 89;
 // "MENU" entry of the notice, over the file's name, for an exercise with a letter the program
@@ -50,6 +54,28 @@ FixedString<8>& ChosenExercise() {
 ShortString ExercisePath(const ShortString& name) {
     const ShortString listed = ExerciseFilePath(name, KindExtension());
     return listed.Empty() ? ShortString("ESERCIZI\\") + name + KindExtension() : listed;
+}
+
+// Puts the number field's caret after the number, so that its block, which stands on the
+// character after the caret, leaves the item's number whole: when the editor opens on the
+// field, and when the number changes while the field has the focus (a field that takes the
+// focus again starts with the caret at its start, as every field does).
+void CaretAfterNumber(TNumberField& field, bool opening = false) {
+    if (opening || (field.State & sfFocused))
+        field.CurPos = static_cast<uint16_t>(field.Text.Length());
+}
+
+// The file's own name with its extension: what follows the last "\" of Path.
+ShortString FileNameOf(const ShortString& path) {
+    const size_t sep = path.Str().find_last_of('\\');
+    return sep == std::string::npos ? path : ShortString(path.Str().substr(sep + 1));
+}
+
+// The name an exercise file has in the exercise list: its own name without the extension.
+ShortString ListedNameOf(const ShortString& path) {
+    const ShortString file = FileNameOf(path);
+    const int dot = Pos(".", file);
+    return dot > 0 ? file.Copy(1, static_cast<size_t>(dot - 1)) : file;
 }
 
 } // namespace
@@ -128,18 +154,25 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
                 ExecView(editor.release());
         }
         break;
-    case cmDeleteExercise:
+    case cmDeleteExercise: {
         if (name.Empty()) {
             ShowMessage(MenuFileText(60), MenuFileText(90), this);
-        } else {
-            bool answer = false;
-            ExecView(new TYesNoDialog(200, 150, 0, MenuFileText(50) + " " + name + "?", answer));
-            // The entry's own file goes; the choice goes with it, so that the list does not
-            // take up a file whose name differs only in letter case in its place.
-            if (answer && CheckDataFolderWritable(this) && EraseOwnFile(ExercisePath(name)) == 0)
-                ChosenExercise() = ShortString();
+            break;
         }
+        bool answer = false;
+        ExecView(new TYesNoDialog(200, 150, 0, MenuFileText(50) + " " + name + "?", answer));
+        if (!answer || !CheckDataFolderWritable(this)) break;
+        // The entry's own file goes; the choice goes with it, so that the list does not
+        // take up a file whose name differs only in letter case in its place. A file that
+        // stays is named with the reason, and the choice stays with it.
+        const ShortString path = ExercisePath(name);
+        const int r = EraseOwnFile(path);
+        if (r == 0)
+            ChosenExercise() = ShortString();
+        else
+            TellWriteFailure(MenuFileText(MsgNotDeleted) + " " + FileNameOf(path), path, r, this);
         break;
+    }
     default:
         break;
     }
@@ -151,23 +184,19 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
 TExerciseEditor::TExerciseEditor(const ShortString& path)
     : TDialog(DesignRect(60, 15, 260, 185), 0),
       Items(std::make_unique<TCollection<TExerciseItem>>(100, 50)) {
-    ShortString title = path;
+    ShortString title;
     if (path.Empty()) {
         title = MenuFileText(52);
         Items->Insert(new TExerciseItem());
     } else {
+        OwnPath = path;
+        title = FileNameOf(path);
         LoadItems(path);
         if (Items->Count == 0)
             Items->Insert(new TExerciseItem());
         else
             ShowItem(1);
     }
-    // The file name with its extension: what follows the last "\".
-    for (size_t i = title.Length(); i > 0; --i)
-        if (title[i - 1] == '\\') {
-            title = title.Copy(i + 1, ShortString::MaxLength);
-            break;
-        }
 
     TScaleGuard scaled;
     TGraphRect r;
@@ -194,6 +223,7 @@ TExerciseEditor::TExerciseEditor(const ShortString& path)
     ItemField = new TNumberField(r, 0, "~-~", "~+~", '-', '+', 1, Items->Count, 1, &ItemNo);
     Insert(ItemField);
     SetCurrent(ItemField);
+    CaretAfterNumber(*ItemField, true);
 
     RelRect(r, -80, -30, -10, -10);
     Insert(new TPushButton(r, MenuFileText(53), HotKeyFromTitle, cmSave, ofCenterX | ofCenterY));
@@ -303,6 +333,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
             warned = true;
         }
         moved = true;
+        CaretAfterNumber(*ItemField);
         DrawView();
     }
 
@@ -328,6 +359,7 @@ void TExerciseEditor::HandleEvent(TEvent& e) {
                     ++ItemNo;
                     ItemField->Normalize();
                     ShownItem = ItemNo;
+                    CaretAfterNumber(*ItemField);
                     DrawView();
                 }
             } else if (!AllFilled() && !warned) {
@@ -362,18 +394,39 @@ void TExerciseEditor::Save(TEvent& e, bool warned) {
         const int dot = Pos(".", TitleText->Text);
         name = dot > 0 ? TitleText->Text.Copy(1, static_cast<size_t>(dot - 1)) : TitleText->Text;
     }
-    if (ExecView(new TSaveAsDialog(name)) == cmYes && IsValidNewExerciseName(name)) {
-        const ShortString path = ExercisePath(name);
-        const int r = SaveItems(path);
-        if (r == 0) {
-            ShowMessage(MenuFileText(58), MenuFileText(77), this);
-        } else {
-            TellWriteFailure(MenuFileText(113), path, r, this);
+    // The name is asked again while the player keeps another exercise that holds it.
+    ShortString path;
+    while (path.Empty()) {
+        if (ExecView(new TSaveAsDialog(name)) != cmYes || !IsValidNewExerciseName(name)) {
             ClearEvent(e);
+            return;
         }
+        path = SaveTarget(name);
+    }
+    const int r = SaveItems(path);
+    if (r == 0) {
+        ShowMessage(MenuFileText(58), MenuFileText(77), this);
     } else {
+        TellWriteFailure(MenuFileText(113), path, r, this);
         ClearEvent(e);
     }
+}
+
+ShortString TExerciseEditor::SaveTarget(const ShortString& name) {
+    // The exercise list's file of that name, of the kind being saved: the other kind's
+    // files are other lists.
+    const ShortString held = ExerciseFilePath(name, KindExtension());
+    if (held.Empty()) return ExercisePath(name);
+    if (held == OwnPath) return held;
+    bool replace = false;
+    auto* question = new TYesNoDialog(160, 150, 0,
+                                      MenuFileText(MsgNameInUse) + " " + ListedNameOf(held) + ". " +
+                                          MenuFileText(MsgReplaceIt),
+                                      replace);
+    // No is the answer at hand: Enter keeps the other list, as Esc does.
+    question->SetCurrent(question->Last);
+    ExecView(question);
+    return replace ? held : ShortString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -404,6 +457,8 @@ void TSaveAsDialog::HandleEvent(TEvent& e) {
     if (IsValidNewExerciseName(trimmed)) {
         *Name = trimmed;
         EndState = cmYes;
-    } else
-        ShowMessage(MenuFileText(62), MenuFileText(MsgBadName), this);
+    } else {
+        ShowMessage(MenuFileText(62), MenuFileText(trimmed.Empty() ? MsgNameNeeded : MsgBadName),
+                    this);
+    }
 }

@@ -79,12 +79,19 @@ public:
     bool Changed() const;
 
 private:
+    // The file being edited, as the exercises menu named it; empty for a new exercise. Saving
+    // over it asks nothing; saving over another exercise file asks first.
+    ShortString OwnPath;
     // Every item's four words as the editor opened with them.
     std::vector<std::string> OpenedWords;
     std::vector<std::string> CurrentWords() const;
     void StoreLines(int32_t item);
     void ShowItem(int32_t item);
     void Save(TEvent& e, bool warned);
+    // The file that saving under Name writes, once the player has agreed to it: the file being
+    // edited or a new one at once; another exercise file of the same kind that holds the name
+    // (in any capitals) only when the player answers yes to replacing it. Empty when not.
+    ShortString SaveTarget(const ShortString& name);
 };
 
 // Asks for the name of the exercise; the field writes the caller's variable on every change.

@@ -19,9 +19,10 @@
 
 namespace {
 
-// "GAME" entries of the notices for an exercise with nothing to play: no complete group (two
-// lines), a letter the program cannot show (one line over the file's name).
-constexpr int32_t MsgEmpty1 = 1, MsgEmpty2 = 2, MsgUnknownLetter = 4;
+// "GAME" entries of the notices for an exercise with nothing to play: no word, or words but no
+// complete group (each over the line that asks for groups of four), a letter the program
+// cannot show (one line over the file's name).
+constexpr int32_t MsgEmpty1 = 1, MsgEmpty2 = 2, MsgUnknownLetter = 4, MsgNoWholeGroup = 6;
 // "GAME" entry of the word before the line's number in that notice.
 constexpr int32_t MsgLine = 5;
 
@@ -153,6 +154,7 @@ void TExerciseList::Load(const ShortString& fileName) {
                         : sep == std::string::npos ? path
                                                    : ShortString(path.Str().substr(sep + 1));
     UnknownLetterAt = text.Where;
+    HasWords = !text.Words.empty();
     if (text.UnknownLetters) return; // no item: the game tells it and ends
     for (size_t first = 0; first + 4 <= text.Words.size(); first += 4) {
         ShortString item(std::string(1, '\0'));
@@ -166,7 +168,7 @@ void TExerciseList::Load(const ShortString& fileName) {
 
 void TExerciseList::TellNothingToPlay() const {
     if (UnknownLetterFile.Empty())
-        GameShowMessage(GameText(MsgEmpty1), GameText(MsgEmpty2));
+        GameShowMessage(GameText(HasWords ? MsgNoWholeGroup : MsgEmpty1), GameText(MsgEmpty2));
     else
         GameShowMessage(GameText(MsgUnknownLetter),
                         UnknownLetterPlace(UnknownLetterFile, UnknownLetterAt, GameText(MsgLine)));

@@ -55,6 +55,8 @@ public:
     // item is read, and UnknownLetterAt says where. Empty otherwise.
     ShortString UnknownLetterFile;
     TUnknownLetter UnknownLetterAt;
+    // The file holds words, though perhaps too few for one item.
+    bool HasWords = false;
 
     // Reads the exercise file FileName (a name and its extension, ExerciseFilePath); the game's
     // AdvanceItem := true and MissCount := 0.
@@ -63,8 +65,8 @@ public:
     // Reads the items (ReadExerciseText): every four words make an item and a last incomplete
     // group is dropped. A file that cannot be opened ends the program.
     void Load(const ShortString& fileName);
-    // The notice for an exercise with no item: empty, or holding a letter the program cannot
-    // show (naming the file, the line and the letter).
+    // The notice for an exercise with no item: empty, words but no complete group, or a letter
+    // the program cannot show (naming the file, the line and the letter).
     void TellNothingToPlay() const;
     // No item is left to play.
     bool Finished() const;

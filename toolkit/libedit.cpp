@@ -229,7 +229,7 @@ void TEditField::DrawCursor(uint16_t color) {
 }
 
 void TEditField::DrawCaretText(const ShortString& shown) {
-    if (CurPos < FirstPos || CurPos >= shown.Length()) return;
+    if (CurPos < FirstPos) return;
     const TGraphRect r = CaretRect();
     const TGraphRect old = Screen->Clip;
     const TGraphRect inside{std::max(r.X1, old.X1), std::max(r.Y1, old.Y1), std::min(r.X2, old.X2),
@@ -238,7 +238,10 @@ void TEditField::DrawCaretText(const ShortString& shown) {
     Screen->SetClip(inside);
     Screen->SetColor(SchemeColor(clrSelectedText));
     Screen->SetTextJustify(LeftText, CenterText);
-    Screen->DrawTextAt(CaretCell().X1, (Bounds.Y1 + Bounds.Y2) / 2, shown.Copy(CurPos + 1u, 1));
+    // The visible text again, clipped to the block: the character under the caret, and the
+    // last column of the one before it, which the block reaches (the caret after a text).
+    Screen->DrawTextAt(Bounds.X1 + 8, (Bounds.Y1 + Bounds.Y2) / 2,
+                       shown.Copy(FirstPos + 1u, ShortString::MaxLength));
     Screen->SetClip(old);
 }
 

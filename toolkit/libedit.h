@@ -63,8 +63,8 @@ public:
     // The caret's block: in overwrite mode the character's cell widened by a pixel to the left,
     // above and below; in insert mode the lower half of the cell, widened to the left and below.
     TGraphRect CaretRect();
-    // Draws the part of the shown character under the caret that lies on the block again, in
-    // the colour that reads on the block.
+    // Draws the part of the shown text that lies on the block again (the character under the
+    // caret, and the edge of the one before it), in the colour that reads on the block.
     void DrawCaretText(const ShortString& shown);
     // The text Key inserts; empty when it is not a character of this field.
     virtual ShortString FilterChar(uint16_t key);

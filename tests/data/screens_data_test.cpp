@@ -349,11 +349,12 @@ TEST_F(DataScreens, OptionsCasesTimingsAndTheEditorAreReadable) {
 }
 
 // The character under the caret, in the fields that show it first: the top ten's name question
-// (its first letter), the save-as name and the editor's item number, in insert mode and, after
-// the Ins key, in overwrite mode. Every pixel of that character reads against what lies under
-// it; the block stands out from the dark well around it. In overwrite mode the character lies
-// wholly on the block, with the block's colour above, below and before it; in insert mode its
-// upper half lies on the well and its lower half on the block, which shows below and before it.
+// (its first letter), the save-as name and the editor's item number (after Home), in insert
+// mode and, after the Ins key, in overwrite mode. Every pixel of that character reads against
+// what lies under it; the block stands out from the dark well around it. In overwrite mode the
+// character lies wholly on the block, with the block's colour above, below and before it; in
+// insert mode its upper half lies on the well and its lower half on the block, which shows
+// below and before it.
 TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadableInBothModes) {
     FixedString<20> player;
     player = ShortString("Luca");
@@ -372,6 +373,12 @@ TEST_F(DataScreens, TheCharacterUnderTheCaretIsReadableInBothModes) {
         ASSERT_NE(field, nullptr) << scene.What;
         scene.Dialog.SetState(sfActive, true);
         ASSERT_TRUE(field->IsActiveEnabled() && (field->State & sfFocused)) << scene.What;
+        // The item number shows whole at first, the caret after it: Home puts it on the digit.
+        TEvent home;
+        home.What = evKeyDown;
+        home.KeyCode = kbHome;
+        field->HandleEvent(home);
+        ASSERT_EQ(field->CurPos, 0) << scene.What;
         for (const bool overwrite : {false, true}) {
             if (overwrite) {
                 TEvent ins;

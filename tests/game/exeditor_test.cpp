@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -551,12 +552,13 @@ TEST_F(ExerciseEditor, NewExerciseIsSavedUnderTheTypedNameWithTheKindsExtension)
 
 // Names that are no plain file name, or that the exercise list would not give back as they are
 // (it hands its choice on without blanks, cuts a name at its first dot and hides a name that
-// begins with one), are refused with the notice and nothing is written.
+// begins with one), are refused with the notice and nothing is written. No name at all (the
+// field emptied, or only blanks in it) is refused with the notice that asks for one.
 TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
     // Up to 8 characters fit the field.
-    const std::vector<std::string> names = {"",     "a/b",     "..",  "..\\zefo", "x..y",
-                                            "/tmp", "prova 1", "a.b", ".x",       "Citt\xE0 1",
-                                            " ",    "a+b",     "a*",  "citt\xE0", "perch\xE9"};
+    const std::vector<std::string> names = {
+        "",   "a/b",        "..", "..\\zefo", "x..y", "/tmp",     "prova 1",   "a.b",
+        ".x", "Citt\xE0 1", " ",  "a+b",      "a*",   "citt\xE0", "perch\xE9", "   "};
     const auto top = Listing(".");
     for (const std::string& name : names) {
         auto* e = new TExerciseEditor("ESERCIZI\\prova.pac");
@@ -570,9 +572,11 @@ TEST_F(ExerciseEditor, NamesThatAreNotPlainFileNamesAreRefused) {
         Note(shown).Esc();
         Note(shown).Esc().Hold(1).Char('n');
         EXPECT_EQ(RunOverMenu(e), cmClose) << name;
-        EXPECT_EQ(shown, (std::vector<std::string>{
-                             "Attenzione|Nome non valido", "Nome:|~N~ome",
-                             "prova.pac|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"}))
+        const bool none = name.find_first_not_of(' ') == std::string::npos;
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{
+                      none ? "Attenzione|Nome mancante" : "Attenzione|Nome non valido",
+                      "Nome:|~N~ome", "prova.pac|~1~ Parola|~2~ Parola|~3~ Parola|~4~ Giusta"}))
             << name;
         EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"prova.pac"})) << name;
         EXPECT_EQ(Listing("."), top) << name;
@@ -624,6 +628,147 @@ TEST_F(ExerciseEditor, BlanksAroundTheNameAreNotPartOfIt) {
     EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"gi.PAC", "prova.pac"}));
 }
 
+// Saving under the name of another exercise file of the kind being saved (the bundled CIBO.PAC
+// of two groups), in any capitals, asks first, naming that exercise as the list shows it. No is
+// the answer at hand: Enter, as Esc, keeps its words and brings the name dialog back with the
+// name typed, for another name; "Si" replaces it, under its own file name. The same through
+// "Nuovo esercizio" and through "Modifica esercizio" with the proposed name changed.
+TEST_F(ExerciseEditor, SavingUnderAnotherExercisesNameAsksBeforeReplacingIt) {
+    const std::string cibo = "pane\r\npasta\r\nriso\r\nmela\r\nsale\r\nolio\r\naceto\r\npepe\r\n";
+    const std::string fourWords = "uno\r\ndue\r\ntre\r\nquattro\r\n";
+    const std::string provaSaved =
+        "cane\r\ngatto\r\ntopo\r\nleone\r\nsole\r\nuna parola molt\r\nmare\r\nluna\r\n";
+    enum Answer { NoByEnter, NoByEsc, Yes };
+    struct Case {
+        const char* what;
+        char command;      // 'n' new exercise, 'm' the chosen one, prova
+        const char* typed; // over the proposed name
+        Answer answer;
+    } cases[] = {
+        {"new, No by Enter, then another name", 'n', "CIBO", NoByEnter},
+        {"new, No by Esc", 'n', "CIBO", NoByEsc},
+        {"new, Si", 'n', "CIBO", Yes},
+        {"new, in other capitals, Si", 'n', "cibo", Yes},
+        {"edit, in other capitals, No by Enter, then another name", 'm', "Cibo", NoByEnter},
+        {"edit, No by Esc", 'm', "CIBO", NoByEsc},
+        {"edit, Si", 'm', "CIBO", Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("ESERCIZI");
+        fs::create_directory("ESERCIZI");
+        TempFolder::Write("ESERCIZI/prova.pac", Sample);
+        TempFolder::Write("ESERCIZI/CIBO.PAC", cibo);
+        const bool edit = c.command == 'm';
+        std::vector<std::string> shown;
+        std::string field;
+        Script.Char(c.command).Hold(1);
+        if (!edit) {
+            Retype(1, 0, "uno");
+            Retype(2, 0, "due");
+            Retype(3, 0, "tre");
+            Retype(4, 0, "quattro");
+        }
+        SaveButton();
+        Script.Hold(1);
+        TypeName(edit ? 5 : 0, c.typed);
+        Script.Enter();
+        Note(shown); // the question
+        if (c.answer == Yes) {
+            Script.Char('s');
+            Note(shown).Enter(); // saved
+        } else {
+            if (c.answer == NoByEnter)
+                Script.Enter();
+            else
+                Script.Esc();
+            Note(shown).Call([&] { field = TopField(); });
+            if (c.answer == NoByEnter) {
+                TypeName(static_cast<int>(std::string(c.typed).size()), "CIBO2");
+                Script.Enter();
+                Note(shown).Enter(); // saved
+            } else {
+                Script.Esc();         // the name dialog left: the editor stays
+                Script.Hold(1).Esc(); // closing it asks whether to save what changed
+                if (!edit) Note(shown).Char('n');
+            }
+        }
+        Script.Hold(1).Esc(); // the exercises menu
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        const std::string asked = "Esiste gia' l'esercizio CIBO. Sostituirlo?";
+        const std::string written = edit ? provaSaved : fourWords;
+        switch (c.answer) {
+        case Yes:
+            EXPECT_EQ(shown, (std::vector<std::string>{asked, "Fatto|Salvato"}));
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/CIBO.PAC"), written);
+            EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"CIBO.PAC", "prova.pac"}));
+            break;
+        case NoByEnter:
+            EXPECT_EQ(shown, (std::vector<std::string>{asked, "Nome:|~N~ome", "Fatto|Salvato"}));
+            EXPECT_EQ(field, c.typed);
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/CIBO.PAC"), cibo);
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/CIBO2.PAC"), written);
+            EXPECT_EQ(Listing("ESERCIZI"),
+                      (std::vector<std::string>{"CIBO.PAC", "CIBO2.PAC", "prova.pac"}));
+            break;
+        case NoByEsc: {
+            const std::vector<std::string> closed = {asked, "Nome:|~N~ome"};
+            const std::vector<std::string> asksToSave = {asked, "Nome:|~N~ome", "Salvo?"};
+            EXPECT_EQ(shown, edit ? closed : asksToSave);
+            EXPECT_EQ(field, c.typed);
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/CIBO.PAC"), cibo);
+            EXPECT_EQ(Listing("ESERCIZI"), (std::vector<std::string>{"CIBO.PAC", "prova.pac"}));
+            break;
+        }
+        }
+        if (c.answer != Yes || !edit) {
+            EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+        }
+    }
+}
+
+// A name that no other exercise file of the kind holds asks nothing: the file being edited
+// itself, in any capitals, is written again; a file of the other kind of the same name (another
+// list, played by the other game) stays beside the new one.
+TEST_F(ExerciseEditor, SavingUnderItsOwnNameOrAnotherKindsAsksNothing) {
+    const std::string provaSaved =
+        "cane\r\ngatto\r\ntopo\r\nleone\r\nsole\r\nuna parola molt\r\nmare\r\nluna\r\n";
+    const std::string range = "pane\r\npasta\r\nriso\r\nmela\r\n";
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::string file; // the file written
+        std::vector<std::string> listing;
+    } cases[] = {
+        {"its own name", "prova", "prova.pac", {"CIBO.PIA", "prova.pac"}},
+        {"its own name in capitals", "PROVA", "prova.pac", {"CIBO.PIA", "prova.pac"}},
+        {"the name of a file of the other kind",
+         "CIBO",
+         "CIBO.PAC",
+         {"CIBO.PAC", "CIBO.PIA", "prova.pac"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("ESERCIZI");
+        fs::create_directory("ESERCIZI");
+        TempFolder::Write("ESERCIZI/prova.pac", Sample);
+        TempFolder::Write("ESERCIZI/CIBO.PIA", range);
+        std::vector<std::string> shown;
+        Script.Char('m').Hold(1);
+        SaveButton();
+        Script.Hold(1);
+        TypeName(5, c.typed);
+        Script.Enter();
+        Note(shown).Enter();
+        Script.Hold(1).Esc();
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Fatto|Salvato"}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/" + c.file), provaSaved);
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/CIBO.PIA"), range);
+        EXPECT_EQ(Listing("ESERCIZI"), c.listing);
+    }
+}
+
 // A teacher adds "città", "perché", "caffè" with another editor: a Linux one (UTF-8), Windows
 // Notepad saving "Unicode" (UTF-16 with its byte-order mark), a Mac tool that keeps accents as
 // marks of their own (UTF-8 NFD). The editor shows the same letters as for the Latin-1 file the
@@ -661,9 +806,22 @@ TEST_F(ExerciseEditor, AnExerciseFromAnotherEditorShowsItsLettersAndIsSavedInLat
                          true)},
         {"UTF-8 NFD, sixteen letters on the last line",
          "citta\xCC\x80\nperche\xCC\x81\ncaffe\xCC\x80\n"
-         "a\xCC\x80" "e\xCC\x80" "e\xCC\x81" "i\xCC\x80" "o\xCC\x80" "u\xCC\x80" "a\xCC\x80"
-         "e\xCC\x80" "e\xCC\x81" "i\xCC\x80" "o\xCC\x80" "u\xCC\x80" "a\xCC\x80" "e\xCC\x80"
-         "e\xCC\x81" "i\xCC\x80\n"},
+         "a\xCC\x80"
+         "e\xCC\x80"
+         "e\xCC\x81"
+         "i\xCC\x80"
+         "o\xCC\x80"
+         "u\xCC\x80"
+         "a\xCC\x80"
+         "e\xCC\x80"
+         "e\xCC\x81"
+         "i\xCC\x80"
+         "o\xCC\x80"
+         "u\xCC\x80"
+         "a\xCC\x80"
+         "e\xCC\x80"
+         "e\xCC\x81"
+         "i\xCC\x80\n"},
     };
     for (const Case& c : cases) {
         TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
@@ -717,6 +875,52 @@ TEST_F(ExerciseEditor, AFileOfAsManyItemsAsTheEditorHoldsIsSavedWhole) {
     EXPECT_EQ(ink, 5 * 6); // "16380"
     EXPECT_EQ(shown, (std::vector<std::string>{"Nome:|~N~ome", "Fatto|Salvato"}));
     EXPECT_TRUE(TempFolder::Read("ESERCIZI/prova.pac") == bytes);
+}
+
+// Pixels of the caret's block over the item number's digits (their first five columns: the
+// block of a caret after a digit reaches one pixel into its sixth).
+int32_t CaretOnItemNumber(const TExerciseEditor& e) {
+    const TGraphRect& b = e.ItemField->Bounds;
+    const int32_t digits = static_cast<int32_t>(e.ItemField->Text.Length());
+    int32_t covered = 0;
+    for (int32_t y = b.Y1 + 2; y <= b.Y2 - 2; ++y)
+        for (int32_t d = 0; d < digits; ++d)
+            for (int32_t x = b.X1 + 8 + 6 * d; x < b.X1 + 8 + 6 * d + 5; ++x)
+                if (Screen->GetPixel(x, y) == SchemeColor(clrSelection)) ++covered;
+    return covered;
+}
+
+// The item number shows whole in its field, the caret's block after it: when the editor opens
+// (on a new exercise, on one of two items) and after "+" and "-" moved to another item.
+TEST_F(ExerciseEditor, TheItemNumberShowsWholeWithTheCaretAfterIt) {
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: a new exercise
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"a new exercise", "", {"1", "1", "1"}},
+        {"two items", Sample, {"1", "2", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bytes.empty()) TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
+        auto* e = new TExerciseEditor(c.bytes.empty() ? "" : "ESERCIZI\\prova.pac");
+        std::vector<std::string> numbers;
+        std::vector<int32_t> covered;
+        auto note = [&] {
+            numbers.push_back(e->ItemField->Text.Str());
+            covered.push_back(CaretOnItemNumber(*e));
+        };
+        Script.Hold(1).Call(note);
+        Script.Char('+').Hold(1);
+        if (c.bytes.empty()) Script.Enter().Hold(1); // the notice: the item is empty
+        Script.Call(note);
+        Script.Char('-').Hold(1).Call(note);
+        Script.Esc();
+        EXPECT_EQ(RunOverMenu(e), cmClose);
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(covered, (std::vector<int32_t>{0, 0, 0}));
+    }
 }
 
 class ExercisesMenu : public ExerciseEditor {};
@@ -819,6 +1023,50 @@ TEST_F(ExercisesMenu, DeleteErasesTheFileOnlyWhenConfirmed) {
         RunOverMenu(new TExercisesMenu());
         EXPECT_EQ(fs::exists("ESERCIZI/prova.pac"), !yes);
         EXPECT_FALSE(fs::exists("TMP.$$$"));
+    }
+}
+
+// A deletion that the disk refuses (ESERCIZI a link to a class folder that is read-only; a file
+// the system holds) is told with the file's name over the reason; the file, and so the list's
+// row, and the choice stay as they were.
+TEST_F(ExercisesMenu, ADeletionThatFailsIsToldAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool readOnly; // else the file is pinned
+        std::string notice;
+        int code;
+    } cases[] = {
+        {"a read-only folder", true, "Non eliminato: prova.pac|Errore di scrittura", EROFS},
+        {"a file the system holds", false, "Non eliminato: prova.pac|Errore di scrittura", EBUSY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(256 * 1024, false);
+        if (!disk.Mounted()) GTEST_SKIP() << SmallDisk::NotMounted;
+        fs::remove_all("ESERCIZI");
+        fs::create_directory_symlink(disk.Path, "ESERCIZI");
+        TempFolder::Write("ESERCIZI/prova.pac", Sample);
+        std::unique_ptr<PinnedFile> pinned;
+        if (c.readOnly)
+            disk.SetReadOnly(true);
+        else
+            pinned = std::make_unique<PinnedFile>(disk.Path + "/prova.pac");
+        std::vector<std::string> shown;
+        Script.Char('e');
+        Note(shown).Enter(); // yes
+        Note(shown).Enter(); // the notice
+        Note(shown).Esc();   // back in the exercises menu
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Elimino prova?", c.notice, ""}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+        EXPECT_EQ(ExerciseFilePath("prova", ".PAC"), ShortString("ESERCIZI\\prova.pac"));
+        EXPECT_EQ(Settings.Exercise(1).Get(), ShortString("prova"));
+        const auto noted = TakeWriteFailures(); // named on stderr at the end
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].first, ShortString("ESERCIZI\\prova.pac"));
+        EXPECT_EQ(noted[0].second, c.code);
+        pinned.reset();
+        fs::remove("ESERCIZI");
     }
 }
 

@@ -466,6 +466,36 @@ TEST_F(BalloonGames, TheUnknownLetterNoticeNamesTheFileByItsNameOnDisk) {
     }
 }
 
+// An exercise with nothing to play is told as it is: a file without a word is empty; one whose
+// words make no whole group of four (three lines) is not, and the notice says what it lacks.
+TEST_F(BalloonGames, AnExerciseWithoutAWholeGroupIsToldWhatItLacks) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string line1;
+    } cases[] = {
+        {"no byte", "", "Esercizio vuoto"},
+        {"blank lines only", "\r\n  \r\n\t\r\n", "Esercizio vuoto"},
+        {"three lines", "gatto\r\ncane\r\ntopo\r\n", "Nessun gruppo intero"},
+        {"one line", "gatto", "Nessun gruppo intero"},
+    };
+    for (const auto& c : cases) {
+        WriteExercise("PROVA.PAC", c.bytes);
+        std::string line1, line2;
+        Script.Wait(2)
+            .Call([&] {
+                line1 = zefotest::ReadCentredText(160, 80, static_cast<int>(c.line1.size()), 0);
+                line2 = zefotest::ReadCentredText(160, 95, 25, 0);
+            })
+            .Enter();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished()) << c.what; // the notice took the Enter
+        EXPECT_EQ(line1, c.line1) << c.what;
+        EXPECT_EQ(line2, "Scegli un altro esercizio") << c.what;
+        EXPECT_TRUE(ReadLog().empty()) << c.what;
+    }
+}
+
 // An old log without its register, when no backup name is left for it: the game says at its
 // start that the results are not saved, and the log stays as it was, neither replaced by a new
 // register's nor added to; stderr names the register at the end.

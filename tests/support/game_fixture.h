@@ -426,7 +426,8 @@ inline std::string GameMessages() {
            "[ERRORS&]\r\n2:File mancante\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
            "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n"
-           "3:I risultati non sono stati salvati.\r\n4:Lettere sconosciute\r\n5:riga\r\n";
+           "3:I risultati non sono stati salvati.\r\n4:Lettere sconosciute\r\n5:riga\r\n"
+           "6:Nessun gruppo intero\r\n";
 }
 
 class GameFixture : public ::testing::Test {

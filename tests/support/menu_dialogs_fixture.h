@@ -34,7 +34,8 @@ inline std::string MenuMessages() {
            "~p~arola\r\n93:~4~ Come scritto\r\n"
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
            "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non "
-           "salvato\r\n116:riga\r\n";
+           "salvato\r\n116:riga\r\n117:Nome mancante\r\n118:Esiste gia' l'esercizio\r\n"
+           "119:Sostituirlo?\r\n120:Non eliminato:\r\n";
 }
 
 class MenuDialogFixture : public ToolkitFixture {
