@@ -8,7 +8,7 @@
 #   3. TMP.$$$ a hard link to another file: F10 starts the game, and the other file keeps every
 #      byte.
 #   4. ZEFO.STR a FIFO, then a device: the start ends at once with code 21, saying that it is
-#      not a regular file (not that it is a folder).
+#      not a regular file (not that it is a folder) and to delete it.
 #   5. rom8.fon a FIFO, then a link to /dev/zero: the same code, and the line tells to delete it.
 # Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
@@ -69,7 +69,7 @@ for plant in "mkfifo $E2E_DIR/data/zefo.str" "ln -s /dev/null $E2E_DIR/data/zefo
     e2e_start_game
     set -e
     e2e_wait_exit 21
-    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file)" \
+    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file); delete $E2E_DIR/data/zefo.str: the next start brings the bundled copy back" \
         "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told as no file"; }
     rm "$E2E_DIR/data/zefo.str" "$E2E_DIR/exit-code"
 done
