@@ -2,6 +2,7 @@
 // MENU.CFG, the exercise folder) and the orderly end that writes MENU.CFG.
 #include "game/gameapp.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/libgame.h"
@@ -32,7 +33,14 @@ TGameApp::TGameApp() : TApp("ZEFO.STR", 2) {
             IoErrorExit(name, "a folder or other non-file stands where this file belongs");
     LoadMenuCfg();
     SetQuitHook(SaveSettingsOnClose);
-    if (!PathExists("ESERCIZI")) {
+    if (const ShortString linkEnd = MissingExerciseFolder(); !linkEnd.Empty()) {
+        // A folder kept elsewhere, on a memory stick not plugged in say: nothing is made in
+        // its place, and the exercises are there again once it is.
+        std::fprintf(stderr,
+                     "zefowin: ESERCIZI leads to %s, which is not there: no exercises until it "
+                     "is\n",
+                     linkEnd.CStr());
+    } else if (!PathExists("ESERCIZI")) {
         int code = MakeFolder("ESERCIZI");
         if (code != 0) IoErrorExit("ESERCIZI", std::strerror(code));
     }

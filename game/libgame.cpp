@@ -257,7 +257,7 @@ void RestorePlayerSettings() {
 TGame::TGame() {
     GameStrings.reset(MsgFile ? MsgFile->OpenSection("GAME") : nullptr);
     const uint16_t fontResult = Screen->LoadFont("COMIC", ComicFont);
-    if (fontResult != 0) FatalErrorMsg("COMIC.fon", fontResult);
+    if (fontResult != 0) FatalProgramFileError("COMIC.fon", fontResult);
     GameFont = CurrentFont;
     StartMusic(static_cast<uint16_t>(Settings.GameKind + 1));
     SavedRecordResults = Settings.RecordResults;
@@ -280,7 +280,7 @@ TGame::TGame() {
         GameLoadShapes(BalloonShapes, BalloonShapeFirst, BalloonShapeCount);
         GameSetPalette(BalloonShapes[0]);
         const uint16_t narrowResult = Screen->LoadFont("NARROW", NarrowFont);
-        if (narrowResult != 0) FatalErrorMsg("NARROW.fon", narrowResult);
+        if (narrowResult != 0) FatalProgramFileError("NARROW.fon", narrowResult);
         for (int i = 1; i <= 4; ++i)
             Balloons[i] = std::make_unique<TBalloon>(i);
         Dart = std::make_unique<TDart>();

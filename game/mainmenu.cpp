@@ -59,20 +59,56 @@ struct TChoiceHolder {
     ShortString Choice;
 };
 
+// While the exercise folder's link leads nowhere the list is empty, the exercise chosen is kept
+// for the folder's return, and a choice (a click on the list, Enter or an arrow key) tells that
+// the folder cannot be found. Once the link's end is back, that choice reads the list again and
+// goes on.
 class TExerciseFileList : private TChoiceHolder, public TFileListBox {
 public:
     TExerciseFileList(const TGraphRect& bounds, const ShortString& mask)
         : TChoiceHolder{ShownExercise().Get()},
-          TFileListBox(bounds, ofNoExtension, &Choice, 8, mask) {
-        ShownExercise() = Choice;
+          TFileListBox(bounds, ofNoExtension, &Choice, 8, mask),
+          ReadWithoutFolder(!MissingExerciseFolder().Empty()) {
+        KeepChoice();
     }
     void SetFocused(uint16_t n) override {
         TFileListBox::SetFocused(n);
-        ShownExercise() = Choice;
+        KeepChoice();
     }
     void SelectName(const ShortString& name) override {
         TFileListBox::SelectName(name);
-        ShownExercise() = Choice;
+        KeepChoice();
+    }
+    void ReadDirectory(const ShortString& mask) override {
+        ReadWithoutFolder = !MissingExerciseFolder().Empty();
+        TFileListBox::ReadDirectory(mask);
+    }
+    void HandleEvent(TEvent& e) override {
+        if (ReadWithoutFolder && Chooses(e)) {
+            const ShortString linkEnd = MissingExerciseFolder();
+            if (!linkEnd.Empty()) {
+                if (e.What == evMouse) Focus(); // the click takes the focus, as on any list
+                ClearEvent(e);
+                TellExerciseFolderMissing(linkEnd, dynamic_cast<TDialog*>(Owner));
+                return;
+            }
+            ReadDirectory(Mask);
+            SelectName(ShownExercise().Get());
+            DrawView();
+        }
+        TFileListBox::HandleEvent(e);
+    }
+
+private:
+    bool ReadWithoutFolder; // the list was read while the folder's link led nowhere
+
+    void KeepChoice() {
+        if (!ReadWithoutFolder) ShownExercise() = Choice;
+    }
+    bool Chooses(const TEvent& e) const {
+        if (e.What == evMouse) return (e.Buttons & mbLeftPress) != 0;
+        if (e.What != evKeyDown || !OwnerInFocusedPhase()) return false;
+        return e.KeyCode == kbEnter || e.KeyCode == kbUp || e.KeyCode == kbDown;
     }
 };
 
@@ -80,6 +116,14 @@ public:
 
 ShortString ExerciseMask(uint16_t gameKind) {
     return ShortString("ESERCIZI\\*") + ExerciseExt[PlayedKind(gameKind)];
+}
+
+ShortString MissingExerciseFolder() {
+    return LinkLeadingNowhere("ESERCIZI");
+}
+
+void TellExerciseFolderMissing(const ShortString& linkEnd, TDialog* owner) {
+    ShowMessage(MenuText(121), NoticeLineWithName(ShortString(), linkEnd.Str()), owner);
 }
 
 ShortString StripTilde(const ShortString& s) {
@@ -180,7 +224,10 @@ void TMainMenu::HandleEvent(TEvent& e) {
             run(NewTimingDialog());
             break;
         case cmExercises:
-            run(NewExercisesMenu());
+            if (const ShortString linkEnd = MissingExerciseFolder(); !linkEnd.Empty())
+                TellExerciseFolderMissing(linkEnd, this);
+            else
+                run(NewExercisesMenu());
             // Files may have been made or deleted.
             ListKind = 0;
             break;
@@ -225,7 +272,17 @@ void CheckBeforeStart(TMainMenu& menu) {
         if (UserName.Length() == 0) {
             Notice(menu, 60, 70);
             StartRequested = 0;
-        } else if (ShownExercise().Length() == 0) {
+        }
+    }
+    // The demonstration's exercises are in that folder too.
+    if (StartRequested) {
+        if (const ShortString linkEnd = MissingExerciseFolder(); !linkEnd.Empty()) {
+            TellExerciseFolderMissing(linkEnd, &menu);
+            StartRequested = 0;
+        }
+    }
+    if (StartRequested && !DemoMode) {
+        if (ShownExercise().Length() == 0) {
             Notice(menu, 60, 90);
             StartRequested = 0;
         } else if (!ExerciseFileExists()) {

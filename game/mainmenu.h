@@ -33,3 +33,11 @@ ShortString StripTilde(const ShortString& s);
 
 // The exercise-file mask of a game kind: "ESERCIZI\*" and the kind's extension.
 ShortString ExerciseMask(uint16_t gameKind);
+
+// The exercise folder ESERCIZI is a symbolic link that leads to no folder (one on a memory stick
+// not plugged in): where it leads, as the link names it; empty otherwise. Nothing is made in its
+// place; the lists are empty, and a choice of an exercise, the exercises menu and a start tell
+// it (TellExerciseFolderMissing) until the link's end is there again.
+ShortString MissingExerciseFolder();
+// The notice over Owner that the exercise folder cannot be found, naming where its link leads.
+void TellExerciseFolderMissing(const ShortString& linkEnd, TDialog* owner);

@@ -58,7 +58,7 @@ void TAppBase::InitVideo(uint8_t mode) {
     if (ScaleMode == 1 || ScaleMode == 2) {
         const char* font = ScaleMode == 1 ? "bold" : "adobe";
         uint16_t code = Screen->LoadFont(ProgDir + font, CurrentFont);
-        if (code != 0) FatalErrorMsg(ProgDir + font + ".fon", code);
+        if (code != 0) FatalProgramFileError(ProgDir + font + ".fon", code);
     }
     Screen->SetFont(CurrentFont);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "platform/libfile.h"
@@ -109,6 +110,21 @@ void FatalErrorMsg(const ShortString& text, uint16_t code) {
     ErrorText = FileNameShown(text);
     std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)\n", ErrorText.CStr(), code,
                  ExitCodeMeaning(code));
+    ExitProgram(code);
+}
+
+void FatalProgramFileError(const ShortString& name, uint16_t code, const ShortString& detail) {
+    ErrorText = FileNameShown(name) + detail;
+    std::string remedy;
+    if (code != FileMissing && !name.Empty() && name.Str()[0] != '/') {
+        // Named as the loaders open it (lower case, resolved), from the player's folder's path.
+        char cwd[4096];
+        const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
+        remedy = "; delete " + folder + ResolvePath(LowerStr(name).Str()) +
+                 ": the next start brings the bundled copy back";
+    }
+    std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)%s\n", ErrorText.CStr(),
+                 code, ExitCodeMeaning(code), remedy.c_str());
     ExitProgram(code);
 }
 

@@ -61,6 +61,13 @@ const char* FileErrorMeaning(int code);
 [[noreturn]] void FatalError(uint16_t code);
 [[noreturn]] void FatalErrorMsg(const ShortString& text, uint16_t code);
 [[noreturn]] void ExitWithMessage(const ShortString& text);
+// A file that comes with the program (a font, a picture, the message file) cannot be used: ends
+// as FatalErrorMsg, Detail after the name. When the file is one of the player's folder (a name
+// without a folder: the current one) and something stands there (any code but FileMissing), the
+// same line tells the remedy with the file's path: the update keeps such a file as the player's
+// own change, and only deleting it brings the bundled copy back at the next start.
+[[noreturn]] void FatalProgramFileError(const ShortString& name, uint16_t code,
+                                        const ShortString& detail = ShortString());
 // An input/output error that no operation handles: exit code 1 after the error report.
 [[noreturn]] void IoErrorExit(const ShortString& fileName, const char* what);
 // The normal end of the program (exit code 0), running the exit chain.

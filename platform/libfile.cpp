@@ -367,6 +367,20 @@ int LastFileError() {
     return LastError;
 }
 
+uint16_t OpenFailureCode() {
+    return static_cast<uint16_t>(LastError ? LastError : int{FileMissing});
+}
+
+int FileReadError(const ShortString& name) {
+    FILE* f = OpenResolved(LowerStr(name), "rb");
+    if (!f) return OpenFailureCode();
+    errno = 0;
+    std::fgetc(f);
+    const int code = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    return code;
+}
+
 bool ReadTextLine(FILE* f, std::string& line, bool& atEnd) {
     line.clear();
     if (atEnd) return false;

@@ -44,6 +44,13 @@ FILE* OpenResolved(const ShortString& name, const char* mode);
 bool ReadTextLine(FILE* f, std::string& line, bool& atEnd);
 // errno of the last failed call of this layer (2 = no such file).
 int LastFileError();
+// The exit code of a file the program must read and OpenResolved could not open: the open's
+// code (NotRegularFile for a folder, a FIFO or a device, which OpenRegularFile refuses), or
+// FileMissing when none was recorded.
+uint16_t OpenFailureCode();
+// 0 when the file Name (a program file name, lower-cased as the program's own files are named)
+// opens and its first byte can be read; else that exit code, or the read's errno.
+int FileReadError(const ShortString& name);
 
 // Regular files of a folder whose names match Mask ("*" and "?", letter case ignored), sorted
 // without regard to ASCII letter case (names equal but for case in byte order), so every list

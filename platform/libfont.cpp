@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/liberror.h"
+#include "platform/libfile.h"
 #include "platform/libgraph.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
@@ -64,7 +65,8 @@ uint16_t ParseFontBytes(const uint8_t* bytes, size_t size, TBitmapFont& font) {
 uint16_t TGraphScreen::LoadFont(const ShortString& name, TBitmapFont*& font) {
     font = nullptr;
     const ShortString fileName = name + ".fon";
-    if (!FileExist(fileName)) return FileMissing;
+    // Nothing there gives FileMissing; a folder, a FIFO or a device NotRegularFile.
+    if (const int code = FileReadError(fileName)) return static_cast<uint16_t>(code);
     TDiskStream s(fileName, stOpenRead);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(0, s.GetSize())));
     s.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -477,7 +477,7 @@ TGraphScreen320::TGraphScreen320() {
         SDL_UpdateRect(WindowSurface, 0, 0, 640, 480 > WindowSurface->h ? WindowSurface->h : 480);
     }
     uint16_t code = LoadFont("ROM8", SystemFont);
-    if (code != 0) FatalErrorMsg("ROM8.fon", code);
+    if (code != 0) FatalProgramFileError("ROM8.fon", code);
     SetFont(SystemFont);
     SetGraphRect(Clip, 0, 0, MaxX, MaxY);
 }
@@ -495,7 +495,7 @@ TGraphScreen640::TGraphScreen640() {
     MaxY = 479;
     ModeHook();
     uint16_t code = LoadFont("rom16", SystemFont);
-    if (code != 0) FatalErrorMsg("rom16.fon", code);
+    if (code != 0) FatalProgramFileError("rom16.fon", code);
     SetFont(SystemFont);
     SetGraphRect(Clip, 0, 0, MaxX, MaxY);
 }

@@ -162,8 +162,9 @@ public:
     virtual void FillCircle(int32_t x, int32_t y, int32_t r);
     virtual void Ellipse(int32_t x, int32_t y, int32_t rx, int32_t ry);
     virtual void FillEllipse(int32_t x, int32_t y, int32_t rx, int32_t ry);
-    // 0 loaded, BadFileFormat not a valid font, FileMissing no such file (liberror.h); Font is
-    // nullptr after a failure.
+    // 0 loaded, BadFileFormat not a valid font, FileMissing no such file, NotRegularFile a
+    // folder, a FIFO or a device at the name (liberror.h), or another code of the open or the
+    // first read (FileReadError); Font is nullptr after a failure.
     virtual uint16_t LoadFont(const ShortString& name, TBitmapFont*& font);
     virtual void SetFont(TBitmapFont* font) { ActiveFont = font; }
     virtual TBitmapFont* GetFont() { return ActiveFont; }

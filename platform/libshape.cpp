@@ -18,7 +18,7 @@ long ShapeFileSize = 0;
 constexpr uint16_t MalformedCode = BadFileFormat;
 
 [[noreturn]] void Malformed() {
-    FatalErrorMsg(ShapeFileName, MalformedCode);
+    FatalProgramFileError(ShapeFileName, MalformedCode);
 }
 
 uint16_t Get16(const uint8_t* p) {
@@ -119,10 +119,7 @@ void OpenShapeFile(const ShortString& name) {
     CloseShapeFile();
     ShapeFileName = name + ".SHD";
     FILE* f = OpenResolved(LowerStr(ShapeFileName), "rb");
-    if (!f) {
-        const int code = LastFileError();
-        FatalErrorMsg(ShapeFileName, static_cast<uint16_t>(code ? code : FileMissing));
-    }
+    if (!f) FatalProgramFileError(ShapeFileName, OpenFailureCode());
     ShapeFile = f;
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);

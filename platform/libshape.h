@@ -8,8 +8,9 @@
 // reserved u16). Version 1 data is the whole picture block (width, height, pixels) or the raw
 // bytes; version 2 data is the pixels only (rows may carry one extra byte each) or raw bytes.
 //
-// Every failure ends the program through FatalErrorMsg with the file's name (Name + ".SHD"):
-// the file error code for an open that fails, 1 for anything malformed.
+// Every failure ends the program through FatalProgramFileError with the file's name (Name +
+// ".SHD"): the open's code for an open that fails (21 when no regular file stands there), 1 for
+// anything malformed.
 #pragma once
 
 #include <cstdint>

@@ -124,6 +124,19 @@ int MakeFolder(const ShortString& name) {
     return MakeOwnFolder(name, 0755);
 }
 
+ShortString LinkLeadingNowhere(const ShortString& name) {
+    const std::string path = ResolvePath(name.Str());
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(path.c_str(), &st) == 0)
+        return ShortString();
+    char buf[4096];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    if (n <= 0) return ShortString();
+    const std::string end(buf, static_cast<size_t>(n));
+    if (end.size() <= ShortString::MaxLength) return ShortString(end);
+    return ShortString("..." + end.substr(end.size() - (ShortString::MaxLength - 3)));
+}
+
 namespace {
 
 bool SameNoCase(const std::string& a, const std::string& b) {

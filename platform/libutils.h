@@ -34,6 +34,10 @@ int RenameFileTo(const ShortString& oldName, const ShortString& newName);
 void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);
 // Creates a folder, the way checked as for a write (MakeOwnFolder); returns 0 or the error code.
 int MakeFolder(const ShortString& name);
+// Where the symbolic link at Name leads, as the link names it, when nothing is there (a folder
+// on a memory stick not plugged in); empty for anything else (no link at the name, or a link
+// whose end is there). A text longer than a short string keeps its end behind "...".
+ShortString LinkLeadingNowhere(const ShortString& name);
 
 // Reads the rest of the open text file F, which it closes, and hands its text back as a file
 // in memory whose bytes are Latin-1 letters and line ends (DecodeFileText gives Coding), up to

@@ -188,28 +188,12 @@ void TMsgSection::ReadEntry(int32_t n, ShortString& s) const {
     std::fclose(f);
 }
 
-namespace {
-
-// 0 when the message file can be read, else the error code of opening or reading it (2 when it
-// is missing, the folder's code when a folder stands in its place).
-int MessageFileError(const ShortString& name) {
-    FILE* f = OpenResolved(LowerStr(name), "rb");
-    if (!f) return LastFileError() ? LastFileError() : 2;
-    errno = 0;
-    std::fgetc(f);
-    const int code = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    return code;
-}
-
-} // namespace
-
 ShortString TMsgSection::RequiredEntry(int32_t n) const {
     ShortString s = Entry(n);
     if (!s.Empty()) return s;
-    if (const int code = MessageFileError(FileName))
-        FatalErrorMsg(FileName, static_cast<uint16_t>(code));
-    FatalErrorMsg(FileName + " (no text for entry " + IntToShortStr(n) + " of section " +
-                      SectionName + ")",
-                  BadFileFormat);
+    if (const int code = FileReadError(FileName))
+        FatalProgramFileError(FileName, static_cast<uint16_t>(code));
+    FatalProgramFileError(FileName, BadFileFormat,
+                          " (no text for entry " + IntToShortStr(n) + " of section " + SectionName +
+                              ")");
 }

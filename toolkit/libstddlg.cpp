@@ -218,18 +218,21 @@ ShortString WriteFailureReason(const ShortString& fileName, int code) {
     // long name keeps its end, so the reason stays within the widest notice.
     std::string link = ForeignLinkOnTheWay(fileName);
     if (link.empty()) link = fileName.Str();
-    reason += " ";
+    return NoticeLineWithName(reason + " ", link);
+}
+
+ShortString NoticeLineWithName(const ShortString& head, std::string name) {
     int32_t room;
     {
         TScaleGuard scaled;
         room = TView::ScaleX(NoticeTextWidth);
     }
-    for (bool cut = false; !link.empty(); cut = true) {
-        const ShortString named = reason + (cut ? "..." + link : link);
+    for (bool cut = false; !name.empty(); cut = true) {
+        const ShortString named = head + (cut ? "..." + name : name);
         if (AppTextWidth(named) <= room) return named;
-        link.erase(0, 1);
+        name.erase(0, 1);
     }
-    return reason;
+    return head;
 }
 
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,

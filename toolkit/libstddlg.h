@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
@@ -61,5 +62,8 @@ void TellWriteFailure(const ShortString& line, const ShortString& fileName, int 
 // none); for a link of another user on the way (ForeignLinkError) the text is followed by the
 // link's name, its end kept when the whole would be wider than NoticeTextWidth.
 ShortString WriteFailureReason(const ShortString& fileName, int code);
+// Head followed by Name (a path), whose start gives way to "..." while the whole is wider than
+// NoticeTextWidth, so the line fits a notice and still ends with the file or folder named.
+ShortString NoticeLineWithName(const ShortString& head, std::string name);
 // The widest line of a notice, in design units (the screen less the notice's margins).
 inline constexpr int32_t NoticeTextWidth = 278;

@@ -126,7 +126,7 @@ const std::map<std::string, std::vector<int>> AuthoredEntries = {
       52, 53, 54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68, 69, 70, 71,
       72, 73, 74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  90,  91,  92,  93, 94, 95, 96,
       97, 98, 100, 101, 102, 103, 104, 105, 106, 107, 110, 111, 112, 113, 114, 115, 116, 117,
-      118, 119, 120}},
+      118, 119, 120, 121}},
     {"PROJECT", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
     {"TOPTEN", {1, 2, 3, 4, 5, 6}},
     {"GAME", {1, 2, 3, 5, 6}},
@@ -796,8 +796,8 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
             << r.Section << " " << r.Entry << " '" << text << "'";
     }
     // Notices and questions centred on the screen.
-    for (int n :
-         {55, 56, 57, 59, 63, 70, 71, 73, 74, 76, 77, 84, 90, 97, 98, 110, 111, 112, 113, 114, 115})
+    for (int n : {55, 56, 57, 59, 63,  70,  71,  73,  74,  76,  77,
+                  84, 90, 97, 98, 110, 111, 112, 113, 114, 115, 117, 118, 120, 121})
         EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
     // Notices of a write that failed: the line over the reason.
     for (const auto& [section, n] : std::vector<std::pair<const char*, int>>{

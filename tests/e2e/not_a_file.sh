@@ -8,7 +8,8 @@
 #   3. TMP.$$$ a hard link to another file: F10 starts the game, and the other file keeps every
 #      byte.
 #   4. ZEFO.STR a FIFO, then a device: the start ends at once with code 21, saying that it is
-#      not a regular file (not that it is a folder).
+#      not a regular file (not that it is a folder) and to delete it.
+#   5. rom8.fon a FIFO, then a link to /dev/zero: the same code, and the line tells to delete it.
 # Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -68,11 +69,26 @@ for plant in "mkfifo $E2E_DIR/data/zefo.str" "ln -s /dev/null $E2E_DIR/data/zefo
     e2e_start_game
     set -e
     e2e_wait_exit 21
-    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file)" \
+    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file); delete $E2E_DIR/data/zefo.str: the next start brings the bundled copy back" \
         "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told as no file"; }
     rm "$E2E_DIR/data/zefo.str" "$E2E_DIR/exit-code"
 done
 mv "$E2E_DIR/zefo.str" "$E2E_DIR/data/zefo.str"
+
+# 5. rom8.fon, the system font read at the start, a FIFO, then a link to /dev/zero: code 21
+# too, with the remedy.
+mv "$E2E_DIR/data/rom8.fon" "$E2E_DIR/rom8.fon"
+for plant in "mkfifo $E2E_DIR/data/rom8.fon" "ln -s /dev/zero $E2E_DIR/data/rom8.fon"; do
+    $plant
+    set +e
+    e2e_start_game
+    set -e
+    e2e_wait_exit 21
+    grep -qx "zefowin: fatal error in ROM8.fon, exit code 21 (not a regular file); delete $E2E_DIR/data/rom8.fon: the next start brings the bundled copy back" \
+        "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told with its remedy"; }
+    rm "$E2E_DIR/data/rom8.fon" "$E2E_DIR/exit-code"
+done
+mv "$E2E_DIR/rom8.fon" "$E2E_DIR/data/rom8.fon"
 
 echo "e2e: entries that are no file passed"
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi

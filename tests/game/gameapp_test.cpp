@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/gameapp.h"
 #include "game/mainmenu.h"
@@ -54,6 +55,30 @@ TEST(GameApp, PlainFileNamedEserciziCountsAsPresent) {
             std::exit(std::filesystem::is_regular_file("ESERCIZI") ? 0 : 5);
         },
         0);
+}
+
+// ESERCIZI a link to a folder that is not there (on a memory stick not plugged in; another
+// user's link in a shared folder, which the player could not remove): the start says so in one
+// line and goes on, making nothing at the link's name nor at its end.
+TEST(GameApp, ExerciseFolderWhoseLinkLeadsNowhereIsToldAndNothingIsMade) {
+    const bool root = ::geteuid() == 0;
+    for (const bool othersLink : {false, true}) {
+        if (othersLink && !root) continue; // giving a link away needs root
+        SCOPED_TRACE(othersLink ? "another user's link in a sticky folder" : "the player's link");
+        TempFolder tmp;
+        WriteStartupFiles();
+        std::filesystem::create_directory_symlink("chiavetta/esercizi", "ESERCIZI");
+        if (othersLink) {
+            ASSERT_EQ(::lchown("ESERCIZI", 12345, 12345), 0);
+            std::filesystem::permissions(".", std::filesystem::perms::all |
+                                                  std::filesystem::perms::sticky_bit);
+        }
+        StartAndRun([] { delete new TGameApp(); std::exit(0); }, 0,
+                    "zefowin: ESERCIZI leads to chiavetta/esercizi, which is not there: no "
+                    "exercises until it is\n");
+        EXPECT_TRUE(std::filesystem::is_symlink("ESERCIZI"));
+        EXPECT_FALSE(std::filesystem::exists("chiavetta"));
+    }
 }
 
 TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
@@ -171,9 +196,13 @@ TEST(GameApp, AFolderOrFifoInPlaceOfAStartUpFileIsNoFile) {
         int Code;
         const char* Line;
     } cases[] = {
-        {"zefo.str", 21, "in ZEFO\\.STR, exit code 21"},
+        {"zefo.str", 21,
+         "in ZEFO\\.STR, exit code 21 \\(not a regular file\\); delete /.*/zefo\\.str: "
+         "the next start brings the bundled copy back\n"},
         {"zefo.bmp", 2, "zefo\\.bmp, exit code 2"},
-        {"rom8.fon", 2, "ROM8\\.fon, exit code 2"},
+        {"rom8.fon", 21,
+         "ROM8\\.fon, exit code 21 \\(not a regular file\\); delete /.*/rom8\\.fon: "
+         "the next start brings the bundled copy back\n"},
         {"config.ini", 0, ""},
         {"MENU.CFG", 1, "MENU\\.CFG \\(a folder or other non-file stands where this file belongs"},
         {"utenti.ana", 1, "UTENTI\\.ANA \\(a folder or other non-file stands"},

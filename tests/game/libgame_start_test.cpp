@@ -23,6 +23,7 @@ struct MissingFile {
     const char* Message;
     const char* Fifo = "";   // or a FIFO put in its place (an open of it would wait for good)
     const char* Folder = ""; // or a folder
+    const char* Cut = "";    // or cut to half its length, as by a disk fault
 };
 // Parameterised test names show the case's name, not the parameter's bytes.
 void PrintTo(const MissingFile& c, std::ostream* os) {
@@ -42,6 +43,10 @@ TEST_P(GameStart, AFileTheGameNeedsEndsTheProgram) {
     if (*m.Replace) TempFolder::Write(m.Replace, std::string("not a valid file"));
     if (*m.Fifo) zefotest::PlantNotAFile(zefotest::TNotAFile::Fifo, m.Fifo);
     if (*m.Folder) zefotest::PlantNotAFile(zefotest::TNotAFile::Folder, m.Folder);
+    if (*m.Cut) {
+        const std::string bytes = TempFolder::Read(m.Cut);
+        TempFolder::Write(m.Cut, bytes.substr(0, bytes.size() / 2));
+    }
     EXPECT_EXIT(
         {
             zefotest::Deadline deadline;
@@ -50,28 +55,59 @@ TEST_P(GameStart, AFileTheGameNeedsEndsTheProgram) {
         ::testing::ExitedWithCode(m.Code), m.Message);
 }
 
+// The end of the line of a file that comes with the game and is there but unusable: its remedy,
+// with the file's path in the player's folder.
+#define REMEDY(file) "; delete /.*/" file ": the next start brings the bundled copy back\n"
+
 INSTANTIATE_TEST_SUITE_P(
     Files, GameStart,
     ::testing::Values(
-        MissingFile{"NoGameFont", "comic.fon", "", 2, "COMIC\\.fon, exit code 2"},
-        MissingFile{"BadGameFont", "", "comic.fon", 1, "COMIC\\.fon, exit code 1"},
-        MissingFile{"NoNarrowFace", "narrow.fon", "", 2, "NARROW\\.fon, exit code 2"},
-        MissingFile{"BadNarrowFace", "", "narrow.fon", 1, "NARROW\\.fon, exit code 1"},
-        MissingFile{"NoPictureFile", "zefo.shd", "", 2, "exit code 2"},
-        MissingFile{"BadPictureFile", "", "zefo.shd", 1, "exit code 1"},
-        MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2, "PROVA\\.PAC, exit code 2"},
-        // Where a FIFO or a folder stands, a font is missing; the picture file and the
-        // exercise are refused with the folder's code (21).
-        MissingFile{"FifoGameFont", "", "", 2, "COMIC\\.fon, exit code 2", "comic.fon"},
-        MissingFile{"FolderGameFont", "", "", 2, "COMIC\\.fon, exit code 2", "", "comic.fon"},
-        MissingFile{"FifoNarrowFace", "", "", 2, "NARROW\\.fon, exit code 2", "narrow.fon"},
-        MissingFile{"FolderNarrowFace", "", "", 2, "NARROW\\.fon, exit code 2", "", "narrow.fon"},
-        MissingFile{"FifoPictureFile", "", "", 21, "ZEFO\\.SHD, exit code 21", "zefo.shd"},
-        MissingFile{"FolderPictureFile", "", "", 21, "ZEFO\\.SHD, exit code 21", "", "zefo.shd"},
-        MissingFile{"FifoExercise", "", "", 21, "PROVA\\.PAC, exit code 21", "ESERCIZI/PROVA.PAC"},
-        MissingFile{"FolderExercise", "", "", 21, "PROVA\\.PAC, exit code 21", "",
+        // A file that comes with the game: when missing it is only named (the next start brings
+        // it back); when something unusable stands there, the line tells to delete it.
+        MissingFile{"NoGameFont", "comic.fon", "", 2,
+                    "COMIC\\.fon, exit code 2 \\(file missing\\)\n"},
+        MissingFile{"BadGameFont", "", "comic.fon", 1,
+                    "COMIC\\.fon, exit code 1 \\(unusable file or device\\)" REMEDY("comic\\.fon")},
+        MissingFile{"CutGameFont", "", "", 1, "COMIC\\.fon, exit code 1 .*" REMEDY("comic\\.fon"),
+                    "", "", "comic.fon"},
+        MissingFile{"NoNarrowFace", "narrow.fon", "", 2,
+                    "NARROW\\.fon, exit code 2 \\(file missing\\)\n"},
+        MissingFile{"BadNarrowFace", "", "narrow.fon", 1,
+                    "NARROW\\.fon, exit code 1 .*" REMEDY("narrow\\.fon")},
+        MissingFile{"NoPictureFile", "zefo.shd", "", 2,
+                    "ZEFO\\.SHD, exit code 2 \\(file missing\\)\n"},
+        MissingFile{"BadPictureFile", "", "zefo.shd", 1,
+                    "ZEFO\\.SHD, exit code 1 .*" REMEDY("zefo\\.shd")},
+        MissingFile{"CutPictureFile", "", "", 1,
+                    "ZEFO\\.SHD, exit code 1 \\(unusable file or device\\)" REMEDY("zefo\\.shd"),
+                    "", "", "zefo.shd"},
+        // The exercise is the player's own: no remedy of the game's files.
+        MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2,
+                    "PROVA\\.PAC, exit code 2 \\(file missing\\)\n"},
+        // Where a FIFO or a folder stands, every file is refused as a folder is (21); a font or
+        // the picture file with the remedy.
+        MissingFile{"FifoGameFont", "", "", 21,
+                    "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMEDY("comic\\.fon"),
+                    "comic.fon"},
+        MissingFile{"FolderGameFont", "", "", 21,
+                    "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMEDY("comic\\.fon"), "",
+                    "comic.fon"},
+        MissingFile{"FifoNarrowFace", "", "", 21,
+                    "NARROW\\.fon, exit code 21 .*" REMEDY("narrow\\.fon"), "narrow.fon"},
+        MissingFile{"FolderNarrowFace", "", "", 21,
+                    "NARROW\\.fon, exit code 21 .*" REMEDY("narrow\\.fon"), "", "narrow.fon"},
+        MissingFile{"FifoPictureFile", "", "", 21,
+                    "ZEFO\\.SHD, exit code 21 .*" REMEDY("zefo\\.shd"), "zefo.shd"},
+        MissingFile{"FolderPictureFile", "", "", 21,
+                    "ZEFO\\.SHD, exit code 21 .*" REMEDY("zefo\\.shd"), "", "zefo.shd"},
+        MissingFile{"FifoExercise", "", "", 21,
+                    "PROVA\\.PAC, exit code 21 \\(not a regular file\\)\n", "ESERCIZI/PROVA.PAC"},
+        MissingFile{"FolderExercise", "", "", 21,
+                    "PROVA\\.PAC, exit code 21 \\(not a regular file\\)\n", "",
                     "ESERCIZI/PROVA.PAC"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+#undef REMEDY
 
 // The first balloon picture announcing 65535 by 65535 in its first four bytes (a version 1 block
 // far shorter than that): the game ends with the malformed-file code before anything is drawn.

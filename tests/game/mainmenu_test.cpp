@@ -81,7 +81,8 @@ protected:
         // Then the texts of the dialogs the menu opens, the users' and results' menus, and those
         // of the switch set-up.
         return ScreensFixture::ExtraMessages() + "[MENU&]\r\n98:L'esercizio non c'e' piu'.\r\n" +
-               zefotest::MenuMessages() + zefotest::UsersMessages() +
+               "121:Manca la cartella degli esercizi:\r\n" + zefotest::MenuMessages() +
+               zefotest::UsersMessages() +
                "[MENU&]\r\n80:T~a~stiera e mouse\r\n81:~S~ensori\r\n82:~I~ntervallo\r\n"
                "83:decimi\r\n";
     }
@@ -655,6 +656,135 @@ TEST_F(MainMenu, SoundWarningComesOnlyOnce) {
     }
     EXPECT_EQ(notices, (std::vector<size_t>{1, 0}));
     EXPECT_EQ(Settings.EffectsOn, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exercise folder kept elsewhere through a link that leads nowhere (a memory stick not
+// plugged in)
+
+namespace {
+
+const std::string StickFolder = "chiavetta/esercizi"; // where the link leads, from the data folder
+const std::string FolderMissing = "Manca la cartella degli esercizi:|" + StickFolder;
+
+// ESERCIZI made a link to the stick's folder, which is not there.
+void UnplugTheStick() {
+    std::filesystem::rename("ESERCIZI", "copia");
+    std::filesystem::create_directory_symlink(StickFolder, "ESERCIZI");
+}
+// The stick's folder there again, with the exercises that were in ESERCIZI.
+void PlugTheStickIn() {
+    std::filesystem::create_directory("chiavetta");
+    std::filesystem::rename("copia", StickFolder);
+}
+
+} // namespace
+
+// The list is empty and keeps the chosen exercise; a click on it and an arrow key each tell where
+// the folder's link leads, and make nothing there. With the stick back, the next click reads the
+// list again and chooses.
+TEST_F(MainMenu, ChoosingFromAFolderWhoseLinkLeadsNowhereTellsItUntilTheFolderIsBack) {
+    UnplugTheStick();
+    Settings.Exercise(1) = ShortString("BETA");
+    auto* menu = new TMainMenu();
+    EXPECT_TRUE(Listed(*menu->FileList).empty());
+    EXPECT_EQ(Exercise(1), "BETA");
+    const TGraphRect& text = menu->FileList->TextRect;
+    const int firstRowY = text.Y1 + 3 + menu->FileList->RowHeight / 2;
+    std::vector<std::string> shown;
+    bool madeNothing = false;
+    std::vector<std::string> listed;
+    std::string chosen;
+    Script.Click(text.X1 + 20, firstRowY)
+        .Hold(2)
+        .Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); })
+        .Esc()
+        .Hold(2)
+        .Key(SDLK_DOWN)
+        .Hold(2)
+        .Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); })
+        .Esc()
+        .Hold(2)
+        .Call([&] {
+            madeNothing =
+                !std::filesystem::exists("chiavetta") && std::filesystem::is_symlink("ESERCIZI");
+            PlugTheStickIn();
+        })
+        .Click(text.X1 + 20, firstRowY)
+        .Hold(2)
+        .Call([&] {
+            listed = Listed(*menu->FileList);
+            chosen = Exercise(1);
+        })
+        .Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    delete menu;
+    EXPECT_EQ(shown, (std::vector<std::string>{FolderMissing, FolderMissing}));
+    EXPECT_TRUE(madeNothing);
+    EXPECT_EQ(listed, (std::vector<std::string>{"ALFA", "BETA"}));
+    EXPECT_EQ(chosen, "ALFA");
+    EXPECT_TRUE(Script.Finished());
+}
+
+// A start, the demonstration and the exercises menu tell it too, and a start is refused with the
+// chosen exercise kept; once the stick is back a new menu lists it and the game starts.
+TEST_F(MainMenu, StartingFromAFolderWhoseLinkLeadsNowhereTellsItAndKeepsTheChoice) {
+    UnplugTheStick();
+    UserName = ShortString("Ugo");
+    Settings.Exercise(1) = ShortString("ALFA");
+    const std::string noName = "Un momento!|Scrivi prima il tuo nome.";
+    const struct {
+        const char* What;
+        const char* Name;
+        bool Demo;
+        std::vector<std::string> Notices;
+    } cases[] = {
+        {"a game", "Ugo", false, {FolderMissing}},
+        {"the demonstration", "", true, {FolderMissing}},
+        {"no name", "", false, {noName}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        UserName = ShortString(c.Name);
+        EXPECT_EQ(StartFromTheMenu(c.Demo, c.Notices.size()), c.Notices);
+        EXPECT_EQ(StartRequested, 0);
+        EXPECT_EQ(Exercise(1), "ALFA");
+    }
+
+    auto* menu = new TMainMenu();
+    std::string exercisesMenu;
+    Script.PostCommand(cmExercises)
+        .Hold(2)
+        .Call([&] { exercisesMenu = TextsOf(*TopDialog(*menu)); })
+        .Esc()
+        .Hold(2)
+        .Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    delete menu;
+    EXPECT_EQ(exercisesMenu, FolderMissing);
+
+    PlugTheStickIn();
+    UserName = ShortString("Ugo");
+    EXPECT_EQ(StartFromTheMenu(false, 0), std::vector<std::string>{});
+    EXPECT_EQ(StartRequested, 1);
+    EXPECT_EQ(Exercise(1), "ALFA");
+    EXPECT_FALSE(std::filesystem::exists("ESERCIZI/TMP.$$$"));
+}
+
+// A link's end too long for a notice's line keeps its end, which names the folder.
+TEST_F(MainMenu, ALongLinkEndIsCutAtItsStartInTheNotice) {
+    const std::string longEnd = "/media/" + std::string(60, 'x') + "/CHIAVETTA/esercizi";
+    std::filesystem::remove_all("ESERCIZI");
+    std::filesystem::create_directory_symlink(longEnd, "ESERCIZI");
+    UserName = ShortString("Ugo");
+    const std::vector<std::string> shown = StartFromTheMenu(false, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string line = shown[0].substr(shown[0].find('|') + 1);
+    EXPECT_EQ(line.substr(0, 3), "...");
+    EXPECT_TRUE(line.ends_with("/CHIAVETTA/esercizi")) << line;
+    EXPECT_TRUE(longEnd.ends_with(line.substr(3))) << line;
+    Screen->SetFont(CurrentFont);
+    EXPECT_LE(Screen->TextWidth(ShortString(line)), TView::ScaleX(NoticeTextWidth));
 }
 
 TEST(StripTilde, RemovesEveryTildeAndKeepsTheRest) {

@@ -10,6 +10,7 @@
 #include "platform/libfile.h"
 #include "platform/libutils.h"
 #include "platform/objects.h"
+#include "support/temp_folder.h"
 
 namespace {
 std::string ExitTrace;
@@ -82,6 +83,43 @@ TEST(FatalErrors, AFileOfTheProgramsFolderIsNamedByTheFoldersPath) {
                 "^zefowin: fatal error in " + shown + ", exit code 2 \\(file missing\\)\n$");
     EXPECT_EXIT(IoErrorExit(dir + "menu.txt", "read"), ::testing::ExitedWithCode(1),
                 "^zefowin: input/output error on " + ProgramFolderPath() + "menu.txt \\(read\\)");
+}
+
+// A file that comes with the program and is there but unusable (cut by a disk fault, a folder in
+// its place) stays in the player's folder as the player's own change: its line tells to delete
+// it, by its path, since the next start then brings the bundled copy back. A file that is
+// missing comes back by itself, and one of the program's folder is not the player's.
+TEST(FatalErrors, AnUnusableFileOfThePlayersFolderIsToldWithItsRemedy) {
+    // Each death test runs in a temporary folder of its own: the path is that folder's.
+    TempFolder tmp;
+    TempFolder::Write("comic.fon", "cut");
+    ShortString dir;
+    GetProgramDir(dir);
+    const std::string remedy =
+        "; delete /tmp/zefo-test-[^/]+/comic\\.fon: the next start brings the bundled copy back\n$";
+    const struct {
+        ShortString Name;
+        uint16_t Code;
+        ShortString Detail;
+        std::string Line;
+    } cases[] = {
+        {"COMIC.fon", BadFileFormat, "",
+         "COMIC\\.fon, exit code 1 \\(unusable file or device\\)" + remedy},
+        {"COMIC.fon", NotRegularFile, "",
+         "COMIC\\.fon, exit code 21 \\(not a regular file\\)" + remedy},
+        {"comic.fon", BadFileFormat, " (no text for entry 6 of section PROJECT)",
+         "comic\\.fon \\(no text for entry 6 of section PROJECT\\), exit code 1 "
+         "\\(unusable file or device\\)" +
+             remedy},
+        {"COMIC.fon", FileMissing, "", "COMIC\\.fon, exit code 2 \\(file missing\\)\n$"},
+        {dir + "bold.fon", BadFileFormat, "",
+         ProgramFolderPath() + "bold\\.fon, exit code 1 \\(unusable file or device\\)\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.Str() + " " + std::to_string(c.Code));
+        EXPECT_EXIT(FatalProgramFileError(c.Name, c.Code, c.Detail),
+                    ::testing::ExitedWithCode(c.Code), "^zefowin: fatal error in " + c.Line);
+    }
 }
 
 // Files that could not be written are named once each when the program ends, after the

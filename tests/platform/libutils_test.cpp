@@ -220,6 +220,27 @@ TEST(FileHelpers, PathExistsAndProgramDir) {
 
 // Messages name a file of the program's folder by the folder's path, not by the open folder
 // through which the program reaches it; other names stay as they are.
+// Only a link whose end is not there (a folder on a memory stick not plugged in) gives where it
+// leads; the name is found in any letter case, as every name of the program.
+TEST(FileHelpers, LinkLeadingNowhereGivesWhereItLeads) {
+    TempFolder tmp;
+    std::filesystem::create_directory("cartella");
+    std::filesystem::create_directory_symlink("cartella", "presente");
+    std::filesystem::create_directory_symlink("/media/chiavetta/esercizi", "esercizi");
+    std::filesystem::create_symlink("giro", "giro"); // a link to itself leads nowhere either
+    const struct {
+        const char* Name;
+        const char* LinkEnd;
+    } cases[] = {{"nulla", ""},
+                 {"cartella", ""},
+                 {"presente", ""},
+                 {"ESERCIZI", "/media/chiavetta/esercizi"},
+                 {"giro", "giro"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkLeadingNowhere(c.Name), ShortString(c.LinkEnd)) << c.Name;
+    EXPECT_FALSE(std::filesystem::exists("/media/chiavetta/esercizi"));
+}
+
 TEST(FileHelpers, FileNameShownNamesTheProgramsFolderByItsPath) {
     ShortString dir;
     GetProgramDir(dir);
