@@ -28,9 +28,16 @@ protected:
         TempFolder::Write(path, text);
     }
     static std::string Read(const std::string& path) { return TempFolder::Read(path); }
-    // Brings the folder up to date and comes back to the temporary folder.
-    TBundleOutcome Sync() {
-        TBundleOutcome outcome = BringFolderUpToDate(Data, Player);
+    // Finds (or makes) the player's folder, brings it up to date from Bundle and comes back to
+    // the temporary folder.
+    TBundleOutcome Sync(const std::string& bundle = "") {
+        TPlayerFolder folder;
+        TBundleOutcome outcome;
+        if (OpenPlayerFolder(Player, folder) != 0) {
+            ADD_FAILURE() << folder.Problem;
+            return outcome;
+        }
+        outcome = BringFolderUpToDate(bundle.empty() ? Data : bundle, folder);
         fs::current_path(Tmp.Path);
         return outcome;
     }
@@ -162,8 +169,7 @@ TEST_F(PulledBundleTest, AStartWithNothingToBringWritesNothing) {
         ::stat((Player + ".bundled").c_str(), &st);
         return st;
     }();
-    const TBundleOutcome outcome = Sync();
-    EXPECT_EQ(outcome.Written, 0);
+    SyncQuietly();
     struct stat after;
     ASSERT_EQ(::stat((Player + ".bundled").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, before.st_mtime);
@@ -259,7 +265,15 @@ TEST_F(PulledBundleTest, OwnFileLinksAreWrittenThroughAtTheirEnds) {
             << entry.path();
 
     MakeOld(backup + "config.ini");
-    EXPECT_EQ(Sync().Written, 0);
+    const struct stat before = [&] {
+        struct stat st;
+        ::stat((backup + "config.ini").c_str(), &st);
+        return st;
+    }();
+    Sync();
+    struct stat after;
+    ASSERT_EQ(::stat((backup + "config.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
 }
 
 // The exercises' folder kept elsewhere through the player's own link: a pull's exercises arrive
@@ -390,9 +404,10 @@ TEST_F(PulledBundleTest, AnEndThatCannotBeWrittenIsSaidAndTheRestBrought) {
 // What killed games and starts left goes, and nothing of the player's: the game's old
 // temporaries (.NAME.zefo-tmp.XXXXXX, ten minutes old) in the folder and its folders, in the folder
 // an own folder link leads to and beside the ends of own links (a dangling one's too); a killed
-// update's at once; the copies of older starts (.bundled.new.XXXXXX, NAME.new.PID). A link among
-// them goes as a link. Fresh ones, other names and forms, links and another user's files beside
-// an end stay.
+// update's at once; the copies of older starts (.bundled.new.XXXXXX, NAME.new.PID holding the
+// bundled file, whole or cut short). A link among them goes as a link. Fresh ones, other names
+// and forms, a teacher's file named like an older start's copy, links and another user's files
+// beside an end stay.
 TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     const std::string backup = Tmp.Path + "/backup/";
     fs::create_directories(backup + "exercises");
@@ -421,6 +436,17 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
             Put(path, "half");
             MakeOld(path);
         }
+    // An older start's copies hold the bundled file, whole or cut short, or its record lines; a
+    // teacher's file of such a name holds something else and stays.
+    for (const auto& [path, copy] :
+         std::vector<std::pair<std::string, std::string>>{
+             {Player + "voice/MSG001.wav.new.4242", "voi"},
+             {Player + ".bundled.new.77", FileSha1(Data + "config.ini") + " config.ini\n1f"},
+             {Player + "ESERCIZI/ANIMALI.PAC.new.31", "words1"},
+             {Player + "config.ini.new.77", "teacher's settings"}}) {
+        Put(path, copy);
+        MakeOld(path);
+    }
     ::utimensat(AT_FDCWD, (Player + ".utenti.dat.zefo-tmp.Fresh1").c_str(), nullptr, 0);
     for (const std::string& path : fresh)
         ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
@@ -432,6 +458,7 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     fs::create_symlink(Tmp.Path + "/victim", backup + ".zefo.shd.zefo-tmp.Lnk001");
     MakeOld(backup + ".zefo.shd.zefo-tmp.Lnk001");
     std::vector<std::string> stays = kept;
+    stays.push_back(Player + "config.ini.new.77");
     stays.push_back(backup + ".zefo.shd.zefo-tmp.Lnk001");
     if (Root()) {
         for (const std::string& path : {backup + ".zefo.shd.zefo-tmp.Theirs",
@@ -474,15 +501,22 @@ TEST_F(PulledBundleTest, WhatStandsAtTheRecordsNameIsReplaced) {
     }
 }
 
-// A player's folder that is missing, or a bundle that is missing, gives the code of the
-// failure; the record of a folder is then left as it was.
-TEST_F(BundleTest, AMissingFolderOrBundleFails) {
+// A player's folder that is missing is made, with the folders on its way; a bundle that is
+// missing gives the code of the failure, named as the bundle's, and the record of the folder is
+// left as it was. A relative bundle counts from where the update started.
+TEST_F(BundleTest, AMissingFolderIsMadeAndAMissingBundleFails) {
     Bundle("config.ini", "cfg");
-    EXPECT_EQ(Sync().Failure, ENOENT);
-    fs::create_directories(Player);
+    Player = Tmp.Path + "/home/luca/.local/share/zefowin/";
     SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg");
     const std::string record = Read(Player + ".bundled");
     fs::rename(Data, Tmp.Path + "/moved");
-    EXPECT_EQ(Sync().Failure, ENOENT);
+    const TBundleOutcome outcome = Sync();
+    EXPECT_EQ(outcome.Failure, ENOENT);
+    EXPECT_TRUE(outcome.BundleUnread);
     EXPECT_EQ(Read(Player + ".bundled"), record);
+    Put(Tmp.Path + "/moved/config.ini", "cfg2");
+    const TBundleOutcome relative = Sync("moved");
+    EXPECT_EQ(relative.Failure, 0);
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
 }
