@@ -533,7 +533,7 @@ int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder) {
                 int err = ReachWriteFolder(step, false, place);
                 if (err == 0 && place.Exists && S_ISLNK(place.Mode)) {
                     err = ReachWriteFolder(step, true, place);
-                    if (err == 0 && !place.Exists)
+                    if ((err == 0 && !place.Exists) || err == ENOENT)
                         return FolderProblem(folder, step, "made",
                                              "a link that leads to no folder");
                 }
@@ -625,7 +625,8 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
             ::clock_gettime(CLOCK_MONOTONIC, &now);
             if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
                 folder.Problem = "another start of the game has held " + lockPath + " for " +
-                                 std::to_string(waitSeconds) + " seconds";
+                                 std::to_string(waitSeconds) +
+                                 (waitSeconds == 1 ? " second" : " seconds");
                 return PlayerFolderBusy;
             }
             const timespec tenth{0, 100 * 1000 * 1000};

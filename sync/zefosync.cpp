@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         code = LockPlayerFolder(player, waitSeconds, [&] {
             std::fprintf(stderr,
                          "zefowin: another start of the game is bringing %s up to date; this one "
-                         "waits for it (%u seconds at most)\n",
-                         player.Path.c_str(), waitSeconds);
+                         "waits for it (%u %s at most)\n",
+                         player.Path.c_str(), waitSeconds, waitSeconds == 1 ? "second" : "seconds");
         });
     if (code != 0) {
         std::fprintf(stderr, "zefowin: %s%s\n", player.Problem.c_str(), notStarted);
