@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -519,4 +520,90 @@ TEST_F(BundleTest, AMissingFolderIsMadeAndAMissingBundleFails) {
     const TBundleOutcome relative = Sync("moved");
     EXPECT_EQ(relative.Failure, 0);
     EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+}
+
+// Another user's link at a bundled file missing from the folder (a shared class folder where he
+// may make names), leading to his own copy: it is said in one line, neither read nor written,
+// whether the file is due or not, and the record keeps what the player had.
+TEST_F(PulledBundleTest, ALinkOfAnotherUserAtABundledNameIsSaidDueOrNot) {
+    if (!Root()) GTEST_SKIP() << "giving a link away needs root";
+    Put(Tmp.Path + "/his/config.ini", "his settings");
+    Put(Tmp.Path + "/his/zefo.str", "his texts");
+    const std::string record = Read(Player + ".bundled");
+    fs::remove(Player + "config.ini"); // not due: it differs from what was installed
+    Bundle("zefo.str", "texts1");      // due: new in the bundle
+    for (const char* name : {"config.ini", "zefo.str"}) {
+        fs::create_symlink(Tmp.Path + "/his/" + name, Player + name);
+        ASSERT_EQ(::lchown((Player + name).c_str(), 65534, 65534), 0);
+    }
+    const TBundleOutcome outcome = Sync();
+    EXPECT_EQ(outcome.Failure, 0);
+    std::vector<std::string> lines = outcome.Lines;
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         Player + "config.ini is a link of another user; left as it is",
+                         Player + "zefo.str is a link of another user; left as it is"}));
+    EXPECT_EQ(Read(Tmp.Path + "/his/config.ini"), "his settings");
+    EXPECT_EQ(Read(Tmp.Path + "/his/zefo.str"), "his texts");
+    EXPECT_EQ(Read(Player + ".bundled"), record);
+}
+
+// A bundled file that cannot be read for a while keeps its record: once it can be read again,
+// the player's copy, left alone, takes its new version.
+TEST_F(PulledBundleTest, ABundledFileThatCannotBeReadKeepsItsRecord) {
+    fs::remove(Data + "config.ini");
+    if (Root())
+        fs::create_symlink("/proc/self/mem", Data + "config.ini"); // a file whose reads fail
+    else {
+        Bundle("config.ini", "cfg2");
+        ASSERT_EQ(::chmod((Data + "config.ini").c_str(), 0), 0);
+    }
+    ASSERT_EQ(FileSha1(Data + "config.ini"), "");
+    SyncQuietly();
+    fs::remove(Data + "config.ini");
+    Bundle("config.ini", "cfg2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+}
+
+// The lock is a file of the player's own that no other user can open: whatever else stands at
+// its name (another user's file, a link, a FIFO, a file others may read) is replaced by one.
+TEST_F(BundleTest, TheLockIsAFileOnlyThePlayerCanOpen) {
+    fs::create_directories(Player);
+    Put(Tmp.Path + "/victim", "precious");
+    const std::string lock = Player + LockName;
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a link", [&] { fs::create_symlink(Tmp.Path + "/victim", lock); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); }},
+        {"a readable file", [&] {
+             Put(lock, "");
+             ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+         }},
+        {"another user's file", [&] {
+             Put(lock, "");
+             ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+             if (Root()) {
+                 ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(lock);
+        c.plant();
+        TPlayerFolder folder;
+        ASSERT_EQ(OpenPlayerFolder(Player, folder), 0) << folder.Problem;
+        ASSERT_EQ(LockPlayerFolder(folder, 0, [] { ADD_FAILURE() << "waited"; }), 0)
+            << folder.Problem;
+        struct stat st;
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0077, 0u);
+        EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
+    }
 }
