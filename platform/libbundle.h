@@ -14,9 +14,10 @@
 //     new one takes the usual default mode;
 //   - the old temporaries of killed games (.NAME.zefo-tmp.XXXXXX, ten minutes old, in the folder,
 //     in the folders its own folder links lead to and beside the ends of its own links) go, and so
-//     does what a killed update left; nothing else.
+//     do what a killed update left and the copies older start scripts left (NAME.new.PID holding
+//     the bundled file, whole or cut short); nothing else;
 //   - a bundled name that another user's link stands at, or lies beyond, is neither read nor
-//     written, due or not: one line a link names it;
+//     written, due or not: one line a link names it.
 // What was installed is recorded in ".bundled", one line "SHA1HEX NAME" a file (hex digits, one
 // blank, the name relative to the bundle), the record the folder has always kept.
 //
