@@ -68,8 +68,8 @@ std::string Sha1OfFile(int fd) {
 // Opens the regular file Name of Folder for reading, a link at the name not followed, never
 // waiting; -1 for anything else.
 int OpenPlainIn(int folder, const std::string& name) {
-    const int fd = ::openat(folder, name.c_str(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -243,7 +243,8 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
                             [](char c) { return c >= '0' && c <= '9'; }) &&
                 (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
                 older.Names.count(prefix + entry.substr(0, at)) &&
-                (S_ISLNK(st.st_mode) || older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
+                (S_ISLNK(st.st_mode) ||
+                 older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
                 ::unlinkat(held.Fd, entry.c_str(), 0);
                 continue;
             }
@@ -272,7 +273,8 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
         if (ReachWriteFolder(link, true, place) != 0 || place.Name == ".") continue;
         for (const std::string& entry : Entries(place.Folder, ".")) {
             std::string base;
-            if ((IsTemporaryName(entry, TempMark, &base) || IsTemporaryName(entry, UpdateMark, &base)) &&
+            if ((IsTemporaryName(entry, TempMark, &base) ||
+                 IsTemporaryName(entry, UpdateMark, &base)) &&
                 base == place.Name)
                 RemoveTemporary(place.Folder, entry, false, true);
         }
@@ -302,8 +304,8 @@ std::map<std::string, std::string> ReadRecord() {
         size_t at = 0;
         while (at < text.size() && blank(text[at]))
             ++at;
-        const size_t hashEnd = std::find_if(text.begin() + static_cast<long>(at), text.end(), blank) -
-                               text.begin();
+        const size_t hashEnd =
+            std::find_if(text.begin() + static_cast<long>(at), text.end(), blank) - text.begin();
         size_t nameAt = hashEnd;
         while (nameAt < text.size() && blank(text[nameAt]))
             ++nameAt;
@@ -387,9 +389,7 @@ public:
         return true;
     }
 
-    void Say(const std::string& what) {
-        Outcome.Lines.push_back(Shown + what + "; left as it is");
-    }
+    void Say(const std::string& what) { Outcome.Lines.push_back(Shown + what + "; left as it is"); }
 
     // Notes bundled Name left because of a link of another user at it or on its way.
     void NoteForeign(const std::string& name, const std::string& link) {
@@ -457,7 +457,6 @@ private:
     std::map<std::string, bool> Folders; // folder -> ready for files
     std::set<std::string> ForeignInFolder;
     std::map<std::string, std::vector<std::string>> ForeignBeyond; // link -> names
-
 };
 
 // The regular files of the bundle, relative names in byte order (links to files count as the
@@ -558,8 +557,8 @@ int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder) {
     if (err == ForeignLinkError) return ForeignProblem(folder, place.ForeignLink);
     if (err != 0) return FolderProblem(folder, path, "reached", std::strerror(err));
     if (!place.Exists) return FolderProblem(folder, path, "reached", std::strerror(ENOENT));
-    folder.Fd = ::openat(place.Folder, place.Name.c_str(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    folder.Fd =
+        ::openat(place.Folder, place.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder.Fd < 0) return FolderProblem(folder, path, "opened", std::strerror(errno));
     return 0;
 }
@@ -572,9 +571,9 @@ namespace {
 // with errno set.
 int OpenLockFile(int folder) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::openat(folder, LockName,
-                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          0600);
+        int fd =
+            ::openat(folder, LockName,
+                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             struct stat st;
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
@@ -585,8 +584,7 @@ int OpenLockFile(int folder) {
             return -1;
         }
         if (::unlinkat(folder, LockName, 0) != 0 && errno != ENOENT) return -1;
-        fd = ::openat(folder, LockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0600);
+        fd = ::openat(folder, LockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -597,8 +595,7 @@ int OpenLockFile(int folder) {
 
 int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
                      const std::function<void()>& waiting) {
-    const std::string lockPath =
-        folder.Path + (folder.Path.ends_with("/") ? "" : "/") + LockName;
+    const std::string lockPath = folder.Path + (folder.Path.ends_with("/") ? "" : "/") + LockName;
     folder.LockFd = OpenLockFile(folder.Fd);
     if (folder.LockFd < 0) {
         folder.Problem = "the player's folder could not be locked (" + lockPath + ": " +
@@ -633,17 +630,16 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
             ::nanosleep(&tenth, nullptr);
         }
     }
-    folder.Problem = "the player's folder could not be locked (" + lockPath + ": " +
-                     std::strerror(errno) + ")";
+    folder.Problem =
+        "the player's folder could not be locked (" + lockPath + ": " + std::strerror(errno) + ")";
     return PlayerFolderUnusable;
 }
 
 TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player) {
     TBundleOutcome outcome;
     // A relative bundle counts from where the update started, not from the player's folder.
-    const std::string data = bundle.empty() || bundle[0] == '/'
-                                 ? bundle
-                                 : std::filesystem::absolute(bundle).string();
+    const std::string data =
+        bundle.empty() || bundle[0] == '/' ? bundle : std::filesystem::absolute(bundle).string();
     if (::fchdir(player.Fd) != 0) {
         outcome.Failure = errno;
         return outcome;

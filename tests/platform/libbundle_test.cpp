@@ -120,11 +120,11 @@ TEST_F(PulledBundleTest, APullBringsWhatThePlayerLeftAloneAndKeepsWhatThePlayerC
         const char* name;
         const char* text; // nullptr: not there
     } expected[] = {
-        {"voice/MSG001.wav", "voice2"},     {"voice/MSG002.wav", "new"},
-        {"ESERCIZI/NUOVO.pia", "new"},      {"MENU.CFG", "settings"},
-        {"ESERCIZI/MIO.PAC", "mine"},       {"ESERCIZI/ANIMALI.PAC", "edited"},
-        {"ESERCIZI/CIBO.PAC", nullptr},     {"bold.fon", "font1"},
-        {"ESERCIZI/INTRO1.WRD", "demo1"},   {"config.ini", "cfg1"},
+        {"voice/MSG001.wav", "voice2"},   {"voice/MSG002.wav", "new"},
+        {"ESERCIZI/NUOVO.pia", "new"},    {"MENU.CFG", "settings"},
+        {"ESERCIZI/MIO.PAC", "mine"},     {"ESERCIZI/ANIMALI.PAC", "edited"},
+        {"ESERCIZI/CIBO.PAC", nullptr},   {"bold.fon", "font1"},
+        {"ESERCIZI/INTRO1.WRD", "demo1"}, {"config.ini", "cfg1"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -347,11 +347,11 @@ TEST_F(PulledBundleTest, NothingIsWrittenBeyondALinkOfAnotherUser) {
     moveOut("ESERCIZI/INTRO1.WRD", "INTRO1.WRD");
     fs::create_symlink(elsewhere + "INTRO1.WRD", Player + "ESERCIZI/INTRO1.WRD");
     SyncQuietly(); // all the player's own links so far
-    for (const std::string& link : {Player + "config.ini", elsewhere + "voice.link",
-                                   Player + "music", elsewhere + "shared"})
+    for (const std::string& link :
+         {Player + "config.ini", elsewhere + "voice.link", Player + "music", elsewhere + "shared"})
         ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0) << link;
-    for (const char* name : {"config.ini", "voice/MSG001.wav", "music/TUNE.MOD", "zefo.str",
-                             "ESERCIZI/INTRO1.WRD"})
+    for (const char* name :
+         {"config.ini", "voice/MSG001.wav", "music/TUNE.MOD", "zefo.str", "ESERCIZI/INTRO1.WRD"})
         Bundle(name, "changed");
 
     const TBundleOutcome outcome = Sync();
@@ -359,10 +359,12 @@ TEST_F(PulledBundleTest, NothingIsWrittenBeyondALinkOfAnotherUser) {
     const std::vector<std::string> said = {
         Player + "config.ini is a link of another user; left as it is",
         Player + "music is a link of another user; left as it is",
-        Player + "voice/MSG001.wav lies beyond " + elsewhere + "voice.link, a link of another "
-                                                             "user; left as it is",
-        Player + "zefo.str lies beyond " + elsewhere + "shared, a link of another user; left as "
-                                                     "it is",
+        Player + "voice/MSG001.wav lies beyond " + elsewhere +
+            "voice.link, a link of another "
+            "user; left as it is",
+        Player + "zefo.str lies beyond " + elsewhere +
+            "shared, a link of another user; left as "
+            "it is",
     };
     std::vector<std::string> lines = outcome.Lines;
     std::sort(lines.begin(), lines.end());
@@ -418,12 +420,14 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     fs::create_symlink(backup + "exercises", Player + "LINKED");
     Put(backup + "exercises/MIO.PAC", "mine");
     Put(Tmp.Path + "/victim", "precious");
-    const std::vector<std::string> gone = {
-        Player + ".MENU.CFG.zefo-tmp.Ab3dE9",     Player + "ESERCIZI/.MIO.PAC.zefo-tmp.x9Yz01",
-        backup + ".zefo.shd.zefo-tmp.Ab3dE9",     backup + ".gone.fon.zefo-tmp.Ab3dE9",
-        backup + "exercises/.MIO.PAC.zefo-tmp.Zz0000",
-        Player + "voice/MSG001.wav.new.4242",     Player + ".bundled.new.77",
-        Player + "ESERCIZI/ANIMALI.PAC.new.31"};
+    const std::vector<std::string> gone = {Player + ".MENU.CFG.zefo-tmp.Ab3dE9",
+                                           Player + "ESERCIZI/.MIO.PAC.zefo-tmp.x9Yz01",
+                                           backup + ".zefo.shd.zefo-tmp.Ab3dE9",
+                                           backup + ".gone.fon.zefo-tmp.Ab3dE9",
+                                           backup + "exercises/.MIO.PAC.zefo-tmp.Zz0000",
+                                           Player + "voice/MSG001.wav.new.4242",
+                                           Player + ".bundled.new.77",
+                                           Player + "ESERCIZI/ANIMALI.PAC.new.31"};
     const std::vector<std::string> fresh = {Player + ".config.ini.zefo-new.Ab3dE9",
                                             backup + ".zefo.shd.zefo-new.Qw3rty"};
     const std::vector<std::string> kept = {
@@ -439,8 +443,7 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
         }
     // An older start's copies hold the bundled file, whole or cut short, or its record lines; a
     // teacher's file of such a name holds something else and stays.
-    for (const auto& [path, copy] :
-         std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [path, copy] : std::vector<std::pair<std::string, std::string>>{
              {Player + "voice/MSG001.wav.new.4242", "voi"},
              {Player + ".bundled.new.77", FileSha1(Data + "config.ini") + " config.ini\n1f"},
              {Player + "ESERCIZI/ANIMALI.PAC.new.31", "words1"},
@@ -463,7 +466,7 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     stays.push_back(backup + ".zefo.shd.zefo-tmp.Lnk001");
     if (Root()) {
         for (const std::string& path : {backup + ".zefo.shd.zefo-tmp.Theirs",
-                                       backup + "exercises/.MIO.PAC.zefo-tmp.Theirs"}) {
+                                        backup + "exercises/.MIO.PAC.zefo-tmp.Theirs"}) {
             Put(path, "half");
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
             MakeOld(path);
@@ -579,11 +582,13 @@ TEST_F(BundleTest, TheLockIsAFileOnlyThePlayerCanOpen) {
         {"nothing", [] {}},
         {"a link", [&] { fs::create_symlink(Tmp.Path + "/victim", lock); }},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); }},
-        {"a readable file", [&] {
+        {"a readable file",
+         [&] {
              Put(lock, "");
              ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
          }},
-        {"another user's file", [&] {
+        {"another user's file",
+         [&] {
              Put(lock, "");
              ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
              if (Root()) {
