@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/liberror.h"
 #include "platform/libfile.h"
 
 namespace {
@@ -28,17 +30,6 @@ constexpr time_t OldTemporary = 10 * 60;
 
 bool IsLetterOrDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// Whether Entry has the form "." + BASE + Mark + six letters or digits; Base receives BASE.
-bool IsTemporary(const std::string& entry, const char* mark, std::string* base = nullptr) {
-    const size_t markSize = std::strlen(mark);
-    if (entry.size() < 1 + markSize + 6 || entry[0] != '.') return false;
-    const size_t at = entry.size() - 6 - markSize;
-    if (entry.compare(at, markSize, mark) != 0) return false;
-    if (!std::all_of(entry.end() - 6, entry.end(), IsLetterOrDigit)) return false;
-    if (base) *base = entry.substr(1, at - 1);
-    return true;
 }
 
 bool IsOld(const struct stat& st) {
@@ -53,6 +44,106 @@ bool IsExercise(const std::string& name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return upper.starts_with("ESERCIZI/") && (upper.ends_with(".PAC") || upper.ends_with(".PIA"));
 }
+
+// The SHA-1 of what Fd reads to its end, in 40 lower-case hex digits; "" when a read fails.
+std::string Sha1OfFile(int fd) {
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    unsigned char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        sha1_update(&ctx, static_cast<size_t>(n), buffer);
+    if (n < 0) return "";
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+    static const char Hex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : digest) {
+        hex += Hex[b >> 4];
+        hex += Hex[b & 15];
+    }
+    return hex;
+}
+
+// Opens the regular file Name of Folder for reading, a link at the name not followed, never
+// waiting; -1 for anything else.
+int OpenPlainIn(int folder, const std::string& name) {
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads what Fd holds to its end into Data, and closes it; 0 or the code of the failure.
+int ReadAll(int fd, std::string& data) {
+    data.clear();
+    char buffer[65536];
+    int err = 0;
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        data.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return err;
+}
+
+// Reads the whole file at Path (a bundled file: small) into Data; 0 or the code of the failure.
+int ReadWhole(const std::string& path, std::string& data) {
+    const int in = OpenRegularFile(path, O_RDONLY);
+    return in < 0 ? errno : ReadAll(in, data);
+}
+
+// Whether Data reads as the record's lines, the last one possibly cut short: 40 hex digits, one
+// blank, a name.
+bool LooksLikeRecord(const std::string& data) {
+    for (size_t at = 0; at < data.size();) {
+        size_t end = data.find('\n', at);
+        const bool whole = end != std::string::npos;
+        if (!whole) end = data.size();
+        size_t hex = at;
+        while (hex < end && hex - at < 40 && std::isxdigit(static_cast<unsigned char>(data[hex])))
+            ++hex;
+        if ((hex < end || whole) && (hex - at != 40 || hex + 1 >= end || data[hex] != ' '))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+// What tells a copy that a start of the older script left (NAME.new.PID beside a bundled file
+// or the record) from a file of the player's that happens to have such a name: its bytes are
+// the bundled file's, whole or cut short, or the version the record holds for NAME; for the
+// record's own, record lines.
+struct TOlderStartsCopies {
+    const std::string& Bundle;
+    const std::map<std::string, std::string>& Installed;
+    std::set<std::string> Names; // bundled and recorded names, the record's own
+
+    bool IsCopy(int folder, const std::string& entry, const std::string& name) const {
+        const int fd = OpenPlainIn(folder, entry);
+        std::string data;
+        if (fd < 0 || ReadAll(fd, data) != 0) return false;
+        if (name == RecordName) return LooksLikeRecord(data);
+        std::string bundled;
+        if (ReadWhole(Bundle + "/" + name, bundled) == 0 && data.size() <= bundled.size() &&
+            bundled.compare(0, data.size(), data) == 0)
+            return true;
+        const auto recorded = Installed.find(name);
+        if (recorded == Installed.end()) return false;
+        const int again = OpenPlainIn(folder, entry);
+        if (again < 0) return false;
+        const std::string hash = Sha1OfFile(again);
+        ::close(again);
+        return hash == recorded->second;
+    }
+};
 
 // The entries of the folder Name in Folder (a descriptor, O_PATH will do), "." and ".." left out;
 // none when it cannot be read. The folder is opened without following a link at Name.
@@ -98,8 +189,8 @@ struct THeldFolder {
 // of the game's once old. Regular files (or links, with Links) of anyone's, or, with OwnOnly, only
 // regular files of the program's own user.
 void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownOnly) {
-    const bool ours = IsTemporary(entry, UpdateMark);
-    if (!ours && !IsTemporary(entry, TempMark)) return;
+    const bool ours = IsTemporaryName(entry, UpdateMark);
+    if (!ours && !IsTemporaryName(entry, TempMark)) return;
     struct stat st;
     if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (!(S_ISREG(st.st_mode) || (links && !ownOnly && S_ISLNK(st.st_mode)))) return;
@@ -108,9 +199,9 @@ void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownO
 }
 
 // Clears what killed games and killed starts left, in the player's folder (the current one), in
-// the folders its own folder links lead to, and beside the ends of the links met there. Known:
-// the bundled names and the record's, beside which older starts left NAME.new.PID.
-void ClearTemporaries(const std::set<std::string>& known) {
+// the folders its own folder links lead to, and beside the ends of the links met there; Older
+// tells the copies that older starts left beside a bundled file or the record.
+void ClearTemporaries(const TOlderStartsCopies& older) {
     std::vector<std::string> links;
     // The player's folder and its folders, one level down, without following any link: the
     // game's old temporaries and a killed update's go (a link among them as a link).
@@ -141,16 +232,19 @@ void ClearTemporaries(const std::set<std::string>& known) {
         for (const std::string& entry : folder.empty() ? top : Entries(held.Fd, ".")) {
             struct stat st;
             if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISLNK(st.st_mode) && !IsTemporary(entry, TempMark) &&
-                !IsTemporary(entry, UpdateMark))
+            if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
+                !IsTemporaryName(entry, UpdateMark))
                 links.push_back(prefix + entry);
-            // Starts of the older script wrote NAME.new.PID beside a bundled file or the record.
+            // Starts of the older script wrote NAME.new.PID beside a bundled file or the record
+            // (a link there goes as a link).
             const size_t at = entry.rfind(".new.");
             if (at != std::string::npos && at + 5 < entry.size() &&
                 std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
                             [](char c) { return c >= '0' && c <= '9'; }) &&
-                known.count(prefix + entry.substr(0, at)) &&
-                (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+                (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
+                older.Names.count(prefix + entry.substr(0, at)) &&
+                (S_ISLNK(st.st_mode) ||
+                 older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
                 ::unlinkat(held.Fd, entry.c_str(), 0);
                 continue;
             }
@@ -165,7 +259,7 @@ void ClearTemporaries(const std::set<std::string>& known) {
             struct stat st;
             if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(st.st_mode)) {
-                if (!IsTemporary(entry, TempMark) && !IsTemporary(entry, UpdateMark))
+                if (!IsTemporaryName(entry, TempMark) && !IsTemporaryName(entry, UpdateMark))
                     links.push_back(link + "/" + entry);
                 continue;
             }
@@ -179,7 +273,8 @@ void ClearTemporaries(const std::set<std::string>& known) {
         if (ReachWriteFolder(link, true, place) != 0 || place.Name == ".") continue;
         for (const std::string& entry : Entries(place.Folder, ".")) {
             std::string base;
-            if ((IsTemporary(entry, TempMark, &base) || IsTemporary(entry, UpdateMark, &base)) &&
+            if ((IsTemporaryName(entry, TempMark, &base) ||
+                 IsTemporaryName(entry, UpdateMark, &base)) &&
                 base == place.Name)
                 RemoveTemporary(place.Folder, entry, false, true);
         }
@@ -189,8 +284,9 @@ void ClearTemporaries(const std::set<std::string>& known) {
 // The record of what was installed: name -> hash.
 std::map<std::string, std::string> ReadRecord() {
     std::map<std::string, std::string> record;
-    // Opened as every file of the program is: anything but a regular file is no record.
-    const int fd = OpenRegularFile(RecordName, O_RDONLY);
+    // Anything but a regular file is no record, a link at its name included (the record is
+    // written in its place, never through it).
+    const int fd = OpenPlainIn(AT_FDCWD, RecordName);
     FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
         if (fd >= 0) ::close(fd);
@@ -208,8 +304,8 @@ std::map<std::string, std::string> ReadRecord() {
         size_t at = 0;
         while (at < text.size() && blank(text[at]))
             ++at;
-        const size_t hashEnd = std::find_if(text.begin() + static_cast<long>(at), text.end(), blank) -
-                               text.begin();
+        const size_t hashEnd =
+            std::find_if(text.begin() + static_cast<long>(at), text.end(), blank) - text.begin();
         size_t nameAt = hashEnd;
         while (nameAt < text.size() && blank(text[nameAt]))
             ++nameAt;
@@ -219,24 +315,6 @@ std::map<std::string, std::string> ReadRecord() {
     std::free(line);
     std::fclose(f);
     return record;
-}
-
-// Reads the whole file at Path (a bundled file: small) into Data; 0 or the code of the failure.
-int ReadWhole(const std::string& path, std::string& data) {
-    const int in = OpenRegularFile(path, O_RDONLY);
-    if (in < 0) return errno;
-    data.clear();
-    char buffer[65536];
-    int err = 0;
-    for (ssize_t n; (n = ::read(in, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(in);
-    return err;
 }
 
 // Copies the file Source to Name in Folder as the file layer replaces a file, under the
@@ -282,7 +360,7 @@ public:
         TWriteFolder place;
         const int err = ReachWriteFolder(name, true, place);
         if (err == ForeignLinkError) {
-            SayForeign(name, place.ForeignLink);
+            NoteForeign(name, place.ForeignLink);
             return true;
         }
         if (err != 0) {
@@ -307,13 +385,36 @@ public:
             Say(name + " could not be brought up to date (" + std::strerror(failed) + ")");
             return true;
         }
-        ++Outcome.Written;
         installed = true;
         return true;
     }
 
-    void Say(const std::string& what) {
-        Outcome.Lines.push_back(Shown + what + "; left as it is");
+    void Say(const std::string& what) { Outcome.Lines.push_back(Shown + what + "; left as it is"); }
+
+    // Notes bundled Name left because of a link of another user at it or on its way.
+    void NoteForeign(const std::string& name, const std::string& link) {
+        if (link == name || name.starts_with(link + "/")) {
+            ForeignInFolder.insert(link);
+            return;
+        }
+        std::vector<std::string>& names = ForeignBeyond[link];
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+
+    // Says the links of another user noted, one line a link: one in the player's folder (at a
+    // bundled file or a folder of them) by its name, one further on the way with every bundled
+    // name left beyond it.
+    void SayForeignLinks() {
+        for (const std::string& link : ForeignInFolder)
+            Say(link + " is a link of another user");
+        for (const auto& [link, names] : ForeignBeyond) {
+            std::string list;
+            for (const std::string& name : names)
+                list += (list.empty() ? Shown : ", " + Shown) + name;
+            Outcome.Lines.push_back(list + (names.size() == 1 ? " lies" : " lie") + " beyond " +
+                                    link + ", a link of another user; left as " +
+                                    (names.size() == 1 ? "it is" : "they are"));
+        }
     }
 
 private:
@@ -325,7 +426,7 @@ private:
         struct stat st;
         const bool isLink = ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
         if (err == ForeignLinkError) {
-            SayForeign(folder, place.ForeignLink);
+            NoteForeign(folder, place.ForeignLink);
             return 1;
         }
         if (err != 0 || (isLink && (!place.Exists || !S_ISDIR(place.Mode)))) {
@@ -350,20 +451,12 @@ private:
         return 1;
     }
 
-    // A link of another user at Name, or further on its way (said once for each such link).
-    void SayForeign(const std::string& name, const std::string& link) {
-        if (link == name) {
-            Say(name + " is a link of another user");
-        } else if (ForeignSaid.insert(link).second) {
-            Say(name + " lies beyond " + link + ", a link of another user");
-        }
-    }
-
     std::string Bundle;
     std::string Shown;
     TBundleOutcome& Outcome;
     std::map<std::string, bool> Folders; // folder -> ready for files
-    std::set<std::string> ForeignSaid;
+    std::set<std::string> ForeignInFolder;
+    std::map<std::string, std::vector<std::string>> ForeignBeyond; // link -> names
 };
 
 // The regular files of the bundle, relative names in byte order (links to files count as the
@@ -390,72 +483,222 @@ std::vector<std::string> BundledFiles(const std::string& bundle, int& error) {
 std::string FileSha1(const std::string& path) {
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) return "";
-    sha1_ctx ctx;
-    sha1_init(&ctx);
-    unsigned char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        sha1_update(&ctx, static_cast<size_t>(n), buffer);
+    const std::string hash = Sha1OfFile(fd);
     ::close(fd);
-    if (n < 0) return "";
-    uint8_t digest[SHA1_DIGEST_SIZE];
-    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
-    static const char Hex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : digest) {
-        hex += Hex[b >> 4];
-        hex += Hex[b & 15];
-    }
-    return hex;
+    return hash;
 }
 
-TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string& player) {
+TPlayerFolder::~TPlayerFolder() {
+    if (LockFd >= 0) ::close(LockFd);
+    if (Fd >= 0) ::close(Fd);
+}
+
+namespace {
+
+// The failure of one step of the way to the player's folder: Problem says it, naming the
+// step's path when it is not the folder's own.
+int FolderProblem(TPlayerFolder& folder, const std::string& step, const std::string& what,
+                  const std::string& why) {
+    folder.Problem = "the player's folder " + folder.Path + " could not be " + what + " (" +
+                     (step == folder.Path ? "" : step + ": ") + why + ")";
+    return PlayerFolderUnusable;
+}
+
+int ForeignProblem(TPlayerFolder& folder, const std::string& link) {
+    folder.Problem = "the player's folder " + folder.Path +
+                     (link == folder.Path ? " is a link of another user"
+                                          : " lies beyond " + link + ", a link of another user") +
+                     "; nothing is made, read or written there";
+    return PlayerFolderForeignLink;
+}
+
+} // namespace
+
+int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder) {
+    folder.Path = path;
+    if (path.empty()) return FolderProblem(folder, path, "found", "no path");
+    // Each step of the path in turn, from the root (or the current folder), reached as a write
+    // reaches it: a link at the step's name followed only when it is trusted and leads to a
+    // folder; a missing step made where it stands, never where a link leads.
+    std::string step = path[0] == '/' ? "/" : "";
+    size_t at = 0;
+    while (true) {
+        const size_t next = path.find('/', at);
+        const std::string part = path.substr(at, next == std::string::npos ? next : next - at);
+        if (!part.empty()) {
+            step += (step.empty() || step.back() == '/' ? "" : "/") + part;
+            for (int tries = 0;; ++tries) {
+                TWriteFolder place;
+                int err = ReachWriteFolder(step, false, place);
+                if (err == 0 && place.Exists && S_ISLNK(place.Mode)) {
+                    err = ReachWriteFolder(step, true, place);
+                    if ((err == 0 && !place.Exists) || err == ENOENT)
+                        return FolderProblem(folder, step, "made",
+                                             "a link that leads to no folder");
+                }
+                if (err == ForeignLinkError) return ForeignProblem(folder, place.ForeignLink);
+                if (err != 0) return FolderProblem(folder, step, "reached", std::strerror(err));
+                if (place.Exists) {
+                    if (!S_ISDIR(place.Mode))
+                        return FolderProblem(folder, step, "made", "not a folder");
+                    break;
+                }
+                if (::mkdirat(place.Folder, place.Name.c_str(), 0777) == 0) break;
+                // Made by another start in between: reached again.
+                if (errno != EEXIST || tries > 0)
+                    return FolderProblem(folder, step, "made", std::strerror(errno));
+            }
+        }
+        if (next == std::string::npos) break;
+        at = next + 1;
+    }
+    TWriteFolder place;
+    const int err = ReachWriteFolder(path, true, place);
+    if (err == ForeignLinkError) return ForeignProblem(folder, place.ForeignLink);
+    if (err != 0) return FolderProblem(folder, path, "reached", std::strerror(err));
+    if (!place.Exists) return FolderProblem(folder, path, "reached", std::strerror(ENOENT));
+    folder.Fd =
+        ::openat(place.Folder, place.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder.Fd < 0) return FolderProblem(folder, path, "opened", std::strerror(errno));
+    return 0;
+}
+
+namespace {
+
+// Opens the lock file of the folder held at Folder: the player's own regular file that no one
+// else may open. Whatever else stands at its name (another user's file, a link, a FIFO, a file
+// others may open) is removed, the name itself, and the file made anew. The descriptor, or -1
+// with errno set.
+int OpenLockFile(int folder) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd =
+            ::openat(folder, LockName,
+                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                (st.st_mode & 077) == 0)
+                return fd;
+            ::close(fd);
+        } else if (errno != ELOOP && errno != EACCES && errno != ENXIO && errno != EPERM) {
+            return -1;
+        }
+        if (::unlinkat(folder, LockName, 0) != 0 && errno != ENOENT) return -1;
+        fd = ::openat(folder, LockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
+                     const std::function<void()>& waiting) {
+    const std::string lockPath = folder.Path + (folder.Path.ends_with("/") ? "" : "/") + LockName;
+    folder.LockFd = OpenLockFile(folder.Fd);
+    if (folder.LockFd < 0) {
+        folder.Problem = "the player's folder could not be locked (" + lockPath + ": " +
+                         std::strerror(errno) + ")";
+        return PlayerFolderUnusable;
+    }
+    const auto tryLock = [&] {
+        int locked;
+        while ((locked = ::flock(folder.LockFd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return locked == 0;
+    };
+    if (tryLock()) return 0;
+    if (errno == EWOULDBLOCK) {
+        waiting();
+        // The other start holds it while it brings the folder up to date: a few seconds. Looked
+        // at again every tenth of a second, up to the wait.
+        timespec start;
+        ::clock_gettime(CLOCK_MONOTONIC, &start);
+        while (true) {
+            if (tryLock()) return 0;
+            if (errno != EWOULDBLOCK) break;
+            timespec now;
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
+                folder.Problem = "another start of the game has held " + lockPath + " for " +
+                                 std::to_string(waitSeconds) +
+                                 (waitSeconds == 1 ? " second" : " seconds");
+                return PlayerFolderBusy;
+            }
+            const timespec tenth{0, 100 * 1000 * 1000};
+            ::nanosleep(&tenth, nullptr);
+        }
+    }
+    folder.Problem =
+        "the player's folder could not be locked (" + lockPath + ": " + std::strerror(errno) + ")";
+    return PlayerFolderUnusable;
+}
+
+TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player) {
     TBundleOutcome outcome;
-    if (::chdir(player.c_str()) != 0) {
+    // A relative bundle counts from where the update started, not from the player's folder.
+    const std::string data =
+        bundle.empty() || bundle[0] == '/' ? bundle : std::filesystem::absolute(bundle).string();
+    if (::fchdir(player.Fd) != 0) {
         outcome.Failure = errno;
         return outcome;
     }
-    const std::string data = bundle.empty() || bundle[0] == '/'
-                                 ? bundle
-                                 : std::filesystem::absolute(bundle).string();
     // A bundle missing or read in part must not look like one without those files: the record
     // would forget them.
     int unread = 0;
     const std::vector<std::string> names = BundledFiles(data, unread);
     if (unread != 0) {
         outcome.Failure = unread;
+        outcome.BundleUnread = true;
         return outcome;
     }
     const std::map<std::string, std::string> installed = ReadRecord();
 
-    std::set<std::string> known(names.begin(), names.end());
+    TOlderStartsCopies older{data, installed, {names.begin(), names.end()}};
     for (const auto& entry : installed)
-        known.insert(entry.first);
-    known.insert(RecordName);
-    ClearTemporaries(known);
+        older.Names.insert(entry.first);
+    older.Names.insert(RecordName);
+    ClearTemporaries(older);
 
-    TUpdate update(data, player, outcome);
+    TUpdate update(data, player.Path, outcome);
     std::string entries;
     size_t count = 0;
     bool changed = false;
     for (const std::string& name : names) {
-        const std::string hash = FileSha1(data + "/" + name);
         const auto was = installed.find(name);
-        if (hash.empty()) { // unreadable: nothing to bring, and its record kept as it was
-            if (was != installed.end()) {
-                entries += was->second + " " + name + "\n";
-                ++count;
-            }
+        // Left as it was: its record too, so the file is brought once it can be.
+        const auto keepRecord = [&] {
+            if (was == installed.end()) return;
+            entries += was->second + " " + name + "\n";
+            ++count;
+        };
+        const std::string hash = FileSha1(data + "/" + name);
+        if (hash.empty()) { // unreadable: nothing to bring
+            keepRecord();
+            continue;
+        }
+        // The player's copy, reached as its write would reach it: one beyond a link of another
+        // user is neither read nor written.
+        TWriteFolder place;
+        const int reached = ReachWriteFolder(name, true, place);
+        if (reached == ForeignLinkError) {
+            update.NoteForeign(name, place.ForeignLink);
+            keepRecord();
             continue;
         }
         std::string last = was == installed.end() ? "" : was->second;
         bool due = false;
-        struct stat st;
-        if (::stat(name.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
+        if (reached == 0 && place.Exists) {
+            if (S_ISDIR(place.Mode)) {
                 update.Say(name + " is a folder, not the bundled file");
             } else {
-                const std::string now = S_ISREG(st.st_mode) ? FileSha1(name) : "";
+                std::string now;
+                if (const int fd = S_ISREG(place.Mode) ? OpenPlainIn(place.Folder, place.Name) : -1;
+                    fd >= 0) {
+                    now = Sha1OfFile(fd);
+                    ::close(fd);
+                }
                 if (now == hash)
                     last = hash;
                 else if (!last.empty() && now == last)
@@ -466,7 +709,10 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string&
         }
         if (due) {
             bool done = false;
-            if (!update.Install(name, done)) return outcome;
+            if (!update.Install(name, done)) {
+                update.SayForeignLinks();
+                return outcome;
+            }
             if (done) last = hash;
         }
         if (last.empty()) continue; // never installed here: nothing to remember
@@ -474,6 +720,7 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string&
         entries += last + " " + name + "\n";
         ++count;
     }
+    update.SayForeignLinks();
     // Files of the record that the bundle no longer holds are forgotten.
     if (changed || count != installed.size())
         if (const int err = WriteRecord(entries); err != 0) outcome.Failure = err;

@@ -14,32 +14,69 @@
 //     new one takes the usual default mode;
 //   - the old temporaries of killed games (.NAME.zefo-tmp.XXXXXX, ten minutes old, in the folder,
 //     in the folders its own folder links lead to and beside the ends of its own links) go, and so
-//     does what a killed update left; nothing else.
+//     do what a killed update left and the copies older start scripts left (NAME.new.PID holding
+//     the bundled file, whole or cut short); nothing else;
+//   - a bundled name that another user's link stands at, or lies beyond, is neither read nor
+//     written, due or not: one line a link names it.
 // What was installed is recorded in ".bundled", one line "SHA1HEX NAME" a file (hex digits, one
 // blank, the name relative to the bundle), the record the folder has always kept.
+//
+// The player's folder itself is reached as every write reaches its place (libfile's walk): from
+// the root, each link on the way, at the folder's own name and above it, the player's own or
+// root's; what is missing on the way is made there, never where a link leads nowhere. It is then
+// held open, and everything after (its lock, the update, the game's start) goes through the
+// folder held, never along its path again, so no link swapped in later leads anywhere.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// The temporary copy an update writes, ".NAME" + UpdateMark + six letters, beside the file it
-// replaces; one left by a killed update goes at the next.
-inline constexpr char UpdateMark[] = ".zefo-new.";
+// The player's folder held open, and its lock.
+struct TPlayerFolder {
+    std::string Path;    // as given, for the lines that name it
+    int Fd = -1;         // the folder, open for reading
+    int LockFd = -1;     // the lock file, locked (OpenPlayerFolder leaves it -1)
+    std::string Problem; // what stopped it, one line without "zefowin: "
+
+    TPlayerFolder() = default;
+    TPlayerFolder(const TPlayerFolder&) = delete;
+    TPlayerFolder& operator=(const TPlayerFolder&) = delete;
+    ~TPlayerFolder();
+};
+
+// The lock file's name in the player's folder: a regular file of the player's own that only the
+// player can open (0600), so no other user can hold the lock.
+inline constexpr char LockName[] = ".zefo-lock";
+
+// Finds the player's folder Path (a path of the operating system) as a write finds its place,
+// making the folders missing on the way, and opens it (Folder). 0; PlayerFolderForeignLink (a
+// link of another user at its name or on its way, named in Problem: nothing made, read or
+// written there); or PlayerFolderUnusable (it could not be reached, made or read; Problem says
+// why).
+int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder);
+// Takes the lock of the opened folder, the lock file made anew when anything else stands at its
+// name (another user's file, a link, a FIFO). When another start holds it, Waiting is called once
+// and the lock is waited for WaitSeconds at most. 0; PlayerFolderBusy (still held after the
+// wait); or PlayerFolderUnusable (no lock file could be had). Problem says why.
+int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
+                     const std::function<void()>& waiting);
 
 struct TBundleOutcome {
     // What was left as it is and why, one line each ("PATH is a link of another user; left as it
     // is"), paths shown from the player's folder as given.
     std::vector<std::string> Lines;
-    // The code of a write in the player's own folder that failed and stopped the update (the
-    // folder cannot be brought up to date: the game starts with the files it has); 0 otherwise.
+    // The code of the failure that stopped the update, the folder left with the files it has: a
+    // bundle that could not be read whole (BundleUnread), or a write in the player's own folder
+    // that failed; 0 otherwise.
     int Failure = 0;
-    // Files written (the record not counted).
-    int Written = 0;
+    bool BundleUnread = false;
 };
 
-// Brings the player's folder Player up to date from the bundled data in Bundle, and leaves the
-// process in Player (the game's folder). Paths of the operating system.
-TBundleOutcome BringFolderUpToDate(const std::string& bundle, const std::string& player);
+// Brings the opened player's folder up to date from the bundled data in Bundle (a path of the
+// operating system, a relative one from the current folder), and leaves the process in the
+// folder (the game's folder).
+TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player);
 
 // The SHA-1 of a file's bytes in 40 lower-case hex digits, "" when it cannot be read (anything
 // but a regular file included).

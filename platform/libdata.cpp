@@ -61,7 +61,7 @@ int KeepUserLog(const ShortString& baseName) {
     for (int n = 0; n <= MaxUserLogBackups; ++n) {
         // A name taken by anything (a file, a folder, a link of anyone) is passed over, never
         // written over; the resolver finds one taken in another letter case too.
-        const int r = RenameOwnFile(log, UserLogBackupName(baseName, n), false);
+        const int r = RenameOwnFile(log, UserLogBackupName(baseName, n));
         if (r != EEXIST) return r;
     }
     return NoLogBackupName;

@@ -81,6 +81,12 @@ const char* ExitCodeMeaning(uint16_t code) {
         return "unusable file or device";
     case FileMissing:
         return "file missing";
+    case PlayerFolderUnusable:
+        return "player's folder unusable";
+    case PlayerFolderForeignLink:
+        return "player's folder beyond a link of another user";
+    case PlayerFolderBusy:
+        return "player's folder held by another start";
     case AbstractCalled:
         return "operation not replaced";
     case VideoModeFailed:

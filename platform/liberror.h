@@ -31,13 +31,18 @@ void InitErrors(const ShortString& fileName);
 // value instead (FileMissing among them). Codes above 255 reach the parent cut to 8 bits; the
 // stderr line names the full code.
 enum TExitCode : uint16_t {
-    BadFileFormat = 1,        // a file or device that is there but cannot be used
-    FileMissing = 2,          // errno ENOENT
-    NotRegularFile = 21,      // errno EISDIR: a folder, a FIFO or a device where a file belongs
-    AbstractCalled = 211,     // an operation that a type must replace was not replaced
-    VideoModeFailed = 258,    // the window or its picture could not be made
-    ActorImageTooLarge = 769, // a sprite's image larger than its background buffer
-    LabelMadeTwice = 1500,    // a balloon's label made while it still has one
+    BadFileFormat = 1,   // a file or device that is there but cannot be used
+    FileMissing = 2,     // errno ENOENT
+    NotRegularFile = 21, // errno EISDIR: a folder, a FIFO or a device where a file belongs
+    // The start's own (zefosync): the player's data folder could not be used, the game not
+    // started. Above every errno value and below 256, so they reach the caller whole.
+    PlayerFolderUnusable = 202,    // it could not be reached, made, read or locked
+    PlayerFolderForeignLink = 203, // a link of another user at its name or on its way
+    PlayerFolderBusy = 204,        // another start of the player held its lock past the wait
+    AbstractCalled = 211,          // an operation that a type must replace was not replaced
+    VideoModeFailed = 258,         // the window or its picture could not be made
+    ActorImageTooLarge = 769,      // a sprite's image larger than its background buffer
+    LabelMadeTwice = 1500,         // a balloon's label made while it still has one
 };
 
 // The file layer's own codes of a failed write, beside the errno values; no errno value has

@@ -470,21 +470,23 @@ int KeepMode(int fd, const TKeptMode& kept) {
     return ::fchmod(fd, kept.Mode) == 0 ? 0 : errno;
 }
 
+constexpr char TempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t TempLetterCount = 6;
+
 // Creates a new file beside Name in the held Folder, under a name that nothing else holds and
 // no player's file takes: hidden, with a mark of the program's, "." + the name + Mark + six
-// random letters (the form the player's folder update clears when a killed game or update left
-// one). Created exclusively, so neither an existing file nor a link is ever opened, with the
-// usual bits of a new file (0666 less the umask) until the caller gives it others. The
-// descriptor, or -1 with errno set; Temp receives the name.
+// random letters (the form IsTemporaryName knows, which the player's folder update clears when
+// a killed game or update left one). Created exclusively, so neither an existing file nor a link
+// is ever opened, with the usual bits of a new file (0666 less the umask) until the caller gives
+// it others. The descriptor, or -1 with errno set; Temp receives the name.
 int CreateTempBeside(int folder, const std::string& name, const char* mark, std::string& temp) {
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char noise[6] = {};
+        unsigned char noise[TempLetterCount] = {};
         if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise))
             noise[0] = static_cast<unsigned char>(attempt); // still a new name on each attempt
         temp = "." + name + mark;
         for (unsigned char n : noise)
-            temp += Letters[n % (sizeof Letters - 1)];
+            temp += TempLetters[n % (sizeof TempLetters - 1)];
         const int fd = ::openat(folder, temp.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -494,6 +496,16 @@ int CreateTempBeside(int folder, const std::string& name, const char* mark, std:
 }
 
 } // namespace
+
+bool IsTemporaryName(const std::string& entry, const char* mark, std::string* base) {
+    const size_t markSize = std::strlen(mark);
+    if (entry.size() < 1 + markSize + TempLetterCount || entry[0] != '.') return false;
+    const size_t at = entry.size() - TempLetterCount - markSize;
+    if (entry.compare(at, markSize, mark) != 0) return false;
+    if (entry.find_first_not_of(TempLetters, at + markSize) != std::string::npos) return false;
+    if (base) *base = entry.substr(1, at - 1);
+    return true;
+}
 
 int ReplaceInFolder(int folder, const std::string& name, const void* data, size_t size,
                     const char* mark) {
@@ -594,17 +606,13 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& out
     return err;
 }
 
-int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool replace) {
+int RenameOwnFile(const ShortString& oldName, const ShortString& newName) {
     TWritePlace from, to;
     if (const int err = ReachForWrite(ResolvePath(oldName.Str()), false, from); err != 0)
         return Failed(err);
     if (!from.Exists) return Failed(ENOENT);
     if (const int err = ReachForWrite(ResolvePath(newName.Str()), false, to); err != 0)
         return Failed(err);
-    if (replace)
-        return ::renameat(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str()) == 0
-                   ? 0
-                   : Failed(errno);
     const int moved =
         ::renameat2(from.Folder, from.Name.c_str(), to.Folder, to.Name.c_str(), RENAME_NOREPLACE);
     if (moved == 0) return 0;

@@ -59,10 +59,15 @@ int FileReadError(const ShortString& name);
 std::vector<std::string> ListFiles(const ShortString& folder, const ShortString& mask);
 bool MatchMask(const std::string& name, const std::string& mask);
 
-// The mark of the program's temporary copies: a file being replaced, NAME, is written first to
-// ".NAME" + TempMark + six random letters in the same folder, a hidden name no player's file
-// takes, so what a killed game left can be told from anything of the player's.
+// The marks of the program's temporary copies: a file being replaced, NAME, is written first to
+// ".NAME" + mark + six random letters or digits in the same folder, a hidden name no player's
+// file takes, so what a killed game (TempMark) or a killed update of the player's folder
+// (UpdateMark) left can be told from anything of the player's.
 inline constexpr char TempMark[] = ".zefo-tmp.";
+inline constexpr char UpdateMark[] = ".zefo-new.";
+// Whether Entry (a name in a folder) is a temporary copy's name with Mark; Base (when given)
+// receives the NAME it stands beside.
+bool IsTemporaryName(const std::string& entry, const char* mark, std::string* base = nullptr);
 
 // Writes Data to Name through a temporary file in the same folder, flushed and renamed over the
 // old file, so a crash never leaves a half-written or missing file. Returns 0 or an errno value
@@ -116,10 +121,10 @@ int ReachWriteFolder(const std::string& path, bool followLast, TWriteFolder& pla
 int ReplaceInFolder(int folder, const std::string& name, const void* data, size_t size,
                     const char* mark);
 // Renames OldName to NewName (program file names), each reached as a write is and each name
-// itself moved, a link too, never what it leads to. With Replace false the new name is taken
-// only when nothing at all stands there (EEXIST otherwise, both names as they were), so a file
-// kept so is never written over. 0, or the code of the failure.
-int RenameOwnFile(const ShortString& oldName, const ShortString& newName, bool replace);
+// itself moved, a link too, never what it leads to. The new name is taken only when nothing at
+// all stands there (EEXIST otherwise, both names as they were), so a file kept so is never
+// written over. 0, or the code of the failure.
+int RenameOwnFile(const ShortString& oldName, const ShortString& newName);
 // Makes the folder Name with Mode (less the umask), the way to it checked as for a write; a
 // link at the name is not followed (EEXIST). 0, or the code of the failure.
 int MakeOwnFolder(const ShortString& name, mode_t mode);

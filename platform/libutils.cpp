@@ -77,26 +77,6 @@ bool FileExist(const ShortString& name) {
 
 void EraseFile(const ShortString& name) { EraseOwnFile(name); }
 
-int RenameFileTo(const ShortString& oldName, const ShortString& newName) {
-    return RenameOwnFile(oldName, newName, true);
-}
-
-void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst) {
-    int in = OpenRegularFile(ResolvePath(src.Str()), O_RDONLY);
-    if (in < 0) return;
-    int out = OpenRegularFile(ResolvePath(dst.Str()), O_WRONLY | O_CREAT | O_EXCL);
-    if (out < 0) {
-        ::close(in);
-        return;
-    }
-    char buf[8192];
-    ssize_t n;
-    while ((n = ::read(in, buf, sizeof buf)) > 0)
-        if (::write(out, buf, static_cast<size_t>(n)) != n) break;
-    ::close(in);
-    ::close(out);
-}
-
 FILE* ReadAsLatin1(FILE* f, TFileTextCoding& coding, TUnknownLetter* unknown) {
     coding = TFileTextCoding::Latin1;
     std::string text;

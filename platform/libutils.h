@@ -28,10 +28,6 @@ bool FileExist(const ShortString& name);
 // Removes the name, never what a link at it leads to; a way through a link of another user is
 // refused (EraseOwnFile).
 void EraseFile(const ShortString& name);
-// Renames a file, over whatever file holds the new name; both ways checked as for a write
-// (RenameOwnFile). 0 or the code of the failure.
-int RenameFileTo(const ShortString& oldName, const ShortString& newName);
-void CopyFileNoOverwrite(const ShortString& src, const ShortString& dst);
 // Creates a folder, the way checked as for a write (MakeOwnFolder); returns 0 or the error code.
 int MakeFolder(const ShortString& name);
 // Where the symbolic link at Name leads, as the link names it, when nothing is there (a folder

@@ -1,26 +1,96 @@
-// zefosync DATA PLAYER: brings the player's folder PLAYER up to date from the bundled data DATA
-// (libbundle). What is left as it is is said in one line each on stderr; a folder that cannot be
-// brought up to date is said in one line and ends with code 1, so the caller starts the game
-// with the files it has.
+// zefosync [--wait=SECONDS] DATA PLAYER [GAME]: finds the player's folder PLAYER from the root as
+// every write finds its place (libbundle: a link of another user at its name or on its way
+// stops everything), makes it when it is missing, takes its lock and brings it up to date from
+// the bundled data DATA; with GAME, starts the game there. Every line it writes begins with
+// "zefowin: ".
+//
+// The game starts in the folder that was checked: the process enters it through the descriptor
+// held since the walk (fchdir), never along its path again, so no link made or swapped in after
+// the check leads the game anywhere else; the lock goes at the game's start (closed on exec).
+//
+// Exit codes: 0 up to date (or the game's own, once started); 1 the folder could not be brought
+// up to date (said in one line; with GAME the game starts with the files the folder has);
+// 2 a wrong command line; PlayerFolderUnusable, PlayerFolderForeignLink, PlayerFolderBusy
+// (platform/liberror.h) the folder could not be used, the game not started; 127 the game could
+// not be started, as a shell has it.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "platform/libbundle.h"
+#include "platform/liberror.h"
+
+namespace {
+
+// As long as another start of the same player may take to bring the folder up to date.
+constexpr unsigned LockWaitSeconds = 120;
+
+int Usage() {
+    std::fprintf(stderr, "usage: zefosync [--wait=SECONDS] DATA-FOLDER PLAYER-FOLDER [GAME]\n");
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zefosync DATA-FOLDER PLAYER-FOLDER\n");
-        return 2;
+    unsigned waitSeconds = LockWaitSeconds;
+    int first = 1;
+    if (argc > 1 && std::strncmp(argv[1], "--wait=", 7) == 0) {
+        char* end = nullptr;
+        const unsigned long seconds = std::strtoul(argv[1] + 7, &end, 10);
+        if (end == argv[1] + 7 || *end != '\0' || seconds > 3600) return Usage();
+        waitSeconds = static_cast<unsigned>(seconds);
+        first = 2;
     }
-    const TBundleOutcome outcome = BringFolderUpToDate(argv[1], argv[2]);
+    if (argc - first != 2 && argc - first != 3) return Usage();
+    // The bundle counts from where the start was made, before anything enters the player's
+    // folder.
+    std::error_code ec;
+    const std::string data = std::filesystem::absolute(argv[first], ec).string();
+    const char* game = argc - first == 3 ? argv[first + 2] : nullptr;
+    const char* notStarted = game ? "; the game does not start" : "";
+
+    TPlayerFolder player;
+    int code = OpenPlayerFolder(argv[first + 1], player);
+    if (code == 0)
+        code = LockPlayerFolder(player, waitSeconds, [&] {
+            std::fprintf(stderr,
+                         "zefowin: another start of the game is bringing %s up to date; this one "
+                         "waits for it (%u %s at most)\n",
+                         player.Path.c_str(), waitSeconds, waitSeconds == 1 ? "second" : "seconds");
+        });
+    if (code != 0) {
+        std::fprintf(stderr, "zefowin: %s%s\n", player.Problem.c_str(), notStarted);
+        return code;
+    }
+
+    const TBundleOutcome outcome = BringFolderUpToDate(ec ? argv[first] : data, player);
     for (const std::string& line : outcome.Lines)
         std::fprintf(stderr, "zefowin: %s\n", line.c_str());
+    int status = 0;
     if (outcome.Failure != 0) {
-        std::fprintf(stderr,
-                     "zefowin: %s could not be brought up to date (%s); the game starts with the "
-                     "files it has\n",
-                     argv[2], std::strerror(outcome.Failure));
-        return 1;
+        const char* then = game ? "; the game starts with the files it has" : "";
+        if (outcome.BundleUnread)
+            std::fprintf(stderr,
+                         "zefowin: the bundled data %s could not be read (%s), so %s was not "
+                         "brought up to date%s\n",
+                         argv[first], std::strerror(outcome.Failure), player.Path.c_str(), then);
+        else
+            std::fprintf(stderr, "zefowin: %s could not be brought up to date (%s)%s\n",
+                         player.Path.c_str(), std::strerror(outcome.Failure), then);
+        status = 1;
     }
-    return 0;
+    if (!game) return status;
+    if (::fchdir(player.Fd) != 0) {
+        std::fprintf(stderr, "zefowin: the player's folder %s could not be entered (%s)%s\n",
+                     player.Path.c_str(), std::strerror(errno), notStarted);
+        return PlayerFolderUnusable;
+    }
+    ::execl(game, game, static_cast<char*>(nullptr));
+    std::fprintf(stderr, "zefowin: %s could not be started (%s)\n", game, std::strerror(errno));
+    return 127;
 }

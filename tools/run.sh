@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Starts the game from an existing build, in the player's own data folder:
 #   ${ZEFO_DATA_DIR:-${XDG_DATA_HOME:-~/.local/share}/zefowin}
-# The folder is made at the first start; at every start the update program of the build
-# (build/sync/zefosync) brings it up to date from data/ by the rules the README gives (the
-# player's files never lost, bundled updates brought, writes only through the player's own links,
-# old temporaries cleared), and the game starts there. Starts that meet take turns over the
-# folder (a lock held until the game starts). A folder that cannot be brought up to date is said
-# so in one line, and the game starts with the files the folder holds.
+# The update program of the build (build/sync/zefosync) does the rest, by the rules the README
+# gives: it finds the folder from the root, every link on the way the player's own or root's (a
+# link of another user there: one line, and nothing is made, read or written there), makes it at
+# the first start, takes its lock (a file of the player's own that no other user can open; a start
+# that meets another start of the player's waits for it, two minutes at most, and says so),
+# brings it up to date from data/ (the player's files never lost, bundled updates brought,
+# writes only through the player's own links, old temporaries cleared) and starts the game in the
+# folder it checked, entered through the folder it holds open. A folder that cannot be brought up
+# to date is said so in one line, and the game starts with the files the folder holds; one that
+# cannot be found, made, read or locked is said so in one line, and the game does not start.
 # `run.sh --sync-only` brings the folder up to date without starting the game (exit 1 when it
 # could not be). Without a build it says in one line to run tools/play.sh, and ends.
 set -euo pipefail
@@ -30,15 +34,7 @@ for program in "$sync_program" "$game"; do
     fi
 done
 
-[ -d "$player" ] || mkdir -p -- "$player"
-exec 9<"$player"
-flock 9 # held until the game starts or the script ends
-
-status=0
-"$sync_program" "$root/data" "$player" || status=$?
 if [ "${1:-}" = --sync-only ]; then
-    exit $status
+    exec "$sync_program" "$root/data" "$player"
 fi
-exec 9<&-
-cd "$player"
-exec "$game"
+exec "$sync_program" "$root/data" "$player" "$game"

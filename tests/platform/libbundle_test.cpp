@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,9 +29,16 @@ protected:
         TempFolder::Write(path, text);
     }
     static std::string Read(const std::string& path) { return TempFolder::Read(path); }
-    // Brings the folder up to date and comes back to the temporary folder.
-    TBundleOutcome Sync() {
-        TBundleOutcome outcome = BringFolderUpToDate(Data, Player);
+    // Finds (or makes) the player's folder, brings it up to date from Bundle and comes back to
+    // the temporary folder.
+    TBundleOutcome Sync(const std::string& bundle = "") {
+        TPlayerFolder folder;
+        TBundleOutcome outcome;
+        if (OpenPlayerFolder(Player, folder) != 0) {
+            ADD_FAILURE() << folder.Problem;
+            return outcome;
+        }
+        outcome = BringFolderUpToDate(bundle.empty() ? Data : bundle, folder);
         fs::current_path(Tmp.Path);
         return outcome;
     }
@@ -112,11 +120,11 @@ TEST_F(PulledBundleTest, APullBringsWhatThePlayerLeftAloneAndKeepsWhatThePlayerC
         const char* name;
         const char* text; // nullptr: not there
     } expected[] = {
-        {"voice/MSG001.wav", "voice2"},     {"voice/MSG002.wav", "new"},
-        {"ESERCIZI/NUOVO.pia", "new"},      {"MENU.CFG", "settings"},
-        {"ESERCIZI/MIO.PAC", "mine"},       {"ESERCIZI/ANIMALI.PAC", "edited"},
-        {"ESERCIZI/CIBO.PAC", nullptr},     {"bold.fon", "font1"},
-        {"ESERCIZI/INTRO1.WRD", "demo1"},   {"config.ini", "cfg1"},
+        {"voice/MSG001.wav", "voice2"},   {"voice/MSG002.wav", "new"},
+        {"ESERCIZI/NUOVO.pia", "new"},    {"MENU.CFG", "settings"},
+        {"ESERCIZI/MIO.PAC", "mine"},     {"ESERCIZI/ANIMALI.PAC", "edited"},
+        {"ESERCIZI/CIBO.PAC", nullptr},   {"bold.fon", "font1"},
+        {"ESERCIZI/INTRO1.WRD", "demo1"}, {"config.ini", "cfg1"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
@@ -162,8 +170,7 @@ TEST_F(PulledBundleTest, AStartWithNothingToBringWritesNothing) {
         ::stat((Player + ".bundled").c_str(), &st);
         return st;
     }();
-    const TBundleOutcome outcome = Sync();
-    EXPECT_EQ(outcome.Written, 0);
+    SyncQuietly();
     struct stat after;
     ASSERT_EQ(::stat((Player + ".bundled").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, before.st_mtime);
@@ -259,7 +266,15 @@ TEST_F(PulledBundleTest, OwnFileLinksAreWrittenThroughAtTheirEnds) {
             << entry.path();
 
     MakeOld(backup + "config.ini");
-    EXPECT_EQ(Sync().Written, 0);
+    const struct stat before = [&] {
+        struct stat st;
+        ::stat((backup + "config.ini").c_str(), &st);
+        return st;
+    }();
+    Sync();
+    struct stat after;
+    ASSERT_EQ(::stat((backup + "config.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
 }
 
 // The exercises' folder kept elsewhere through the player's own link: a pull's exercises arrive
@@ -332,11 +347,11 @@ TEST_F(PulledBundleTest, NothingIsWrittenBeyondALinkOfAnotherUser) {
     moveOut("ESERCIZI/INTRO1.WRD", "INTRO1.WRD");
     fs::create_symlink(elsewhere + "INTRO1.WRD", Player + "ESERCIZI/INTRO1.WRD");
     SyncQuietly(); // all the player's own links so far
-    for (const std::string& link : {Player + "config.ini", elsewhere + "voice.link",
-                                   Player + "music", elsewhere + "shared"})
+    for (const std::string& link :
+         {Player + "config.ini", elsewhere + "voice.link", Player + "music", elsewhere + "shared"})
         ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0) << link;
-    for (const char* name : {"config.ini", "voice/MSG001.wav", "music/TUNE.MOD", "zefo.str",
-                             "ESERCIZI/INTRO1.WRD"})
+    for (const char* name :
+         {"config.ini", "voice/MSG001.wav", "music/TUNE.MOD", "zefo.str", "ESERCIZI/INTRO1.WRD"})
         Bundle(name, "changed");
 
     const TBundleOutcome outcome = Sync();
@@ -344,10 +359,12 @@ TEST_F(PulledBundleTest, NothingIsWrittenBeyondALinkOfAnotherUser) {
     const std::vector<std::string> said = {
         Player + "config.ini is a link of another user; left as it is",
         Player + "music is a link of another user; left as it is",
-        Player + "voice/MSG001.wav lies beyond " + elsewhere + "voice.link, a link of another "
-                                                             "user; left as it is",
-        Player + "zefo.str lies beyond " + elsewhere + "shared, a link of another user; left as "
-                                                     "it is",
+        Player + "voice/MSG001.wav lies beyond " + elsewhere +
+            "voice.link, a link of another "
+            "user; left as it is",
+        Player + "zefo.str lies beyond " + elsewhere +
+            "shared, a link of another user; left as "
+            "it is",
     };
     std::vector<std::string> lines = outcome.Lines;
     std::sort(lines.begin(), lines.end());
@@ -390,9 +407,10 @@ TEST_F(PulledBundleTest, AnEndThatCannotBeWrittenIsSaidAndTheRestBrought) {
 // What killed games and starts left goes, and nothing of the player's: the game's old
 // temporaries (.NAME.zefo-tmp.XXXXXX, ten minutes old) in the folder and its folders, in the folder
 // an own folder link leads to and beside the ends of own links (a dangling one's too); a killed
-// update's at once; the copies of older starts (.bundled.new.XXXXXX, NAME.new.PID). A link among
-// them goes as a link. Fresh ones, other names and forms, links and another user's files beside
-// an end stay.
+// update's at once; the copies of older starts (.bundled.new.XXXXXX, NAME.new.PID holding the
+// bundled file, whole or cut short). A link among them goes as a link. Fresh ones, other names
+// and forms, a teacher's file named like an older start's copy, links and another user's files
+// beside an end stay.
 TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     const std::string backup = Tmp.Path + "/backup/";
     fs::create_directories(backup + "exercises");
@@ -402,12 +420,14 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     fs::create_symlink(backup + "exercises", Player + "LINKED");
     Put(backup + "exercises/MIO.PAC", "mine");
     Put(Tmp.Path + "/victim", "precious");
-    const std::vector<std::string> gone = {
-        Player + ".MENU.CFG.zefo-tmp.Ab3dE9",     Player + "ESERCIZI/.MIO.PAC.zefo-tmp.x9Yz01",
-        backup + ".zefo.shd.zefo-tmp.Ab3dE9",     backup + ".gone.fon.zefo-tmp.Ab3dE9",
-        backup + "exercises/.MIO.PAC.zefo-tmp.Zz0000",
-        Player + "voice/MSG001.wav.new.4242",     Player + ".bundled.new.77",
-        Player + "ESERCIZI/ANIMALI.PAC.new.31"};
+    const std::vector<std::string> gone = {Player + ".MENU.CFG.zefo-tmp.Ab3dE9",
+                                           Player + "ESERCIZI/.MIO.PAC.zefo-tmp.x9Yz01",
+                                           backup + ".zefo.shd.zefo-tmp.Ab3dE9",
+                                           backup + ".gone.fon.zefo-tmp.Ab3dE9",
+                                           backup + "exercises/.MIO.PAC.zefo-tmp.Zz0000",
+                                           Player + "voice/MSG001.wav.new.4242",
+                                           Player + ".bundled.new.77",
+                                           Player + "ESERCIZI/ANIMALI.PAC.new.31"};
     const std::vector<std::string> fresh = {Player + ".config.ini.zefo-new.Ab3dE9",
                                             backup + ".zefo.shd.zefo-new.Qw3rty"};
     const std::vector<std::string> kept = {
@@ -421,6 +441,16 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
             Put(path, "half");
             MakeOld(path);
         }
+    // An older start's copies hold the bundled file, whole or cut short, or its record lines; a
+    // teacher's file of such a name holds something else and stays.
+    for (const auto& [path, copy] : std::vector<std::pair<std::string, std::string>>{
+             {Player + "voice/MSG001.wav.new.4242", "voi"},
+             {Player + ".bundled.new.77", FileSha1(Data + "config.ini") + " config.ini\n1f"},
+             {Player + "ESERCIZI/ANIMALI.PAC.new.31", "words1"},
+             {Player + "config.ini.new.77", "teacher's settings"}}) {
+        Put(path, copy);
+        MakeOld(path);
+    }
     ::utimensat(AT_FDCWD, (Player + ".utenti.dat.zefo-tmp.Fresh1").c_str(), nullptr, 0);
     for (const std::string& path : fresh)
         ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
@@ -432,10 +462,11 @@ TEST_F(PulledBundleTest, LeftoversOfKilledGamesAndStartsGoAndNothingElse) {
     fs::create_symlink(Tmp.Path + "/victim", backup + ".zefo.shd.zefo-tmp.Lnk001");
     MakeOld(backup + ".zefo.shd.zefo-tmp.Lnk001");
     std::vector<std::string> stays = kept;
+    stays.push_back(Player + "config.ini.new.77");
     stays.push_back(backup + ".zefo.shd.zefo-tmp.Lnk001");
     if (Root()) {
         for (const std::string& path : {backup + ".zefo.shd.zefo-tmp.Theirs",
-                                       backup + "exercises/.MIO.PAC.zefo-tmp.Theirs"}) {
+                                        backup + "exercises/.MIO.PAC.zefo-tmp.Theirs"}) {
             Put(path, "half");
             ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
             MakeOld(path);
@@ -474,15 +505,110 @@ TEST_F(PulledBundleTest, WhatStandsAtTheRecordsNameIsReplaced) {
     }
 }
 
-// A player's folder that is missing, or a bundle that is missing, gives the code of the
-// failure; the record of a folder is then left as it was.
-TEST_F(BundleTest, AMissingFolderOrBundleFails) {
+// A player's folder that is missing is made, with the folders on its way; a bundle that is
+// missing gives the code of the failure, named as the bundle's, and the record of the folder is
+// left as it was. A relative bundle counts from where the update started.
+TEST_F(BundleTest, AMissingFolderIsMadeAndAMissingBundleFails) {
     Bundle("config.ini", "cfg");
-    EXPECT_EQ(Sync().Failure, ENOENT);
-    fs::create_directories(Player);
+    Player = Tmp.Path + "/home/luca/.local/share/zefowin/";
     SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg");
     const std::string record = Read(Player + ".bundled");
     fs::rename(Data, Tmp.Path + "/moved");
-    EXPECT_EQ(Sync().Failure, ENOENT);
+    const TBundleOutcome outcome = Sync();
+    EXPECT_EQ(outcome.Failure, ENOENT);
+    EXPECT_TRUE(outcome.BundleUnread);
     EXPECT_EQ(Read(Player + ".bundled"), record);
+    Put(Tmp.Path + "/moved/config.ini", "cfg2");
+    const TBundleOutcome relative = Sync("moved");
+    EXPECT_EQ(relative.Failure, 0);
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+}
+
+// Another user's link at a bundled file missing from the folder (a shared class folder where he
+// may make names), leading to his own copy: it is said in one line, neither read nor written,
+// whether the file is due or not, and the record keeps what the player had.
+TEST_F(PulledBundleTest, ALinkOfAnotherUserAtABundledNameIsSaidDueOrNot) {
+    if (!Root()) GTEST_SKIP() << "giving a link away needs root";
+    Put(Tmp.Path + "/his/config.ini", "his settings");
+    Put(Tmp.Path + "/his/zefo.str", "his texts");
+    const std::string record = Read(Player + ".bundled");
+    fs::remove(Player + "config.ini"); // not due: it differs from what was installed
+    Bundle("zefo.str", "texts1");      // due: new in the bundle
+    for (const char* name : {"config.ini", "zefo.str"}) {
+        fs::create_symlink(Tmp.Path + "/his/" + name, Player + name);
+        ASSERT_EQ(::lchown((Player + name).c_str(), 65534, 65534), 0);
+    }
+    const TBundleOutcome outcome = Sync();
+    EXPECT_EQ(outcome.Failure, 0);
+    std::vector<std::string> lines = outcome.Lines;
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         Player + "config.ini is a link of another user; left as it is",
+                         Player + "zefo.str is a link of another user; left as it is"}));
+    EXPECT_EQ(Read(Tmp.Path + "/his/config.ini"), "his settings");
+    EXPECT_EQ(Read(Tmp.Path + "/his/zefo.str"), "his texts");
+    EXPECT_EQ(Read(Player + ".bundled"), record);
+}
+
+// A bundled file that cannot be read for a while keeps its record: once it can be read again,
+// the player's copy, left alone, takes its new version.
+TEST_F(PulledBundleTest, ABundledFileThatCannotBeReadKeepsItsRecord) {
+    fs::remove(Data + "config.ini");
+    if (Root())
+        fs::create_symlink("/proc/self/mem", Data + "config.ini"); // a file whose reads fail
+    else {
+        Bundle("config.ini", "cfg2");
+        ASSERT_EQ(::chmod((Data + "config.ini").c_str(), 0), 0);
+    }
+    ASSERT_EQ(FileSha1(Data + "config.ini"), "");
+    SyncQuietly();
+    fs::remove(Data + "config.ini");
+    Bundle("config.ini", "cfg2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+}
+
+// The lock is a file of the player's own that no other user can open: whatever else stands at
+// its name (another user's file, a link, a FIFO, a file others may read) is replaced by one.
+TEST_F(BundleTest, TheLockIsAFileOnlyThePlayerCanOpen) {
+    fs::create_directories(Player);
+    Put(Tmp.Path + "/victim", "precious");
+    const std::string lock = Player + LockName;
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a link", [&] { fs::create_symlink(Tmp.Path + "/victim", lock); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); }},
+        {"a readable file",
+         [&] {
+             Put(lock, "");
+             ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+         }},
+        {"another user's file",
+         [&] {
+             Put(lock, "");
+             ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+             if (Root()) {
+                 ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(lock);
+        c.plant();
+        TPlayerFolder folder;
+        ASSERT_EQ(OpenPlayerFolder(Player, folder), 0) << folder.Problem;
+        ASSERT_EQ(LockPlayerFolder(folder, 0, [] { ADD_FAILURE() << "waited"; }), 0)
+            << folder.Problem;
+        struct stat st;
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0077, 0u);
+        EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
+    }
 }

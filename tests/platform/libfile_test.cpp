@@ -54,8 +54,6 @@ TEST(FileLayer, AnythingButARegularFileIsRefusedAtOnceAsAFolderIs) {
             EXPECT_EQ(s.Handle, -1) << mode;
         }
         EXPECT_EQ(FileRWops(OpenResolved("entry.dat", "rb")), nullptr);
-        CopyFileNoOverwrite("ENTRY.DAT", "copy.dat");
-        EXPECT_FALSE(std::filesystem::exists("copy.dat"));
         EXPECT_FALSE(std::filesystem::is_regular_file("Entry.dat")); // left where it stands
     }
 }

@@ -26,7 +26,7 @@ TEST(FileLayer, OneFileWhateverItsLetterCase) {
     FILE* f = OpenResolved("esercizi\\animali.pac", "rb");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    RenameFileTo("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC");
+    RenameOwnFile("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC");
     EXPECT_TRUE(std::filesystem::exists("Esercizi/COLORI.PAC"));
     EXPECT_FALSE(FileExist("esercizi\\animali.pac"));
     EraseFile("esercizi\\colori.pac");
@@ -54,7 +54,7 @@ TEST(FileLayer, EraseRenameAndNewFolderFollowOnlyTheProgramsOwnLinks) {
              return 0;
          },
          "kept/ANIMALI.PAC", ""},
-        {"rename", [] { return RenameFileTo("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC"); },
+        {"rename", [] { return RenameOwnFile("ESERCIZI\\ANIMALI.PAC", "ESERCIZI\\COLORI.PAC"); },
          "kept/ANIMALI.PAC", "kept/COLORI.PAC"},
         {"new folder", [] { return MakeFolder("ESERCIZI\\NUOVA"); }, "", "kept/NUOVA"},
     };
