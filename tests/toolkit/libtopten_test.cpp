@@ -124,6 +124,18 @@ TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {
     EXPECT_EQ(TempFolder::Read("Zefo.Hit").size(), 273u); // viewing does not rewrite it
 }
 
+// The fonts have no control characters: a name stored with them (a damaged file) is read
+// without them, and a later save stores it so.
+TEST_F(TopTen, NamesAreReadWithoutControlCharacters) {
+    TempFolder::Write("zefo.hit", Table({{"\x01" "An\x1Bna\x7F", 500}, {"Z\toe\x90", 300}}));
+    TTopTenView v("ZEFO.HIT");
+    EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Anna"));
+    EXPECT_EQ(v.Entries[1].Name.Get(), ShortString("Zoe"));
+    EXPECT_EQ(v.Entries[2].Name.Get(), ShortString());
+    ASSERT_EQ(v.Save(), 0);
+    EXPECT_EQ(File().substr(0, 5), std::string("\x04\x14\xE6\xE6\x16", 5));
+}
+
 TEST_F(TopTen, ShortFileIsNotReadAndLeftAlone) {
     TempFolder::Write("zefo.hit", Table({{"abc", 500}}).substr(0, 249));
     TTopTenView v("ZEFO.HIT");
