@@ -111,8 +111,8 @@ TEST_F(TopTen, AFifoInPlaceOfTheFileIsNeverWaitedOn) {
 }
 
 TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {
-    std::string t = Table({{"abc", 500}, {"Zoe", 300}, {"x", -2}});
-    t[25 * 3] = 25; // a damaged length: the name is cut to its 20 bytes
+    std::string t = Table({{"abc", 500}, {"Zoe", 300}, {"x", -2}, {"", 0}});
+    t[25 * 3] = 25; // a damaged length: the name is cut to its 20 bytes (letters, not NULs)
     TempFolder::Write("Zefo.Hit", t + "extra bytes are ignored");
     TTopTenView v("ZEFO.HIT");
     EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("abc"));
