@@ -33,6 +33,8 @@ const char* const PrintIndent = "     ";
 // "MENU" entry of the last line of a report longer than the viewer holds, before the number of
 // lines it leaves out (the printing prints them all).
 constexpr int32_t ReportCutNote = 108;
+// "MENU" entry of the notice of a log whose reading stopped at an entry it could not read.
+constexpr int32_t LogRestUnreadNote = 109;
 
 // Where the report is shown: the design rectangle (10, 10)-(310, 190).
 TGraphRect ReportViewBounds() {
@@ -42,7 +44,7 @@ TGraphRect ReportViewBounds() {
     return r;
 }
 
-[[noreturn]] void DamagedLog() {
+[[noreturn]] void BadLogSignature() {
     FatalErrorMsg(UserFileBase + ".DAT", BadFileFormat);
 }
 
@@ -60,17 +62,25 @@ public:
         return std::equal(head, head + sizeof head, DatMagic);
     }
 
-    // The next entry; false at the end of the log. An entry longer than Limit ends the
-    // program; a header cut off by the end of the file ends the log.
+    // The next whole entry; false at the end of the log, and at an entry that cannot be read:
+    // one cut short by the end of the file (a power loss during an append) or longer than
+    // Limit. Such an entry and everything after it are the unread rest (RestUnread).
     bool Next(uint16_t limit, uint16_t& id, std::vector<uint8_t>& payload) {
+        if (Left() == 0) return false;
         uint8_t head[LogEntryHeaderSize];
-        if (!Take(head, sizeof head)) return false;
+        if (!Take(head, sizeof head)) return StopUnread();
         id = static_cast<uint16_t>(head[0] | head[1] << 8);
         const uint16_t len = static_cast<uint16_t>(head[2] | head[3] << 8);
-        if (len > limit) DamagedLog();
-        payload.resize(static_cast<size_t>(std::min<int64_t>(len, Left())));
-        return payload.empty() || Take(payload.data(), payload.size());
+        if (len > limit || len > Left()) return StopUnread();
+        payload.resize(len);
+        return payload.empty() || Take(payload.data(), payload.size()) || StopUnread();
     }
+    // The reading stopped at an entry it could not read, after the entries before it.
+    bool StopUnread() {
+        RestUnread = true;
+        return false;
+    }
+    bool RestUnread = false;
 
 private:
     static constexpr size_t BlockSize = 64 * 1024;
@@ -233,7 +243,8 @@ struct TReportTexts {
 
 } // namespace
 
-bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name, int& writeError) {
+bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name, int& writeError,
+                        bool* restUnread) {
     const bool print = mode == ReportPrint;
     TLogReader log;
     TReportFile out;
@@ -251,7 +262,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
     out.Line(indent, tags, text.Title);
     out.Line(indent, tags, typed(name));
 
-    if (!log.SignatureOk()) DamagedLog();
+    if (!log.SignatureOk()) BadLogSignature();
 
     bool firstResult = true;
     bool found = false;
@@ -259,11 +270,19 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
     std::vector<uint8_t> p;
     while (log.Next(ReportPayloadLimit, id, p)) {
         if (id != userId) continue;
-        found = true;
         // An entry without a payload has no kind to show.
-        if (p.empty()) continue;
-        if (!print) tags = "<S>";
+        if (p.empty()) {
+            found = true;
+            continue;
+        }
         const uint8_t kind = p[0];
+        // A kind that no result has: the log is read out of step from here on.
+        if (kind > rkNoShots) {
+            log.StopUnread();
+            break;
+        }
+        found = true;
+        if (!print) tags = "<S>";
         switch (kind) {
         case rkAborted:
             if (!print) tags += "<K0>";
@@ -303,19 +322,18 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
                      text.FirstColumn[kind] + typed(PayloadText(p, 1, ShortString::MaxLength)));
             break;
         }
-        default:
-            DamagedLog();
         }
     }
 
     if (print) out.EmptyLine();
     writeError = out.Close();
+    if (restUnread) *restUnread = log.RestUnread;
     return found;
 }
 
 bool UserHasResults(uint16_t userId) {
     TLogReader log;
-    if (!log.SignatureOk()) DamagedLog();
+    if (!log.SignatureOk()) BadLogSignature();
     uint16_t id = 0;
     std::vector<uint8_t> p;
     while (log.Next(LogEntryLimit, id, p))
@@ -364,12 +382,14 @@ namespace {
 // results.
 bool ReportReady(uint16_t id, uint16_t mode, const ShortString& name, TDialog* owner) {
     int error = 0;
-    const bool found = WriteResultsReport(id, mode, name, error);
+    bool restUnread = false;
+    const bool found = WriteResultsReport(id, mode, name, error, &restUnread);
     if (error != 0) {
         TellWriteFailure(MenuText(114), TempFileName, error, owner);
         return false;
     }
     NoteWriteSaved(TempFileName); // written: no longer among the files not saved
+    if (restUnread) ShowMessage(MenuText(62), MenuText(LogRestUnreadNote), owner);
     if (!found) ShowMessage(MenuText(62), MenuText(71), owner);
     return found;
 }

@@ -111,12 +111,50 @@ void TUserSettings::FromBytes(const uint8_t* bytes) {
     SwitchIndex = r.U16();
     r.Str(SwitchDriver);
     r.Str(SwitchParams);
-    // The timings are held to their sliders' ranges: a damaged value would otherwise overflow
-    // when it is turned into ticks.
-    BalloonWait = std::clamp(r.I32(), BalloonWaitRange[0], BalloonWaitRange[1]);
-    WordTime = std::clamp(r.I32(), WordTimeRange[0], WordTimeRange[1]);
-    WordPause = std::clamp(r.I32(), WordPauseRange[0], WordPauseRange[1]);
-    ScanTime = std::clamp(r.I32(), ScanTimeRange[0], ScanTimeRange[1]);
+    BalloonWait = r.I32();
+    WordTime = r.I32();
+    WordPause = r.I32();
+    ScanTime = r.I32();
+    KeepWithinRanges();
+}
+
+namespace {
+
+// Field := its default unless it lies within Range.
+template <class T, class R>
+void DefaultUnlessWithin(T& field, const R (&range)[2], T fallback) {
+    if (field < range[0] || field > range[1]) field = fallback;
+}
+
+} // namespace
+
+void TUserSettings::KeepWithinRanges() {
+    // A damaged record (a MENU.CFG of random bytes, a register written by something else) would
+    // otherwise reach the games: shots 65535 leave the range without cartridges, a game kind of
+    // 7 ticks no game in the menu, and a timing overflows when it is turned into ticks.
+    const TUserSettings defaults;
+    for (auto& name : ExerciseName)
+        name.Set(name.Get()); // a length byte above the capacity becomes the capacity
+    DefaultUnlessWithin(GameKind, GameKindRange, defaults.GameKind);
+    DefaultUnlessWithin(TargetCase, LetterCaseRange, defaults.TargetCase);
+    DefaultUnlessWithin(AnswerCase, LetterCaseRange, defaults.AnswerCase);
+    DefaultUnlessWithin(KeySet, KeySetRange, defaults.KeySet);
+    DefaultUnlessWithin(ShotsChoice, ShotsChoiceRange, defaults.ShotsChoice);
+    // The switches are bytes of 0 or 1 (a check box each).
+    constexpr uint8_t SwitchRange[2] = {0, 1};
+    uint8_t TUserSettings::*const switches[] = {
+        &TUserSettings::RecordResults, &TUserSettings::TopTenOn,   &TUserSettings::BalloonSway,
+        &TUserSettings::HideWord,      &TUserSettings::KeyClickOn, &TUserSettings::MusicOn,
+        &TUserSettings::EffectsOn,     &TUserSettings::VoiceOn};
+    for (const auto field : switches)
+        DefaultUnlessWithin(this->*field, SwitchRange, defaults.*field);
+    DefaultUnlessWithin(InputMode, InputModeRange, defaults.InputMode);
+    DefaultUnlessWithin(SwitchIndex, SwitchIndexRange, defaults.SwitchIndex);
+    BalloonWait = std::clamp(BalloonWait, BalloonWaitRange[0], BalloonWaitRange[1]);
+    WordTime = std::clamp(WordTime, WordTimeRange[0], WordTimeRange[1]);
+    WordPause = std::clamp(WordPause, WordPauseRange[0], WordPauseRange[1]);
+    ScanTime = std::clamp(ScanTime, ScanTimeRange[0], ScanTimeRange[1]);
+    ScanTime -= (ScanTime - ScanTimeRange[0]) % ScanTimeStep; // the slider's step below it
 }
 
 void ReadCfg(const ShortString& name) {
@@ -134,7 +172,9 @@ void ReadCfg(const ShortString& name) {
     // input/output error that ends the program.
     if (got >= 21) {
         UserName.Load(buf);
-        UserName.Set(TrimStr(UserName.Get())); // names are kept without blanks at their ends
+        // Names are kept without blanks at their ends, and without control characters, which
+        // no font shows.
+        UserName.Set(TrimStr(WithoutControlChars(UserName.Get())));
     }
     if (got > 21) {
         auto bytes = Settings.ToBytes();

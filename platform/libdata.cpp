@@ -56,15 +56,46 @@ ShortString UserLogBackupName(const ShortString& baseName, int n) {
     return LowerStr(baseName + ".B" + PadLeftStr(IntToShortStr(n), 2, '0'));
 }
 
-int KeepUserLog(const ShortString& baseName) {
-    const ShortString log = LowerStr(baseName + ".DAT");
+ShortString StoredUserName(const ShortString& name) {
+    return TrimStr(WithoutControlChars(name));
+}
+
+int KeepUnderLogBackupName(const ShortString& baseName, const ShortString& file) {
     for (int n = 0; n <= MaxUserLogBackups; ++n) {
         // A name taken by anything (a file, a folder, a link of anyone) is passed over, never
         // written over; the resolver finds one taken in another letter case too.
-        const int r = RenameOwnFile(log, UserLogBackupName(baseName, n));
+        const int r = RenameOwnFile(file, UserLogBackupName(baseName, n));
         if (r != EEXIST) return r;
     }
     return NoLogBackupName;
+}
+
+int KeepUserLog(const ShortString& baseName) {
+    return KeepUnderLogBackupName(baseName, LowerStr(baseName + ".DAT"));
+}
+
+int64_t WholeLogEntriesEnd(TDiskStream& log) {
+    const int64_t size = log.GetSize();
+    if (size < static_cast<int64_t>(DatHeaderSize)) return size;
+    // The entries' headers from the signature on, read a block at a time so that a log of
+    // years takes no more memory than a short one.
+    std::vector<uint8_t> block(64 * 1024);
+    int64_t blockStart = 0, blockEnd = 0;
+    int64_t pos = DatHeaderSize;
+    while (pos + static_cast<int64_t>(LogEntryHeaderSize) <= size) {
+        if (pos + static_cast<int64_t>(LogEntryHeaderSize) > blockEnd) {
+            blockStart = pos;
+            blockEnd = std::min<int64_t>(size, pos + static_cast<int64_t>(block.size()));
+            log.Seek(blockStart);
+            log.Read(block.data(), static_cast<uint32_t>(blockEnd - blockStart));
+            if (log.Status != stOk) return -1;
+        }
+        const uint8_t* head = block.data() + (pos - blockStart);
+        const int64_t next = pos + static_cast<int64_t>(LogEntryHeaderSize) + GetU16(head + 2);
+        if (next > size) break; // cut by the end of the file
+        pos = next;
+    }
+    return pos;
 }
 
 ShortString TUserFile::AnaName() const {
@@ -157,7 +188,7 @@ bool TUserFile::FindByName(const ShortString& name) {
     TDiskStream ana(AnaName(), stOpenRead);
     RecordPos = AnaHeaderSize;
     CurrentUnsaved = ENOENT;
-    const ShortString wanted = UpperStr(TrimStr(name));
+    const ShortString wanted = UpperStr(StoredUserName(name));
     const int64_t size = Count > 0 && ana.Status == stOk ? ana.GetSize() : 0;
     std::vector<uint8_t> rec(RecordSize());
     std::vector<uint16_t> ids; // of the records read
@@ -168,8 +199,9 @@ bool TUserFile::FindByName(const ShortString& name) {
         CurrentId = GetU16(rec.data());
         ids.push_back(CurrentId);
         CurrentName.Load(rec.data() + 2);
+        CurrentName.Set(StoredUserName(CurrentName.Get()));
         std::memcpy(Data.data(), rec.data() + UserRecordFixedSize, DataSize);
-        if (UpperStr(TrimStr(CurrentName.Get())) == wanted) {
+        if (UpperStr(CurrentName.Get()) == wanted) {
             CurrentUnsaved = 0;
             return true;
         }
@@ -232,12 +264,43 @@ int TUserFile::AppendResult(const void* data, uint16_t len) {
     PutU16(entry.data() + 2, len);
     if (len > 0) std::memcpy(entry.data() + LogEntryHeaderSize, data, len);
 
-    TDiskStream dat(DatName(), stOpenWrite);
-    const int64_t oldSize = dat.GetSize();
-    dat.Seek(oldSize);
+    TDiskStream dat(DatName(), stOpen); // read too: the walk to the last whole entry
+    int64_t end = dat.GetSize();
+    // An entry goes after the last whole one: one written after an entry cut short (a power
+    // loss during an append, a partial copy) would be read as the cut entry's rest, and every
+    // entry from there on would be lost to the reports. The log is walked once for each file
+    // size this register did not leave itself.
+    if (dat.Status == stOk && end != WholeLogSize) {
+        const int64_t whole = WholeLogEntriesEnd(dat);
+        if (whole < 0) return StreamError(dat);
+        if (whole < end) {
+            if (const int r = KeepLogTail(dat, whole, end); r != 0) return r;
+            end = whole;
+        }
+    }
+    dat.Seek(end);
     dat.Write(entry.data(), static_cast<uint32_t>(entry.size()));
-    if (dat.Status != stOk) return WriteFailed(dat, oldSize);
+    if (dat.Status != stOk) return WriteFailed(dat, end);
+    WholeLogSize = end + static_cast<int64_t>(entry.size());
     NoteWriteSaved(DatName());
+    return 0;
+}
+
+int TUserFile::KeepLogTail(TDiskStream& dat, int64_t whole, int64_t end) {
+    // The cut tail is kept under the first free backup name of the log (nothing written
+    // over) before it leaves the log; when it cannot be kept, the log stays as it is and no
+    // entry is written.
+    std::vector<uint8_t> tail(static_cast<size_t>(end - whole));
+    dat.Seek(whole);
+    dat.Read(tail.data(), static_cast<uint32_t>(tail.size()));
+    if (dat.Status != stOk) return StreamError(dat);
+    const ShortString cut = LowerStr(BaseName + ".CUT");
+    if (const int r = ReplaceFileAtomically(cut, tail.data(), tail.size()); r != 0) return r;
+    if (const int r = KeepUnderLogBackupName(BaseName, cut); r != 0) {
+        (void)EraseOwnFile(cut);
+        return r;
+    }
+    if (::ftruncate(dat.Handle, whole) != 0) return errno;
     return 0;
 }
 
@@ -335,7 +398,7 @@ void TUserFile::ListUsers(TShortStrList& names, TObjCollection& ids) {
         if (ana.Status != stOk) break;
         FixedString<20> stored;
         stored.Load(rec.data() + 2);
-        names.Insert(NewShortStr(TrimStr(stored.Get())));
+        names.Insert(NewShortStr(StoredUserName(stored.Get())));
         ids.Insert(new TWordItem(GetU16(rec.data())));
         pos += static_cast<int64_t>(rec.size());
     }

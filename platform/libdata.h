@@ -74,9 +74,9 @@ public:
     uint8_t* GetData() { return Data.data(); }
     void SetWritable(bool flag) { Writable = flag ? 1 : 0; }
 
-    // Searches the users in file order (blanks at either end and ASCII letter case ignored, so
-    // a name stored with leading blanks by an older program is still found) and makes the
-    // found one current. When none matches, CurrentId is the id for a new user: the one after
+    // Searches the users in file order (blanks at either end, control characters and ASCII
+    // letter case ignored, so a name stored with leading blanks by an older program is still
+    // found) and makes the found one current, its name as StoredUserName gives it. When none matches, CurrentId is the id for a new user: the one after
     // the last record's, passing over every id a record or an entry of Base.DAT still holds.
     bool FindByName(const ShortString& name);
     // The writes return 0 or the errno value of their failure; a failed write leaves the
@@ -86,8 +86,10 @@ public:
     // one. The name is stored without blanks at its ends and cut to 20 characters; DataSize
     // bytes are taken from Data.
     int WriteUser(const ShortString& name, const void* data);
-    // Appends a log entry of the current user. A user whose record is not in Base.ANA gets
-    // none: the entry would go to whoever is given that id next. The code is CurrentUnsaved.
+    // Appends a log entry of the current user, after the last whole entry: a tail cut short
+    // (a power loss during an append) is first kept aside under a backup name (KeepLogTail), and
+    // when it cannot be, nothing is written. A user whose record is not in Base.ANA gets none:
+    // the entry would go to whoever is given that id next. The code is CurrentUnsaved.
     int AppendResult(const void* data, uint16_t len);
     // Remove every record or log entry with that id: the file is replaced whole. A user and the
     // user's results go results first, so a deletion stopped between the two leaves a user
@@ -95,7 +97,7 @@ public:
     // RemovedAny, when given, tells whether the log held entries of that id that are now gone.
     int DeleteUser(uint16_t id);
     int DeleteResults(uint16_t id, bool* removedAny = nullptr);
-    // Appends every user's stored name without blanks at its ends (nil for an empty one) and
+    // Appends every user's stored name as StoredUserName gives it (nil for an empty one) and
     // id, in file order.
     void ListUsers(TShortStrList& names, TObjCollection& ids);
 
@@ -110,13 +112,28 @@ private:
     uint16_t CountFromSize(int64_t size) const;
     // Which ids (the index) have entries in Base.DAT; none when it cannot be read.
     std::vector<bool> LoggedIds() const;
+    // Moves the log's bytes from Whole to End (an entry cut short) to a backup file of their own
+    // (KeepUnderLogBackupName) and ends the log at Whole; 0 or the code of the failure, the log
+    // then as it was.
+    int KeepLogTail(TDiskStream& dat, int64_t whole, int64_t end);
+
+    int64_t WholeLogSize = -1; // the log's size after this register's last append
 };
 
 // The names under which an orphan log is kept when the register starts afresh: Base.BAK (N 0),
 // then Base.B01 to Base.B99 (N 1 to 99), lower-cased.
 inline constexpr int MaxUserLogBackups = 99;
 ShortString UserLogBackupName(const ShortString& baseName, int n);
-// Renames the log Base.DAT to the first backup name that nothing holds, through the file layer
+// Renames File to the first backup name of the log that nothing holds, through the file layer
 // (the ways checked as for a write, no backup ever written over). 0, NoLogBackupName when every
 // name is taken, or the code of the rename that failed.
+int KeepUnderLogBackupName(const ShortString& baseName, const ShortString& file);
+// Keeps the log Base.DAT itself so (KeepUnderLogBackupName).
 int KeepUserLog(const ShortString& baseName);
+// The end of the log's last whole entry: the entries are walked from the signature, and one cut
+// short by the end of the file (its header or its payload) ends the walk. -1 when the log
+// cannot be read.
+int64_t WholeLogEntriesEnd(TDiskStream& log);
+// A user's name as the register keeps and compares it: without control characters and without
+// blanks at its ends.
+ShortString StoredUserName(const ShortString& name);

@@ -55,6 +55,15 @@ ShortString TrimStr(const ShortString& s) {
     return r.substr(first, r.find_last_not_of(' ') - first + 1);
 }
 
+ShortString WithoutControlChars(const ShortString& s) {
+    std::string kept;
+    for (const char ch : s.Str()) {
+        const auto code = static_cast<uint8_t>(ch);
+        if (code >= 0x20 && (code < 0x7F || code >= 0xA0)) kept += ch;
+    }
+    return kept;
+}
+
 ShortString ReplicateChar(char ch, int n) {
     if (n <= 0) return ShortString();
     return std::string(static_cast<size_t>(n > 255 ? 255 : n), ch);

@@ -89,6 +89,9 @@ int CompareStrNoCase(const ShortString& a, const ShortString& b);
 ShortString TrimRightStr(const ShortString& s);
 // S without the blanks at its start and end: the form in which names are kept and compared.
 ShortString TrimStr(const ShortString& s);
+// S without its control characters (Latin-1 0 to 31 and 127 to 159), which no font draws: a
+// name read from a file is kept so, as it is shown.
+ShortString WithoutControlChars(const ShortString& s);
 ShortString ReplicateChar(char ch, int n);
 ShortString PadLeftStr(const ShortString& s, int len, char ch);
 ShortString PadRightStr(const ShortString& s, int len, char ch);

@@ -173,6 +173,9 @@ void TTopTenView::Load() {
         for (size_t i = 0; i < Entries.size(); ++i)
             Entries[i].Load(bytes.data() + i * TTopTenEntry::ByteSize);
     ScrambleNames();
+    // A control character in a name is no letter of the fonts: the name is kept without it.
+    for (TTopTenEntry& entry : Entries)
+        entry.Name.Set(WithoutControlChars(entry.Name.Get()));
 }
 
 int TTopTenView::Save() {

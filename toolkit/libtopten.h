@@ -56,6 +56,7 @@ public:
     void Idle() override;
     virtual void ScrambleNames();
     virtual void Reset();
+    // Reads the table; names come without control characters.
     virtual void Load();
     // Writes the table; 0 or the errno value of the failure (the old file then stays).
     virtual int Save();

@@ -521,6 +521,28 @@ TEST_F(BalloonGames, AnOldLogThatCannotBeKeptIsToldAndStaysAsItWas) {
     EXPECT_EQ(noted[0].second, NoLogBackupName);
 }
 
+// A log cut inside its last entry (a power loss during an append): the game's results follow
+// the last whole entry, and the cut tail is kept under the log's backup name.
+TEST_F(BalloonGames, ResultsAfterACutLogFollowTheLastWholeEntryAndTheTailIsKeptAside) {
+    WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
+    {
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        users.FindByName("Anna");
+        const auto bytes = Settings.ToBytes();
+        ASSERT_EQ(users.WriteUser("Anna", bytes.data()), 0);
+    }
+    const std::string whole = TempFolder::Read("utenti.dat") + std::string("\x01\0\x01\0\x00", 5);
+    const std::string tail("\x01\0\x11\0\x02\x09un", 8);
+    TempFolder::Write("utenti.dat", whole + tail);
+    HitWhenReady();
+    PlayGame();
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(TempFolder::Read("utenti.bak"), tail);
+    const std::string log = TempFolder::Read("utenti.dat");
+    EXPECT_EQ(log.substr(0, whole.size()), whole);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkAborted, rkSessionStart, rkCorrect}));
+}
+
 TEST_F(BalloonGames, WithResultsOffNothingIsLoggedAndNoUserIsAdded) {
     WriteExercise("PROVA.PAC", "gatto\r\ncane\r\ntopo\r\nmela\r\n");
     Settings.RecordResults = 0;

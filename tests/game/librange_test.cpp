@@ -10,6 +10,7 @@
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "game/librange.h"
+#include "game/zefodata.h"
 #include "platform/librandom.h"
 #include "support/game_fixture.h"
 #include "support/screen_fixture.h"
@@ -407,4 +408,25 @@ TEST_F(Sight, TheSightHasThePixelsAndTheBoxOfItsEllipsesAndLines) {
         Screen->Update();
     }
     Screen->SetClip({0, 0, 319, 199});
+}
+
+// A MENU.CFG whose number of shots is out of range (65535 once left the range with no
+// cartridges: the child could not fire) starts the next game with the default three shots.
+TEST_F(Range, AMenuCfgWithShotsOutOfRangeStartsWithTheDefaultShots) {
+    Settings.ShotsChoice = 65535;
+    ASSERT_EQ(WriteCfg("MENU.CFG"), 0);
+    Settings = TUserSettings();
+    LoadMenuCfg();
+    ASSERT_EQ(Settings.GameKind, gkRange);
+    LayoutWithWordIn(2);
+    uint16_t shotsAtTheStart = 0;
+    Script.When([] { return WordDisc && WordDisc->State == wsShow; }).Call([&] {
+        shotsAtTheStart = Shots->Count;
+    });
+    FireAt(2);
+    Script.When([] { return WordDisc->State == wsExploded; });
+    PlayGame();
+    EXPECT_EQ(shotsAtTheStart, 3);
+    EXPECT_EQ(Score, 40);
+    EXPECT_EQ(LogKinds(), (std::vector<int>{rkSessionStart, rkCorrect}));
 }

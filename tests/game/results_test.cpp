@@ -194,7 +194,8 @@ TEST_F(Report, SmallLogsGiveTheirLines) {
 
 TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
     // A text whose length byte claims more than the payload holds, a game start cut short,
-    // an entry without payload, and a last entry cut off by the end of the file.
+    // an entry without payload, and a last entry cut off by the end of the file (not shown: it
+    // is not whole).
     std::vector<uint8_t> claims = {2, 200, 'a', 'b', 'c'};
     std::vector<uint8_t> shortStart = {1, 8, 'P', 'Q', 'R'};
     auto bytes = zefotest::DatBytes({{1, shortStart}, {1, claims}, {1, {}}});
@@ -206,13 +207,13 @@ TEST_F(Report, FieldsAreBoundToThePayloadActuallyRead) {
     EXPECT_EQ(Written(), "\n     Risultati di:\n     Anna\n\n     \n     Esercizio      : PQR\n"
                          "     Data 00/00/0 - ore 00:00\n     Giuste              Sbagliate\n"
                          "     " +
-                             dashes + "\n     abc\n     uno\n\n");
+                             dashes + "\n     abc\n\n");
     EXPECT_TRUE(UserHasResults(1));
 }
 
 // A log of many blocks of the reader: entries of every length lie across the blocks' edges,
-// and each of them comes in its place; a last entry cut short by the end of the file still
-// gives what it holds.
+// and each of them comes in its place; a last entry cut short by the end of the file is not
+// whole and is left out.
 TEST_F(Report, ALogLargerThanAReadBlockGivesEveryEntryInOrder) {
     std::vector<LogEntry> log;
     std::string expected = "\n     Risultati di:\n     Anna\n     Giuste              Sbagliate\n"
@@ -227,7 +228,7 @@ TEST_F(Report, ALogLargerThanAReadBlockGivesEveryEntryInOrder) {
     auto bytes = zefotest::DatBytes(log);
     ASSERT_GT(bytes.size(), 4u * 64 * 1024);
     bytes.insert(bytes.end(), {1, 0, 17, 0, 2, 9, 'f', 'i', 'n', 'e'});
-    expected += "     fine\n\n";
+    expected += "\n";
     TempFolder::Write("utenti.dat", bytes);
     EXPECT_TRUE(WriteReport(1, ReportPrint, "Anna"));
     EXPECT_EQ(Written(), expected);
@@ -271,37 +272,116 @@ TEST_F(Report, UserHasResultsLooksAtEveryEntryOfAnyKindAndLength) {
 
 using ReportDeathTest = Report;
 
-TEST_F(ReportDeathTest, DamagedLogsEndTheProgramWithCodeOne) {
+TEST_F(ReportDeathTest, ALogWithoutItsSignatureEndsTheProgramWithCodeOne) {
     const std::vector<uint8_t> wrongSignature = {'D', 'A', 'T', 0x1B};
     const std::vector<uint8_t> cutSignature = {'D', 'A'};
-    auto tooLong = zefotest::DatBytes({{1, std::vector<uint8_t>(21, 2)}});
-    auto tooLongForAny = zefotest::DatBytes({{7, std::vector<uint8_t>(1025, 2)}});
-    auto unknownKind = zefotest::DatBytes({{1, Result(6, "x")}});
     struct Case {
         const char* what;
         std::vector<uint8_t> file;
-        bool has; // ends UserHasResults(1) too
     } cases[] = {
-        {"wrong signature", wrongSignature, true},
-        {"file shorter than its signature", cutSignature, true},
-        {"entry over 20 bytes", tooLong, false},
-        {"entry over 1024 bytes", tooLongForAny, true},
-        {"result kind above 5", unknownKind, false},
+        {"wrong signature", wrongSignature},
+        {"file shorter than its signature", cutSignature},
     };
     for (const auto& c : cases) {
         TempFolder::Write("utenti.dat", c.file);
         EXPECT_EXIT(WriteReport(1, ReportScreen, "Anna"), ::testing::ExitedWithCode(1),
                     "UTENTI.DAT")
             << c.what;
-        if (c.has) {
-            EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << c.what;
-        } else {
-            EXPECT_TRUE(UserHasResults(1)) << c.what;
-        }
+        EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << c.what;
     }
     std::remove("utenti.dat");
     EXPECT_EXIT(UserHasResults(1), ::testing::ExitedWithCode(1), "UTENTI.DAT") << "missing log";
 }
+
+// A log that cannot be read to its end (an entry cut short, one appended after the cut by an
+// older program, an entry longer than the report takes, a kind no result has) gives every whole
+// entry before the damage and tells that the rest was not read; the program goes on.
+TEST_F(Report, ADamagedLogGivesTheEntriesBeforeTheDamageAndTellsTheRestWasNotRead) {
+    // The entries of a log without its signature.
+    const auto Entries = [](const std::vector<LogEntry>& entries) {
+        const auto bytes = zefotest::DatBytes(entries);
+        return std::vector<uint8_t>(bytes.begin() + 4, bytes.end());
+    };
+    const auto Log = [&Entries](std::vector<uint8_t> after) {
+        auto bytes = zefotest::DatBytes({{1, GameStart("ABC", 1, 1, 2, 2025, 9, 0)},
+                                         {2, Result(2, "x")},
+                                         {1, Result(2, "sole")}});
+        bytes.insert(bytes.end(), after.begin(), after.end());
+        return bytes;
+    };
+    // An entry of Anna's cut after 2 of its 17 bytes, then a whole one appended after the cut.
+    std::vector<uint8_t> appendedAfterACut = {1, 0, 17, 0, 2, 3};
+    const auto later = Entries({{1, Result(3, "mare")}});
+    appendedAfterACut.insert(appendedAfterACut.end(), later.begin(), later.end());
+    auto unknownKind = Entries({{1, Result(6, "x")}, {1, Result(2, "dopo")}});
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> File;
+        bool DamageOfAll; // not only of Anna's entries: Luca's report stops there too
+    } cases[] = {
+        {"a last entry cut short", Log({1, 0, 17, 0, 2, 9, 'u', 'n'}), true},
+        {"a header cut short", Log({1, 0, 17}), true},
+        {"an entry appended after a cut", Log(appendedAfterACut), true},
+        {"an entry over 20 bytes", Log(Entries({{1, std::vector<uint8_t>(21, 2)}})), true},
+        {"a result kind above 5", Log(unknownKind), false},
+    };
+    const std::string expected = "\n     Risultati di:\n     Anna\n\n     Palloncini\n"
+                                 "     Esercizio      : ABC\n     Data 01/02/2025 - ore 09:00\n"
+                                 "     Giuste              Sbagliate\n     " +
+                                 std::string(39, '-') + "\n     sole\n\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder::Write("utenti.dat", c.File);
+        int error = -1;
+        bool restUnread = false;
+        EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna", error, &restUnread));
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(restUnread);
+        EXPECT_EQ(Written(), expected);
+        EXPECT_TRUE(UserHasResults(1));
+        // Luca's entry lies before the damage.
+        restUnread = !c.DamageOfAll;
+        EXPECT_TRUE(WriteResultsReport(2, ReportScreen, "Luca", error, &restUnread));
+        EXPECT_EQ(restUnread, c.DamageOfAll);
+    }
+    // A whole log tells nothing.
+    TempFolder::Write("utenti.dat", Log({}));
+    bool restUnread = true;
+    int error = -1;
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna", error, &restUnread));
+    EXPECT_FALSE(restUnread);
+    EXPECT_EQ(Written(), expected);
+}
+
+// The writer after a cut: the cut tail goes to the log's backup, the new entry follows the last
+// whole one, and a report afterwards reads every entry to the end.
+TEST_F(Report, AResultWrittenAfterACutIsReadByTheNextReport) {
+    WriteLog({{1, GameStart("ABC", 1, 1, 2, 2025, 9, 0)}, {1, Result(2, "sole")}});
+    const std::vector<uint8_t> tail = {1, 0, 6, 0, 3, 4, 'm'}; // Anna's "mare", cut short
+    auto bytes = zefotest::DatBytes({});
+    const std::string before = TempFolder::Read("utenti.dat");
+    bytes.assign(before.begin(), before.end());
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    TempFolder::Write("utenti.dat", bytes);
+    {
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        ASSERT_TRUE(users.FindByName("Anna"));
+        const auto entry = Result(4, "luna");
+        ASSERT_EQ(users.AppendResult(entry.data(), static_cast<uint16_t>(entry.size())), 0);
+    }
+    const std::string kept = TempFolder::Read("utenti.bak");
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), tail);
+    int error = -1;
+    bool restUnread = true;
+    EXPECT_TRUE(WriteResultsReport(1, ReportPrint, "Anna", error, &restUnread));
+    EXPECT_FALSE(restUnread);
+    EXPECT_EQ(Written(), "\n     Risultati di:\n     Anna\n\n     Palloncini\n"
+                         "     Esercizio      : ABC\n     Data 01/02/2025 - ore 09:00\n"
+                         "     Giuste              Sbagliate\n     " +
+                             std::string(39, '-') +
+                             "\n     sole\n     Nessuna risposta    luna\n\n");
+}
+
 
 // The report reads its texts from the message file once, however long the log: a log of years of
 // games costs the reading of its entries, not a search of ZEFO.STR for each of them. The opens
@@ -449,6 +529,33 @@ TEST_F(ResultsMenu, UserWithoutResultsGetsANoticeInsteadOfAReport) {
     Type("vDE?EXX"); // Luca
     RunMenu();
     EXPECT_EQ(Seen, std::vector<std::string>{"Attenzione!|Questo utente non ha risultati."});
+    EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
+}
+
+// A log cut inside an entry: the report's dialog tells in a notice that the rest could not be
+// read, then shows every whole entry; the list stays for the next user, and nothing ends the
+// program.
+TEST_F(ResultsMenu, ACutLogIsToldInANoticeAndTheWholeEntriesAreShown) {
+    auto bytes = zefotest::DatBytes(TwoGamesLog());
+    bytes.insert(bytes.end(), {1, 0, 17, 0, 2, 9, 'u', 'n'});
+    TempFolder::Write("utenti.dat", bytes);
+    std::vector<std::string> shown;
+    Type("vE?E"); // the list of users, Anna: the notice, then the report
+    Script.Call([&] {
+        Top(Menu)->ForEach([&](TView* v) {
+            if (auto* t = dynamic_cast<TTextViewer*>(v))
+                for (int32_t i = 0; i < t->Lines->Count; ++i) {
+                    const std::string l = t->Lines->GetStr(static_cast<uint16_t>(i)).Str();
+                    shown.push_back(l.size() > 4 ? l.substr(4) : "");
+                }
+        });
+    });
+    Type("XDE?EXXX"); // the report ends; Luca: the notice, the report; the list, the menu
+    RunMenu();
+    const std::string notice = "Attenzione!|Il resto dei risultati non si pu\xF2 leggere.";
+    EXPECT_EQ(Seen, (std::vector<std::string>{notice, notice}));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "mare"); // Anna's last whole entry
     EXPECT_FALSE(std::filesystem::exists("TEMP.$$$"));
 }
 

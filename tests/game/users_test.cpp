@@ -12,6 +12,7 @@
 #include "game/users.h"
 #include "platform/liberror.h"
 #include "platform/libfile.h"
+#include "support/settings_ranges.h"
 #include "support/small_disk.h"
 #include "support/users_fixture.h"
 #include "toolkit/liblist.h"
@@ -421,4 +422,47 @@ TEST_F(UsersMenu, ADeletionThroughAnotherUsersLinkIsRefusedWithTheNotice) {
     ASSERT_EQ(noted.size(), 1u);
     EXPECT_EQ(noted[0].second, ForeignLinkError);
     std::filesystem::remove_all(shared);
+}
+
+// A user's record of random bytes (a register damaged on the disk, written by another program)
+// brings settings within their ranges when the user is chosen, as MENU.CFG's do.
+TEST_F(UsersMenu, AChosenUserWithARecordOfRandomBytesBringsSettingsWithinTheirRanges) {
+    {
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        users.FindByName("Rita");
+        const auto data = zefotest::RandomBytes(7, TUserSettings::ByteSize);
+        ASSERT_EQ(users.WriteUser("Rita", data.data()), 0);
+    }
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        {
+            TUserFile users(UserFileBase, TUserSettings::ByteSize);
+            ASSERT_TRUE(users.FindByName("Rita"));
+            const auto data = zefotest::RandomBytes(seed, TUserSettings::ByteSize);
+            ASSERT_EQ(users.WriteUser("Rita", data.data()), 0);
+        }
+        Settings = TUserSettings();
+        Seen.clear();
+        Type("sDDDE?EX"); // the list, Rita, the notice, back in the menu
+        RunMenu();
+        EXPECT_EQ(Seen, std::vector<std::string>{"Utente scelto:|Rita"});
+        zefotest::ExpectSettingsWithinRanges(Settings);
+    }
+}
+
+// A name stored with control characters is listed and chosen without them, and the user's own
+// settings come with it.
+TEST_F(UsersMenu, ANameStoredWithControlCharactersIsListedAndChosenWithoutThem) {
+    {
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        users.FindByName("Rita");
+        const auto data = AnnaSettings.ToBytes();
+        ASSERT_EQ(users.WriteUser("Ri\x01t\x7F" "a\x1B\x9F", data.data()), 0);
+    }
+    EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco", "Rita"}));
+    Type("sDDDE?EX");
+    RunMenu();
+    EXPECT_EQ(Seen, std::vector<std::string>{"Utente scelto:|Rita"});
+    EXPECT_EQ(UserName.Get().Str(), "Rita");
+    EXPECT_TRUE(SameSettings(Settings, AnnaSettings));
 }

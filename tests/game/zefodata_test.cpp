@@ -5,9 +5,11 @@
 #include <cerrno>
 
 #include <cstdint>
+#include <string>
 
 #include "game/zefodata.h"
 #include "platform/libapp.h"
+#include "support/settings_ranges.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -161,4 +163,95 @@ TEST_F(MenuCfg, UnwritableFolderKeepsTheOldFile) {
     EXPECT_EQ(WriteCfg("missing-folder/MENU.CFG"), ENOENT); // nothing written, the code told
     ReadCfg("MENU.CFG");
     EXPECT_EQ(UserName.Get(), ShortString("Old"));
+}
+
+// A MENU.CFG of random bytes (a damaged disk, a file of another program) is read into settings
+// that every dialog and game can take: each field within the range of its control.
+TEST_F(MenuCfg, RandomBytesAreReadIntoSettingsWithinTheirRanges) {
+    for (const uint32_t seed : {1u, 2u, 3u, 42u, 2024u, 65535u}) {
+        SCOPED_TRACE(seed);
+        TempFolder::Write("MENU.CFG", zefotest::RandomBytes(seed, MenuCfgSize));
+        SetUp();
+        LoadMenuCfg();
+        zefotest::ExpectSettingsWithinRanges(Settings);
+        const std::string name = UserName.Get().Str();
+        for (const char ch : name)
+            EXPECT_FALSE(static_cast<uint8_t>(ch) < 32 || static_cast<uint8_t>(ch) == 127);
+    }
+}
+
+// One field out of its range in a file otherwise written by the program: that field takes its
+// default, every other field comes back as written.
+TEST_F(MenuCfg, AFieldOutOfItsRangeTakesItsDefault) {
+    struct Case {
+        const char* Field;
+        size_t Offset; // in the record
+        int Size;      // 1 or 2 bytes
+        uint16_t Written;
+        int32_t Read;
+    } cases[] = {
+        {"game kind 0", 18, 2, 0, gkBalloons},
+        {"game kind 7", 18, 2, 7, gkBalloons},
+        {"target case 4", 20, 2, 4, 1},
+        {"answer case 0", 22, 2, 0, 1},
+        {"key set 3", 24, 2, 3, 1},
+        {"shots 65535", 26, 2, 65535, 2},
+        {"shots 0", 26, 2, 0, 2},
+        {"results switch 2", 28, 1, 2, 0},
+        {"top-ten switch 255", 29, 1, 255, 1},
+        {"voice switch 9", 35, 1, 9, 1},
+        {"input mode 3", 36, 2, 3, 1},
+        {"switch line 0", 38, 2, 0, 1},
+        {"switch line 65535", 38, 2, 65535, 1},
+        {"exercise name of length 200", 9, 1, 200, 8}, // cut to its capacity
+        {"scan time between steps", 564, 1, 37, 35},   // the slider's step below it
+    };
+    // Inside their ranges and none at its default, so a default read back is seen.
+    TUserSettings chosen;
+    chosen.Exercise(gkRange) = ShortString("COLORI");
+    chosen.GameKind = gkRange;
+    chosen.TargetCase = chosen.AnswerCase = 3;
+    chosen.KeySet = 2;
+    chosen.ShotsChoice = 1;
+    chosen.RecordResults = 1;
+    chosen.TopTenOn = chosen.VoiceOn = 0;
+    chosen.InputMode = 2;
+    chosen.SwitchIndex = 3;
+    chosen.ScanTime = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        Settings = chosen;
+        UserName = ShortString("Giulia");
+        ASSERT_EQ(WriteCfg("MENU.CFG"), 0);
+        std::string f = TempFolder::Read("MENU.CFG");
+        f[21 + c.Offset] = static_cast<char>(c.Written & 0xFF);
+        if (c.Size == 2) f[21 + c.Offset + 1] = static_cast<char>(c.Written >> 8);
+        TempFolder::Write("MENU.CFG", f);
+        SetUp();
+        LoadMenuCfg();
+        const auto read = Settings.ToBytes();
+        const auto expected = chosen.ToBytes();
+        const int32_t value =
+            c.Size == 1 ? read[c.Offset] : read[c.Offset] | read[c.Offset + 1] << 8;
+        EXPECT_EQ(value, c.Read);
+        for (size_t i = 0; i < read.size(); ++i) {
+            if (i < c.Offset || i >= c.Offset + static_cast<size_t>(c.Size)) {
+                EXPECT_EQ(read[i], expected[i]) << "byte " << i;
+            }
+        }
+        EXPECT_EQ(UserName.Get(), ShortString("Giulia"));
+    }
+}
+
+// The name is shown in the menu's name field, whose fonts have no control characters: it is
+// read without them.
+TEST_F(MenuCfg, TheNameIsReadWithoutControlCharacters) {
+    UserName = ShortString("x");
+    WriteCfg("MENU.CFG");
+    std::string f = TempFolder::Read("MENU.CFG");
+    f.replace(0, 12, std::string("\x0B\x01Gi\x7Fu\x1Blia\x85\t", 12));
+    TempFolder::Write("MENU.CFG", f);
+    SetUp();
+    ReadCfg("MENU.CFG");
+    EXPECT_EQ(UserName.Get(), ShortString("Giulia"));
 }

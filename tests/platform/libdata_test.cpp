@@ -643,6 +643,66 @@ TEST_F(UserFileTest, AnOrphanLogIsNeverDroppedNorWrittenOverWhateverHoldsTheBack
     }
 }
 
+// A log cut inside its last entry (a power loss during an append, a partial copy back) gets
+// no entry after the cut, where it would be read as the cut entry's rest: the cut tail is kept
+// under the first free backup name of the log, never written over, and the entry follows the
+// last whole one. When no backup name is free, nothing is written and the log stays.
+TEST_F(UserFileTest, AnEntryGoesAfterTheLastWholeOneAndACutTailIsKeptAside) {
+    const Bytes whole = Cat({DatHeader, LogEntry(1, {1, 2, 3}), LogEntry(2, {})});
+    const Bytes entry = LogEntry(2, {2, 1, 'x'});
+    struct Case {
+        const char* What;
+        Bytes Tail;
+        int Taken;          // backup names taken before: utenti.bak, .b01, ...
+        const char* KeptAs; // "" when nothing is kept
+        int Code;
+    };
+    const Bytes payloadCut = {1, 0, 17, 0, 2, 9, 'u'};
+    const Bytes headerCut = {1, 0, 17};
+    const Case cases[] = {
+        {"a whole log", {}, 0, "", 0},
+        {"cut inside a payload", payloadCut, 0, "utenti.bak", 0},
+        {"cut inside a header", headerCut, 0, "utenti.bak", 0},
+        {"cut, with a backup of before", payloadCut, 1, "utenti.b01", 0},
+        {"cut, with every backup name taken", payloadCut, MaxUserLogBackups + 1, "",
+         NoLogBackupName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        MakeAnnaAndLuca();
+        for (int n = 0; n < c.Taken; ++n)
+            WriteAll(UserLogBackupName("UTENTI", n).Str(), Bytes{static_cast<uint8_t>(n)});
+        const Bytes log = Cat({whole, c.Tail});
+        WriteAll("utenti.dat", log);
+        const std::vector<std::string> before = FolderEntries();
+        TUserFile users("UTENTI", GameDataSize);
+        ASSERT_TRUE(users.FindByName("Luca"));
+        EXPECT_EQ(users.AppendResult(entry.data() + 4, 3), c.Code);
+        for (int n = 0; n < c.Taken; ++n)
+            EXPECT_EQ(ReadAll(UserLogBackupName("UTENTI", n).Str()),
+                      Bytes{static_cast<uint8_t>(n)});
+        if (c.Code != 0) {
+            EXPECT_EQ(ReadAll("utenti.dat"), log);
+            EXPECT_EQ(FolderEntries(), before);
+            continue;
+        }
+        EXPECT_EQ(ReadAll("utenti.dat"), Cat({whole, entry}));
+        std::vector<std::string> after = before;
+        if (*c.KeptAs) {
+            EXPECT_EQ(ReadAll(c.KeptAs), c.Tail);
+            after.push_back(c.KeptAs);
+            std::sort(after.begin(), after.end());
+        }
+        EXPECT_EQ(FolderEntries(), after);
+        // The next entry follows the last one.
+        EXPECT_EQ(users.AppendResult(entry.data() + 4, 3), 0);
+        EXPECT_EQ(ReadAll("utenti.dat"), Cat({whole, entry, entry}));
+        EXPECT_EQ(FolderEntries(), after);
+    }
+}
+
 struct DamageCase {
     const char* Name;
     Bytes Ana;

@@ -31,7 +31,8 @@ inline std::string UsersMessages() {
                "69:Utente registrato:\r\n70:Scrivi prima il tuo nome.\r\n"
                "71:Questo utente non ha risultati.\r\n100:Partita interrotta\r\n101:Data\r\n"
                "102:ore\r\n103:Esercizio\r\n104:Giuste\r\n105:Sbagliate\r\n"
-               "106:Nessuna risposta\r\n107:Colpi finiti\r\n108:Righe non mostrate:\r\n110:Errore di stampa. Riprovo?\r\n"
+               "106:Nessuna risposta\r\n107:Colpi finiti\r\n108:Righe non mostrate:\r\n"
+               "109:Il resto dei risultati non si pu\xF2 leggere.\r\n110:Errore di stampa. Riprovo?\r\n"
                "111:Utente non registrato\r\n112:Cancellazione non riuscita\r\n"
                "114:Rapporto non preparato\r\n115:Risultati cancellati, nome in elenco\r\n";
 }

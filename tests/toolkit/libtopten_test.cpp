@@ -111,8 +111,8 @@ TEST_F(TopTen, AFifoInPlaceOfTheFileIsNeverWaitedOn) {
 }
 
 TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {
-    std::string t = Table({{"abc", 500}, {"Zoe", 300}, {"x", -2}});
-    t[25 * 3] = 25; // a damaged length: the name is cut to its 20 bytes
+    std::string t = Table({{"abc", 500}, {"Zoe", 300}, {"x", -2}, {"", 0}});
+    t[25 * 3] = 25; // a damaged length: the name is cut to its 20 bytes (letters, not NULs)
     TempFolder::Write("Zefo.Hit", t + "extra bytes are ignored");
     TTopTenView v("ZEFO.HIT");
     EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("abc"));
@@ -122,6 +122,18 @@ TEST_F(TopTen, FileIsReadWithNamesUnscrambledAndLittleEndianScores) {
     EXPECT_EQ(v.Entries[3].Name.Length(), 20u);
     EXPECT_EQ(v.Entries[4].Name.Get(), ShortString());
     EXPECT_EQ(TempFolder::Read("Zefo.Hit").size(), 273u); // viewing does not rewrite it
+}
+
+// The fonts have no control characters: a name stored with them (a damaged file) is read
+// without them, and a later save stores it so.
+TEST_F(TopTen, NamesAreReadWithoutControlCharacters) {
+    TempFolder::Write("zefo.hit", Table({{"\x01" "An\x1Bna\x7F", 500}, {"Z\toe\x90", 300}}));
+    TTopTenView v("ZEFO.HIT");
+    EXPECT_EQ(v.Entries[0].Name.Get(), ShortString("Anna"));
+    EXPECT_EQ(v.Entries[1].Name.Get(), ShortString("Zoe"));
+    EXPECT_EQ(v.Entries[2].Name.Get(), ShortString());
+    ASSERT_EQ(v.Save(), 0);
+    EXPECT_EQ(File().substr(0, 5), std::string("\x04\x14\xE6\xE6\x16", 5));
 }
 
 TEST_F(TopTen, ShortFileIsNotReadAndLeftAlone) {
