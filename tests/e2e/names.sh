@@ -91,11 +91,14 @@ hit_names >"$E2E_DIR/names.txt"
 e2e_key Return
 e2e_wait_screen 06-menu $MENU
 
-# The editor's item number: the caret on the "1".
+# The editor's item number: it opens with the caret after the "1" (the number shown whole);
+# Home puts the caret on the "1".
 e2e_click 290 303
 e2e_wait_screen 07-exercise-menu 400 276 0,0,0 300 340 0,0,0 300 120 $DIMMED
 e2e_key v
-e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $WELL 208 336 $CARET
+e2e_wait_screen 07-editor 200 130 $FACE 140 300 $FACE 385 108 $WELL 208 322 $WELL
+e2e_key Home
+e2e_wait_screen 07-home 208 322 $WELL 208 336 $CARET
 e2e_key Insert
 e2e_wait_screen 07-overwrite 208 322 $CARET 208 336 $CARET
 e2e_key Insert
