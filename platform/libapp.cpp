@@ -39,6 +39,8 @@ void TAppBase::Start(uint8_t mode) {
     RandomizeFromClock();
     ResetTimer();
     InitVideo(mode);
+    // SDL's window is open, so SDL holds its own connection to the display from now on.
+    LetDisplayGo();
     InitEvents();
 }
 

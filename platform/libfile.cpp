@@ -1,9 +1,6 @@
 // The Linux file layer: the path resolver ("\" separators, any letter case), opens that never
 // wait, directory listings with masks and safe replacement of a file.
 #include "platform/libfile.h"
-#include "platform/libfile_sdl.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -354,13 +351,6 @@ FILE* OpenResolved(const ShortString& name, const char* mode) {
     // The open's outcome is also the pending code that DosResult hands to the caller.
     SetDosError(LastError);
     return f;
-}
-
-SDL_RWops* FileRWops(FILE* f) {
-    if (!f) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFP(f, 1);
-    if (!rw) std::fclose(f);
-    return rw;
 }
 
 int LastFileError() {

@@ -100,16 +100,22 @@ bool EnvironmentNames(const char* variable) {
 
 // SDL_Init with the X driver when DISPLAY is set and SDL_VIDEODRIVER names none: left to itself,
 // SDL falls back to another driver when the X server does not answer (the picture as text in
-// the terminal). A display that cannot be opened then ends the start, naming it.
+// the terminal). A display that cannot be opened then ends the start, naming it. The program's
+// own connection to the display is held from before SDL's start until the window is open
+// (HoldDisplay), so that an X server that resets when its last client leaves does not reset
+// under SDL's start.
 int StartSdl(Uint32 flags) {
     if (EnvironmentNames("SDL_VIDEODRIVER")) return SDL_Init(flags);
+    const std::string display = std::string("the X display ") + std::getenv("DISPLAY");
+    std::string why;
+    if (!HoldDisplay(why)) NoDisplay(display + " cannot be opened: " + why);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const int result = SDL_Init(flags);
     unsetenv("SDL_VIDEODRIVER");
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        const std::string why = std::string("the X display ") + std::getenv("DISPLAY") +
-                                " cannot be opened: " + SDL_GetError();
+        why = display + " cannot be opened: " + SDL_GetError();
         SDL_Quit();
+        LetDisplayGo();
         NoDisplay(why);
     }
     return result;
@@ -170,6 +176,7 @@ void PlatformDone() {
     ButtonChanges.clear();
     KeyHeldAside = 0;
     SDL_Quit();
+    LetDisplayGo();
     InputDescriptor = -1;
     PlatformStarted = 0;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/libstr.h"
 
@@ -43,8 +44,21 @@ using TEventHook = void (*)(const SDL_Event& event);
 // the application saves there what the player would otherwise lose.
 using TQuitHook = void (*)();
 
+// Starts SDL (video, and the audio and joystick that config.ini asks for) and the pump. A display
+// that cannot be opened ends the program with one line naming it and VideoModeFailed.
 void PlatformInit();
 void PlatformDone();
+// A connection of the program's own to the X display, held over SDL's start (libsdl_x11.cpp).
+// SDL's first look at the display opens a connection and closes it just before SDL opens its
+// own; an X server that resets when its last client leaves (one started without -noreset, as on
+// a computer that runs only the game) resets then, and SDL's open fails while it does. With this
+// connection held the server never sees its last client leave. HoldDisplay opens it again when
+// the server dropped it because it was resetting right then (a client that left just before);
+// it returns false, with the reason in Why, when the display cannot be opened. LetDisplayGo
+// closes it, once SDL's window is open (PlatformInit holds it, TAppBase::Start lets it go, and
+// PlatformDone in any case); nothing when none is held.
+bool HoldDisplay(std::string& why);
+void LetDisplayGo();
 void PumpEvents();
 uint16_t ReadKeyNoWait();
 // The same, saying in Repeat whether the code came from the typematic step (a held key's repeat)

@@ -1,11 +1,74 @@
-// The SDL layer's request to the X server about held keys, where SDL's video driver is X11.
+// The SDL layer's own dealings with the X server: the connection held over SDL's start, and the
+// request about held keys where SDL's video driver is X11.
 #include <SDL_syswm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
 #endif
 
 #include "platform/libsdl.h"
+
+namespace {
+
+// The held connection. It is XCB's rather than Xlib's: Xlib ends the program when a connection
+// that the server dropped is used or closed, XCB only marks it.
+xcb_connection_t* HeldDisplay = nullptr;
+
+// A server that resets drops the connections that it took in but had not yet served, which then
+// fail with these; anything else (no server there: ECONNREFUSED, ENOENT) is no reset's doing.
+bool DroppedByReset(int err) {
+    return err == ECONNRESET || err == EAGAIN || err == EWOULDBLOCK || err == EPIPE;
+}
+
+// Why a connection could not be set up, from XCB's error and errno.
+std::string ConnectionFailure(int xcbError, int err) {
+    if (xcbError == XCB_CONN_CLOSED_PARSE_ERR) return "DISPLAY names no display";
+    if (xcbError == XCB_CONN_CLOSED_MEM_INSUFFICIENT) return std::strerror(ENOMEM);
+    if (err != 0) return std::strerror(err);
+    return "the server refused the connection";
+}
+
+} // namespace
+
+bool HoldDisplay(std::string& why) {
+    LetDisplayGo();
+    // Each try that a reset drops waits, the next time, for the reset's end: a client that
+    // reaches the server while it resets is served after it. A few tries are plenty.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        errno = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        int error = xcb_connection_has_error(connection);
+        int err = errno;
+        bool setUp = error == 0;
+        if (setUp) {
+            // One round trip: a connection set up in the very turn the server decided to reset
+            // is dropped just after.
+            std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                                nullptr));
+            error = xcb_connection_has_error(connection);
+            err = errno;
+        }
+        if (error == 0) {
+            HeldDisplay = connection;
+            return true;
+        }
+        xcb_disconnect(connection);
+        why = setUp ? "the server closed the connection" : ConnectionFailure(error, err);
+        if (!setUp && !(error == XCB_CONN_ERROR && DroppedByReset(err))) return false;
+    }
+    return false;
+}
+
+void LetDisplayGo() {
+    if (!HeldDisplay) return;
+    xcb_disconnect(HeldDisplay);
+    HeldDisplay = nullptr;
+}
 
 void TurnOffFakeKeyReleases() {
 #if defined(SDL_VIDEO_DRIVER_X11)

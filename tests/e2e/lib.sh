@@ -49,14 +49,17 @@ e2e_wait_for() {
 # Starts a virtual X server of the test's own and waits until it answers. A display that
 # another server holds (another suite running at the same time) is never shared: the test's
 # windows and screenshots would be the other's. A picked number gives way to another one.
+# The server never resets, unless E2E_X_RESETS is 1: then it resets whenever its last client
+# leaves, as an X server started without -noreset does.
 e2e_start_x() {
-    local attempt
+    local attempt noreset=-noreset
+    [ "${E2E_X_RESETS:-0}" != 1 ] || noreset=
     for attempt in 1 2 3 4 5 6 7 8; do
         if [ -z "$E2E_DISPLAY_GIVEN" ]; then
             e2e_pick_display
             export DISPLAY=":$E2E_DISPLAY_NUM"
         fi
-        Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+        Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp $noreset >/dev/null 2>&1 &
         E2E_XVFB_PID=$!
         e2e_wait_for "Xvfb on $DISPLAY" e2e_x_started
         if kill -0 "$E2E_XVFB_PID" 2>/dev/null; then return 0; fi
