@@ -439,16 +439,17 @@ void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
     SDL_WM_SetCaption(title.CStr(), iconTitle.CStr());
     // An icon that cannot be used is a broken installation: the program ends with a non-zero
     // code naming the file (2 when it is missing, 1 when it is not a usable bitmap).
+    // A picture of the player's folder as the others are: what is no file there is told by its
+    // code (21), and one that cannot be used with its remedy.
+    if (iconFile.Empty()) FatalErrorMsg("icon", FileMissing);
+    FILE* file = OpenResolved(LowerStr(iconFile), "rb");
+    if (!file) FatalProgramFileError(iconFile, OpenFailureCode());
     SDL_Surface* icon = nullptr;
-    if (!iconFile.Empty())
-        if (SDL_RWops* rw = FileRWops(OpenResolved(LowerStr(iconFile), "rb")))
-            icon = SDL_LoadBMP_RW(rw, 1);
-    if (!icon)
-        FatalErrorMsg(iconFile.Empty() ? ShortString("icon") : iconFile,
-                      FileExist(LowerStr(iconFile)) ? BadFileFormat : FileMissing);
+    if (SDL_RWops* rw = FileRWops(file)) icon = SDL_LoadBMP_RW(rw, 1);
+    if (!icon) FatalProgramFileError(iconFile, BadFileFormat);
     if (icon->w % 8 != 0 || !icon->format->palette || icon->format->BytesPerPixel != 1)
-        FatalErrorMsg(iconFile, BadFileFormat);
-    if (SDL_LockSurface(icon) != 0) FatalErrorMsg(iconFile, BadFileFormat);
+        FatalProgramFileError(iconFile, BadFileFormat);
+    if (SDL_LockSurface(icon) != 0) FatalProgramFileError(iconFile, BadFileFormat);
     const auto* pixels = static_cast<const uint8_t*>(icon->pixels);
     uint8_t transparent = pixels[0];
     SDL_UnlockSurface(icon);

@@ -83,18 +83,27 @@ TEST(GameApp, ExerciseFolderWhoseLinkLeadsNowhereIsToldAndNothingIsMade) {
 
 TEST(GameApp, BrokenIconEndsTheStartWithAnErrorCode) {
     // The icon is part of the installation: a missing or unusable one ends the start with a
-    // non-zero code naming it, instead of a silent code 0.
+    // non-zero code naming it, instead of a silent code 0. One that stands there but cannot be
+    // used is the player's copy kept by the update: the line says that deleting it brings the
+    // bundled copy back; a missing one comes back by itself.
+    const char* remedy = "; delete /.*/icona\\.bmp: the next start brings the bundled copy back\n";
     struct Case {
         const char* what;
         int width, bpp;
         bool write;
         int code;
-    } cases[] = {{"missing", 32, 8, false, 2}, {"20 wide", 20, 8, true, 1}, {"24-bit", 32, 24, true, 1}};
+        std::string line;
+    } cases[] = {
+        {"missing", 32, 8, false, 2, "in ICONA\\.BMP, exit code 2 \\([a-z ]*\\)\n"},
+        {"20 wide", 20, 8, true, 1, std::string("in ICONA\\.BMP, exit code 1 .*") + remedy},
+        {"24-bit", 32, 24, true, 1, std::string("in ICONA\\.BMP, exit code 1 .*") + remedy},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder tmp;
         WriteStartupFiles("ICONA.BMP");
         if (c.write) WriteIcon("icona.bmp", c.width, 32, c.bpp);
-        StartAndRun([] { delete new TGameApp(); std::exit(0); }, c.code, "ICONA.BMP");
+        StartAndRun([] { delete new TGameApp(); std::exit(0); }, c.code, c.line.c_str());
     }
 }
 
@@ -199,7 +208,9 @@ TEST(GameApp, AFolderOrFifoInPlaceOfAStartUpFileIsNoFile) {
         {"zefo.str", 21,
          "in ZEFO\\.STR, exit code 21 \\(not a regular file\\); delete /.*/zefo\\.str: "
          "the next start brings the bundled copy back\n"},
-        {"zefo.bmp", 2, "zefo\\.bmp, exit code 2"},
+        {"zefo.bmp", 21,
+         "zefo\\.bmp, exit code 21 \\(not a regular file\\); delete /.*/zefo\\.bmp: "
+         "the next start brings the bundled copy back\n"},
         {"rom8.fon", 21,
          "ROM8\\.fon, exit code 21 \\(not a regular file\\); delete /.*/rom8\\.fon: "
          "the next start brings the bundled copy back\n"},
