@@ -22,6 +22,7 @@
 #include "game/zefodata.h"
 #include "platform/libserial.h"
 #include "support/game_fixture.h"
+#include "support/serial_ports.h"
 #include "toolkit/libtopten.h"
 
 using zefotest::GameFixture;
@@ -72,19 +73,12 @@ protected:
 
     void SetUp() override {
         // The serial port COM1: a pseudo terminal.
-        OldPrefix = SerialDevicePrefix;
-        SerialDevicePrefix = Folder.Path + "/ttyS";
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(Master, 0);
-        ASSERT_EQ(grantpt(Master), 0);
-        ASSERT_EQ(unlockpt(Master), 0);
-        const char* slave = ptsname(Master);
-        ASSERT_NE(slave, nullptr);
+        const std::string terminal = Ports.PlugTerminal(1);
+        ASSERT_NE(terminal, "");
         struct stat st;
-        ASSERT_EQ(stat(slave, &st), 0);
+        ASSERT_EQ(stat(terminal.c_str(), &st), 0);
         StandInPort = st.st_rdev;
         StandInLines = 0;
-        std::filesystem::create_symlink(slave, Folder.Path + "/ttyS0");
         // The joystick: a FIFO that SDL takes for a joystick device as it starts, held open
         // here for writing so that SDL's opens do not wait.
         const std::string joystick = Folder.Path + "/js0";
@@ -104,9 +98,7 @@ protected:
         GameFixture::TearDown();
         unsetenv("SDL_JOYSTICK_DEVICE");
         if (Joystick >= 0) close(Joystick);
-        if (Master >= 0) close(Master);
         StandInPort = 0;
-        SerialDevicePrefix = OldPrefix;
     }
 
     // The switch (the serial port's CTS line, the joystick's first button) goes down or up.
@@ -122,8 +114,7 @@ protected:
         ASSERT_EQ(write(Joystick, &e, sizeof e), static_cast<ssize_t>(sizeof e));
     }
 
-    std::string OldPrefix;
-    int Master = -1;
+    zefotest::StandInSerialPorts Ports{Folder.Path};
     int Joystick = -1;
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/libserial.h"
 #include "platform/libswitch.h"
+#include "support/serial_ports.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,26 +28,13 @@ size_t OpenFileCount() {
 class SerialSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
-        OldPrefix = SerialDevicePrefix;
-        SerialDevicePrefix = Temp.Path + "/ttyS";
-        Master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(Master, 0);
-        ASSERT_EQ(grantpt(Master), 0);
-        ASSERT_EQ(unlockpt(Master), 0);
-        const char* slave = ptsname(Master);
-        ASSERT_NE(slave, nullptr);
         TempFolder::Write(Temp.Path + "/ttyS0", "not a port");
-        std::filesystem::create_symlink(slave, Temp.Path + "/ttyS1");
+        ASSERT_NE(Ports.PlugTerminal(2), "");
         std::filesystem::create_directory(Temp.Path + "/ttyS3");
-    }
-    void TearDown() override {
-        if (Master >= 0) close(Master);
-        SerialDevicePrefix = OldPrefix;
     }
 
     TempFolder Temp;
-    std::string OldPrefix;
-    int Master = -1;
+    zefotest::StandInSerialPorts Ports{Temp.Path};
 };
 
 } // namespace
