@@ -5,8 +5,9 @@
 # tools/run.sh, as the README starts it, with the update of the player's folder), key to screen
 # at the menu, Esc to the quit question in a game; and what the machine pays: processor share, context switches
 # and frames presented a second at the menu with the pointer in the window, while a mouse button
-# is held on a menu control (zefowin), and in a running game; peak memory. Then the ratios
-# zefowin / tuxtype.
+# is held on a menu control (zefowin), and in a running game; peak memory. Then the ratios, each
+# on a line that names the two it divides: zefowin / tuxtype, zefowin through tools/run.sh /
+# tuxtype, and zefowin through tools/run.sh / zefowin bare.
 #
 # The two take turns over several rounds, in alternating order (zefowin, tuxtype, then tuxtype,
 # zefowin, ...), so neither always meets the machine first or warmer; every ratio is given as
@@ -441,6 +442,8 @@ for round in $(seq 1 "$rounds"); do
 done
 
 line() { printf '  %-44s %-34s %s\n' "$1" "$2" "$3"; }
+# pair PAIR FIGURE SPREAD: one ratio's line, led by the two it divides ("zefowin / tuxtype").
+pair() { printf '  %-43s  %-34s %s\n' "$1" "$2" "$3"; }
 # ratios A B: the rounds' ratios of figure A to figure B; ratios_x A AX B BX: the same with
 # each program's X server share added.
 ratios() {
@@ -475,27 +478,28 @@ for mode in sound silent; do
     line "game, frames/s" "balloons $(over z_ball_fps | spread)" "range $(over z_range_fps | spread)   tuxtype $(over t_game_fps | spread)"
     line "game, switches/s" "balloons $(over z_ball_cs | spread)" "range $(over z_range_cs | spread)   tuxtype $(over t_game_cs | spread)"
     line "peak memory, MB" "zefowin $(over z_peak | spread)" "tuxtype $(over t_peak | spread)"
-    echo "  ratios zefowin / tuxtype, minimum / median / maximum (below 1: zefowin uses or waits less):"
-    line "start-up to the first picture" "$(ratios z_start t_start | spread)" ""
-    line "start-up to a usable screen" "$(ratios z_usable t_usable | spread)" ""
-    line "start-up to the main menu" "$(ratios z_menu_at t_usable | spread)" ""
-    line "through run.sh: to the first picture" "$(ratios z_run_start t_start | spread)" ""
-    line "through run.sh: to a usable screen" "$(ratios z_run_usable t_usable | spread)" ""
-    line "through run.sh: to the main menu" "$(ratios z_run_menu_at t_usable | spread)" ""
-    echo "  ratios zefowin through tools/run.sh / zefowin bare, minimum / median / maximum:"
-    line "start-up to the first picture" "$(ratios z_run_start z_start | spread)" ""
-    line "start-up to a usable screen" "$(ratios z_run_usable z_usable | spread)" ""
-    line "key to screen at the menu" "$(ratios z_key t_key | spread)" ""
-    line "Esc to the dialog, balloon game" "$(ratios z_esc_ball t_esc | spread)" ""
-    line "Esc to the dialog, shooting range" "$(ratios z_esc_range t_esc | spread)" ""
-    line "menu, the process alone" "$(ratios z_menu t_menu | spread)" ""
-    line "menu, with its X server" "$(ratios_x z_menu z_menu_x t_menu t_menu_x | spread)" ""
-    line "balloon game, the process alone" "$(ratios z_ball t_game | spread)" ""
-    line "balloon game, with its X server" "$(ratios_x z_ball z_ball_x t_game t_game_x | spread)" ""
-    line "shooting range, the process alone" "$(ratios z_range t_game | spread)" ""
-    line "shooting range, with its X server" "$(ratios_x z_range z_range_x t_game t_game_x | spread)" ""
-    line "context switches, menu" "$(ratios z_menu_cs t_menu_cs | spread)" ""
-    line "peak memory" "$(ratios z_peak t_peak | spread)" ""
+    echo "  ratios, each of the pair it names, minimum / median / maximum (below 1: the first of the pair uses or waits less):"
+    zt="zefowin / tuxtype" rt="zefowin through tools/run.sh / tuxtype"
+    rz="zefowin through tools/run.sh / zefowin bare"
+    pair "$zt" "start-up to the first picture" "$(ratios z_start t_start | spread)"
+    pair "$zt" "start-up to a usable screen" "$(ratios z_usable t_usable | spread)"
+    pair "$zt" "start-up to the main menu" "$(ratios z_menu_at t_usable | spread)"
+    pair "$rt" "start-up to the first picture" "$(ratios z_run_start t_start | spread)"
+    pair "$rt" "start-up to a usable screen" "$(ratios z_run_usable t_usable | spread)"
+    pair "$rt" "start-up to the main menu" "$(ratios z_run_menu_at t_usable | spread)"
+    pair "$rz" "start-up to the first picture" "$(ratios z_run_start z_start | spread)"
+    pair "$rz" "start-up to a usable screen" "$(ratios z_run_usable z_usable | spread)"
+    pair "$zt" "key to screen at the menu" "$(ratios z_key t_key | spread)"
+    pair "$zt" "Esc to the dialog, balloon game" "$(ratios z_esc_ball t_esc | spread)"
+    pair "$zt" "Esc to the dialog, shooting range" "$(ratios z_esc_range t_esc | spread)"
+    pair "$zt" "menu, the process alone" "$(ratios z_menu t_menu | spread)"
+    pair "$zt" "menu, with its X server" "$(ratios_x z_menu z_menu_x t_menu t_menu_x | spread)"
+    pair "$zt" "balloon game, the process alone" "$(ratios z_ball t_game | spread)"
+    pair "$zt" "balloon game, with its X server" "$(ratios_x z_ball z_ball_x t_game t_game_x | spread)"
+    pair "$zt" "shooting range, the process alone" "$(ratios z_range t_game | spread)"
+    pair "$zt" "shooting range, with its X server" "$(ratios_x z_range z_range_x t_game t_game_x | spread)"
+    pair "$zt" "context switches, menu" "$(ratios z_menu_cs t_menu_cs | spread)"
+    pair "$zt" "peak memory" "$(ratios z_peak t_peak | spread)"
 done
 echo "  load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 
