@@ -126,6 +126,16 @@ struct TOlderStartsCopies {
     const std::map<std::string, std::string>& Installed;
     std::set<std::string> Names; // bundled and recorded names, the record's own
 
+    static TOlderStartsCopies Of(const std::string& bundle,
+                                 const std::map<std::string, std::string>& installed,
+                                 const std::vector<std::string>& names) {
+        TOlderStartsCopies older{bundle, installed, {names.begin(), names.end()}};
+        for (const auto& entry : installed)
+            older.Names.insert(entry.first);
+        older.Names.insert(RecordName);
+        return older;
+    }
+
     bool IsCopy(int folder, const std::string& entry, const std::string& name) const {
         const int fd = OpenPlainIn(folder, entry);
         std::string data;
@@ -635,6 +645,101 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
     return PlayerFolderUnusable;
 }
 
+namespace {
+
+// One update's pass over the bundled names: each file's state looked at, the file brought when it
+// is due, and the record's new lines gathered.
+class TBringing {
+public:
+    TBringing(const std::string& data, const std::string& shown,
+              const std::map<std::string, std::string>& installed, TBundleOutcome& outcome)
+        : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome) {}
+
+    // Brings bundled file Name when it is due and records it; false when the update must stop.
+    bool Bring(const std::string& name) {
+        const auto was = Installed.find(name);
+        const std::string hash = FileSha1(Data + "/" + name);
+        if (hash.empty()) { // unreadable: nothing to bring
+            KeepRecord(name, was);
+            return true;
+        }
+        // The player's copy, reached as its write would reach it: one beyond a link of another
+        // user is neither read nor written.
+        TWriteFolder place;
+        const int reached = ReachWriteFolder(name, true, place);
+        if (reached == ForeignLinkError) {
+            Update.NoteForeign(name, place.ForeignLink);
+            KeepRecord(name, was);
+            return true;
+        }
+        std::string last = was == Installed.end() ? "" : was->second;
+        const bool due = IsDue(name, reached == 0 ? &place : nullptr, hash, last);
+        if (due) {
+            bool done = false;
+            if (!Update.Install(name, done)) return false;
+            if (done) last = hash;
+        }
+        if (last.empty()) return true; // never installed here: nothing to remember
+        if (was == Installed.end() || was->second != last) Changed = true;
+        Entries += last + " " + name + "\n";
+        ++Count;
+        return true;
+    }
+
+    // Says the links of another user met and writes the record when it changed.
+    void Finish() {
+        Update.SayForeignLinks();
+        // Files of the record that the bundle no longer holds are forgotten.
+        if (Changed || Count != Installed.size())
+            if (const int err = WriteRecord(Entries); err != 0) Outcome.Failure = err;
+    }
+
+    // Says the links of another user met so far, when the update stops early.
+    void Stop() { Update.SayForeignLinks(); }
+
+private:
+    // Left as it was: its record too, so the file is brought once it can be.
+    void KeepRecord(const std::string& name,
+                    std::map<std::string, std::string>::const_iterator was) {
+        if (was == Installed.end()) return;
+        Entries += was->second + " " + name + "\n";
+        ++Count;
+    }
+
+    // Whether the player's copy at Place (nullptr: not reached) takes the bundled version Hash;
+    // Last, the version installed, becomes Hash when the copy already holds it.
+    bool IsDue(const std::string& name, const TWriteFolder* place, const std::string& hash,
+               std::string& last) {
+        if (!place || !place->Exists) // new in the bundle, or a program file the game needs
+            return last.empty() || !IsExercise(name);
+        if (S_ISDIR(place->Mode)) {
+            Update.Say(name + " is a folder, not the bundled file");
+            return false;
+        }
+        std::string now;
+        if (const int fd = S_ISREG(place->Mode) ? OpenPlainIn(place->Folder, place->Name) : -1;
+            fd >= 0) {
+            now = Sha1OfFile(fd);
+            ::close(fd);
+        }
+        if (now == hash)
+            last = hash;
+        else if (!last.empty() && now == last)
+            return true; // unchanged by the player
+        return false;
+    }
+
+    const std::string& Data;
+    const std::map<std::string, std::string>& Installed;
+    TBundleOutcome& Outcome;
+    TUpdate Update;
+    std::string Entries; // the record's new lines
+    size_t Count = 0;
+    bool Changed = false;
+};
+
+} // namespace
+
 TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player) {
     TBundleOutcome outcome;
     // A relative bundle counts from where the update started, not from the player's folder.
@@ -654,75 +759,13 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
         return outcome;
     }
     const std::map<std::string, std::string> installed = ReadRecord();
-
-    TOlderStartsCopies older{data, installed, {names.begin(), names.end()}};
-    for (const auto& entry : installed)
-        older.Names.insert(entry.first);
-    older.Names.insert(RecordName);
-    ClearTemporaries(older);
-
-    TUpdate update(data, player.Path, outcome);
-    std::string entries;
-    size_t count = 0;
-    bool changed = false;
-    for (const std::string& name : names) {
-        const auto was = installed.find(name);
-        // Left as it was: its record too, so the file is brought once it can be.
-        const auto keepRecord = [&] {
-            if (was == installed.end()) return;
-            entries += was->second + " " + name + "\n";
-            ++count;
-        };
-        const std::string hash = FileSha1(data + "/" + name);
-        if (hash.empty()) { // unreadable: nothing to bring
-            keepRecord();
-            continue;
+    ClearTemporaries(TOlderStartsCopies::Of(data, installed, names));
+    TBringing bringing(data, player.Path, installed, outcome);
+    for (const std::string& name : names)
+        if (!bringing.Bring(name)) {
+            bringing.Stop();
+            return outcome;
         }
-        // The player's copy, reached as its write would reach it: one beyond a link of another
-        // user is neither read nor written.
-        TWriteFolder place;
-        const int reached = ReachWriteFolder(name, true, place);
-        if (reached == ForeignLinkError) {
-            update.NoteForeign(name, place.ForeignLink);
-            keepRecord();
-            continue;
-        }
-        std::string last = was == installed.end() ? "" : was->second;
-        bool due = false;
-        if (reached == 0 && place.Exists) {
-            if (S_ISDIR(place.Mode)) {
-                update.Say(name + " is a folder, not the bundled file");
-            } else {
-                std::string now;
-                if (const int fd = S_ISREG(place.Mode) ? OpenPlainIn(place.Folder, place.Name) : -1;
-                    fd >= 0) {
-                    now = Sha1OfFile(fd);
-                    ::close(fd);
-                }
-                if (now == hash)
-                    last = hash;
-                else if (!last.empty() && now == last)
-                    due = true; // unchanged by the player
-            }
-        } else if (last.empty() || !IsExercise(name)) {
-            due = true; // new in the bundle, or a program file the game needs
-        }
-        if (due) {
-            bool done = false;
-            if (!update.Install(name, done)) {
-                update.SayForeignLinks();
-                return outcome;
-            }
-            if (done) last = hash;
-        }
-        if (last.empty()) continue; // never installed here: nothing to remember
-        if (was == installed.end() || was->second != last) changed = true;
-        entries += last + " " + name + "\n";
-        ++count;
-    }
-    update.SayForeignLinks();
-    // Files of the record that the bundle no longer holds are forgotten.
-    if (changed || count != installed.size())
-        if (const int err = WriteRecord(entries); err != 0) outcome.Failure = err;
+    bringing.Finish();
     return outcome;
 }
