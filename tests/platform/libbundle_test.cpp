@@ -612,3 +612,44 @@ TEST_F(BundleTest, TheLockIsAFileOnlyThePlayerCanOpen) {
         EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
     }
 }
+
+// A link at the record's name is no record, whatever the file it leads to says: a record planted
+// there that gives the player's edit as the version installed does not get the edit overwritten.
+TEST_F(PulledBundleTest, ALinkAtTheRecordsNameIsNotBelieved) {
+    Put(Player + "config.ini", "the player's settings");
+    Bundle("config.ini", "cfg2");
+    const std::string planted = Tmp.Path + "/planted";
+    fs::copy_file(Player + "config.ini", Tmp.Path + "/edited");
+    Put(planted, FileSha1(Tmp.Path + "/edited") + " config.ini\n");
+    fs::remove(Player + ".bundled");
+    fs::create_symlink(planted, Player + ".bundled");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "the player's settings");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Player + ".bundled")));
+    EXPECT_EQ(Read(planted), FileSha1(Tmp.Path + "/edited") + " config.ini\n");
+}
+
+// An update that stops early (its own folder cannot be written) still says the links of another
+// user it met before.
+TEST_F(PulledBundleTest, AnUpdateThatStopsSaysTheLinksMetBefore) {
+    if (!Root()) GTEST_SKIP() << "giving a link away and a bind mount need root";
+    Put(Tmp.Path + "/his/CIBO.PAC", "his words");
+    fs::remove(Player + "ESERCIZI/CIBO.PAC");
+    fs::create_symlink(Tmp.Path + "/his/CIBO.PAC", Player + "ESERCIZI/CIBO.PAC");
+    ASSERT_EQ(::lchown((Player + "ESERCIZI/CIBO.PAC").c_str(), 65534, 65534), 0);
+    Bundle("ESERCIZI/CIBO.PAC", "words2");
+    Bundle("config.ini", "cfg2"); // due, after the link in the bundle's order
+    const std::string folder = Player.substr(0, Player.size() - 1);
+    const std::string mount = "mount --bind '" + folder + "' '" + folder + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no bind mount here";
+    const int remounted = std::system(("mount -o remount,bind,ro '" + folder + "'").c_str());
+    const TBundleOutcome outcome = remounted == 0 ? Sync() : TBundleOutcome{};
+    std::system(("umount '" + folder + "'").c_str());
+    if (remounted != 0) GTEST_SKIP() << "no read-only remount here";
+    EXPECT_EQ(outcome.Failure, EROFS);
+    EXPECT_EQ(outcome.Lines, std::vector<std::string>{
+                                 Player + "ESERCIZI/CIBO.PAC is a link of another user; left as "
+                                          "it is"});
+    EXPECT_EQ(Read(Tmp.Path + "/his/CIBO.PAC"), "his words");
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg1");
+}
