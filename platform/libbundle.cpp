@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,7 +17,9 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr char RecordName[] = ".bundled";
+constexpr char IndexName[] = ".bundled-index";
 // A game's write takes a moment: a temporary of the game's that has stood this long (seconds) is
 // no write in progress of a game still running.
 constexpr time_t OldTemporary = 10 * 60;
@@ -45,6 +49,17 @@ bool IsExercise(const std::string& name) {
     return upper.starts_with("ESERCIZI/") && (upper.ends_with(".PAC") || upper.ends_with(".PIA"));
 }
 
+// A SHA-1 digest in 40 lower-case hex digits.
+std::string HexOf(const uint8_t (&digest)[SHA1_DIGEST_SIZE]) {
+    static const char Hex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : digest) {
+        hex += Hex[b >> 4];
+        hex += Hex[b & 15];
+    }
+    return hex;
+}
+
 // The SHA-1 of what Fd reads to its end, in 40 lower-case hex digits; "" when a read fails.
 std::string Sha1OfFile(int fd) {
     sha1_ctx ctx;
@@ -56,13 +71,7 @@ std::string Sha1OfFile(int fd) {
     if (n < 0) return "";
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
-    static const char Hex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : digest) {
-        hex += Hex[b >> 4];
-        hex += Hex[b & 15];
-    }
-    return hex;
+    return HexOf(digest);
 }
 
 // Opens the regular file Name of Folder for reading, a link at the name not followed, never
@@ -344,6 +353,215 @@ int WriteRecord(const std::string& entries) {
     return ReplaceInFolder(place.Folder, place.Name, entries.data(), entries.size(), UpdateMark);
 }
 
+// The file systems whose change times tell every change of a file's bytes to the nanosecond:
+// local ones that keep them so. On any other (FAT and exFAT keep two seconds or ten
+// milliseconds, a network's are the server's) a file is always read.
+class TTimesOfFileSystems {
+public:
+    // Whether the file system of Fd, device Dev, keeps fine change times.
+    bool Fine(int fd, dev_t dev) {
+        const auto known = Devices.find(dev);
+        if (known != Devices.end()) return known->second;
+        struct statfs fs;
+        bool fine = false;
+        if (::fstatfs(fd, &fs) == 0) switch (static_cast<unsigned long>(fs.f_type)) {
+            case 0xEF53:     // ext2, ext3, ext4
+            case 0x58465342: // XFS
+            case 0x9123683E: // Btrfs
+            case 0x01021994: // tmpfs
+            case 0xF2F52010: // F2FS
+            case 0x794C7630: // overlayfs
+            case 0x2FC12FC1: // ZFS
+            case 0xCA451A4E: // bcachefs
+                fine = true;
+                break;
+            default:
+                break;
+            }
+        Devices.emplace(dev, fine);
+        return fine;
+    }
+
+private:
+    std::map<dev_t, bool> Devices;
+};
+
+// What the index keeps of a file: its identity, size and change time, and its SHA-1.
+struct TIndexEntry {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    time_t CtimeSec = 0;
+    long CtimeNsec = 0;
+    std::string Hash;
+
+    bool SameFile(const struct stat& st) const {
+        return Dev == st.st_dev && Ino == st.st_ino && Size == st.st_size &&
+               CtimeSec == st.st_ctim.tv_sec && CtimeNsec == st.st_ctim.tv_nsec;
+    }
+    bool operator==(const TIndexEntry&) const = default;
+};
+
+// The index beside the record (IndexName): the SHA-1 of every bundled file and of the player's
+// copy, each with what tells the file unchanged without reading it (device, inode, size, change
+// time), as version control keeps one. Any change of a file's bytes changes its change time
+// (touch can set the modification time back, never the change time), so a file whose stamp is
+// the one kept holds the bytes hashed. Not believed: a file changed since the update that wrote
+// the index began (its change time as late as that start or later: changed, maybe, within the
+// same tick as it was hashed), one on a file system of coarse times (any not known to keep them
+// fine, or a change time of no nanoseconds), and the whole index when it is damaged.
+//
+// Its lines: "zefowin-bundled-index 1 SEC NSEC" (the start of the update that wrote it), then
+// "SIDE DEV INO SIZE CSEC CNSEC SHA1 NAME" a file (side B the bundled file, P the player's copy),
+// then "sha1 SHA1" of all the lines before. It is written, by the same safe replacement as the
+// record, only when what it holds changed; the record stays as it always was.
+class TIndex {
+public:
+    // Reads the index of the player's folder (the current one); the update begins now.
+    TIndex() {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &Start);
+        Read();
+    }
+
+    // The SHA-1 the index holds for the file Name of Side (B or P) whose stamp is St, "" when
+    // the file must be read; Fine as TTimesOfFileSystems says of its file system.
+    std::string Known(char side, const std::string& name, const struct stat& st, bool fine) {
+        if (!Vouches(st, fine)) return "";
+        const auto entry = Old.find(Key(side, name));
+        if (entry == Old.end() || !entry->second.SameFile(st)) return "";
+        if (!Before(st.st_ctim, Since)) {
+            // As recent as the index: hashed again, and the index written again once it can
+            // vouch for the file.
+            if (Before(st.st_ctim, Start)) Racy = true;
+            return "";
+        }
+        New[entry->first] = entry->second;
+        return entry->second.Hash;
+    }
+    // Keeps the SHA-1 Hash of the file Name of Side whose stamp, taken before it was read, is St.
+    void Note(char side, const std::string& name, const struct stat& st, bool fine,
+              const std::string& hash) {
+        if (hash.empty() || !Vouches(st, fine)) return;
+        New[Key(side, name)] = {st.st_dev,         st.st_ino,          st.st_size,
+                                st.st_ctim.tv_sec, st.st_ctim.tv_nsec, hash};
+    }
+    // Forgets the file Name of Side (replaced).
+    void Forget(char side, const std::string& name) { New.erase(Key(side, name)); }
+    // Writes the index when what it holds changed. A failure is let go: the next start reads
+    // the files again.
+    void WriteIfChanged() const;
+
+private:
+    static std::string Key(char side, const std::string& name) { return side + name; }
+    static bool Before(const timespec& a, const timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    }
+    // A change time of no nanoseconds is a coarse file system's (or, once in a billion, a file
+    // read again).
+    static bool Vouches(const struct stat& st, bool fine) {
+        return fine && S_ISREG(st.st_mode) && st.st_ctim.tv_nsec != 0;
+    }
+    void Read();
+    bool Parse(const std::string& data);
+
+    timespec Start{};
+    timespec Since{}; // the start of the update that wrote the index read
+    std::unordered_map<std::string, TIndexEntry> Old, New;
+    bool Racy = false;
+};
+
+constexpr char IndexMagic[] = "zefowin-bundled-index 1 ";
+
+std::string Sha1OfBytes(const std::string& data) {
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    sha1_update(&ctx, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+    return HexOf(digest);
+}
+
+void TIndex::Read() {
+    const int fd = OpenPlainIn(AT_FDCWD, IndexName);
+    struct stat st;
+    std::string data;
+    if (fd < 0) return;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (ReadAll(fd, data) != 0 || !Parse(data)) {
+        Old.clear();
+        return;
+    }
+    // Never later than the index itself was written.
+    if (Before(st.st_mtim, Since)) Since = st.st_mtim;
+}
+
+// Reads one number of a line at At, followed by one blank; false when there is none.
+template <typename T> bool Field(const std::string& data, size_t& at, T& value) {
+    const char* end = data.data() + data.size();
+    const auto [ptr, ec] = std::from_chars(data.data() + at, end, value);
+    if (ec != std::errc() || ptr == end || *ptr != ' ') return false;
+    at = static_cast<size_t>(ptr - data.data()) + 1;
+    return true;
+}
+
+bool TIndex::Parse(const std::string& data) {
+    // The last line: the SHA-1 of all the lines before.
+    const size_t tail = data.rfind('\n', data.size() >= 2 ? data.size() - 2 : 0);
+    const size_t body = tail == std::string::npos ? 0 : tail + 1;
+    if (data.empty() || data.back() != '\n' || data.compare(body, 5, "sha1 ") != 0 ||
+        data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.substr(0, body))))
+        return false;
+    size_t at = std::strlen(IndexMagic);
+    if (data.compare(0, at, IndexMagic) != 0 || !Field(data, at, Since.tv_sec)) return false;
+    const char* end = data.data() + body;
+    const auto [ptr, ec] = std::from_chars(data.data() + at, end, Since.tv_nsec);
+    if (ec != std::errc() || ptr == end || *ptr != '\n') return false;
+    for (at = static_cast<size_t>(ptr - data.data()) + 1; at < body;) {
+        const size_t eol = data.find('\n', at);
+        if (eol >= body || eol < at + 2 || (data[at] != 'B' && data[at] != 'P') ||
+            data[at + 1] != ' ')
+            return false;
+        const char side = data[at];
+        at += 2;
+        TIndexEntry entry;
+        if (!Field(data, at, entry.Dev) || !Field(data, at, entry.Ino) ||
+            !Field(data, at, entry.Size) || !Field(data, at, entry.CtimeSec) ||
+            !Field(data, at, entry.CtimeNsec) || eol < at + 42 || data[at + 40] != ' ')
+            return false;
+        entry.Hash = data.substr(at, 40);
+        if (!std::all_of(entry.Hash.begin(), entry.Hash.end(),
+                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+            return false;
+        Old[Key(side, data.substr(at + 41, eol - at - 41))] = std::move(entry);
+        at = eol + 1;
+    }
+    return true;
+}
+
+void TIndex::WriteIfChanged() const {
+    if (!Racy && New == Old) return;
+    std::vector<const std::pair<const std::string, TIndexEntry>*> entries;
+    for (const auto& entry : New)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
+    std::string data =
+        IndexMagic + std::to_string(Start.tv_sec) + " " + std::to_string(Start.tv_nsec) + "\n";
+    for (const auto* entry : entries) {
+        const TIndexEntry& e = entry->second;
+        data += entry->first.substr(0, 1) + " " + std::to_string(e.Dev) + " " +
+                std::to_string(e.Ino) + " " + std::to_string(e.Size) + " " +
+                std::to_string(e.CtimeSec) + " " + std::to_string(e.CtimeNsec) + " " + e.Hash +
+                " " + entry->first.substr(1) + "\n";
+    }
+    data += "sha1 " + Sha1OfBytes(data) + "\n";
+    TWriteFolder place;
+    if (ReachWriteFolder(IndexName, false, place) == 0)
+        ReplaceInFolder(place.Folder, place.Name, data.data(), data.size(), UpdateMark);
+}
+
 class TUpdate {
 public:
     TUpdate(const std::string& bundle, const std::string& player, TBundleOutcome& outcome)
@@ -469,23 +687,70 @@ private:
     std::map<std::string, std::vector<std::string>> ForeignBeyond; // link -> names
 };
 
+// A bundled file as the bundle's listing found it: its name relative to the bundle and what
+// fstatat said of it (a link followed), with whether its times may vouch for its bytes.
+struct TBundledFile {
+    std::string Name;
+    struct stat St {};
+    bool Fine = false; // stat'd, a plain file on a file system of fine times
+};
+
+// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, the
+// folders in it one after another; 0 or the code of the failure.
+int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::vector<TBundledFile>& files) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    struct stat self;
+    const bool known = ::fstat(fd, &self) == 0;
+    std::vector<std::string> folders;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        struct stat link;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(link.st_mode) ? DT_DIR : S_ISLNK(link.st_mode) ? DT_LNK : DT_REG;
+        if (type == DT_DIR) {
+            folders.push_back(entry);
+            continue;
+        }
+        // A link to a file counts as the file; a name with a line break could not be recorded.
+        TBundledFile file{prefix + entry};
+        const bool stated = ::fstatat(fd, e->d_name, &file.St, 0) == 0;
+        if ((stated && !S_ISREG(file.St.st_mode)) || (!stated && type != DT_REG) ||
+            entry.find('\n') != std::string::npos)
+            continue;
+        file.Fine = stated && type == DT_REG && known && file.St.st_dev == self.st_dev &&
+                    times.Fine(fd, self.st_dev);
+        files.push_back(std::move(file));
+        errno = 0;
+    }
+    int err = errno;
+    for (size_t i = 0; err == 0 && i < folders.size(); ++i) {
+        const int sub =
+            ::openat(fd, folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + folders[i] + "/", times, files);
+    }
+    ::closedir(dir);
+    return err;
+}
+
 // The regular files of the bundle, relative names in byte order (links to files count as the
 // files; folder links are not followed). A bundle that cannot be read whole sets Error.
-std::vector<std::string> BundledFiles(const std::string& bundle, int& error) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    const std::filesystem::path root(bundle);
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code statEc;
-        if (!it->is_regular_file(statEc)) continue;
-        std::string name = it->path().lexically_relative(root).generic_string();
-        // A name with a line break could not be recorded.
-        if (name.find('\n') == std::string::npos) names.push_back(std::move(name));
-    }
-    error = ec ? ec.value() : 0;
-    std::sort(names.begin(), names.end());
-    return names;
+std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSystems& times,
+                                       int& error) {
+    std::vector<TBundledFile> files;
+    const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
+    std::sort(files.begin(), files.end(),
+              [](const TBundledFile& a, const TBundledFile& b) { return a.Name < b.Name; });
+    return files;
 }
 
 } // namespace
@@ -647,37 +912,137 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
 
 namespace {
 
+// The player's copy of a bundled file, reached as its write would reach it, and what fstatat
+// said of it.
+struct TCopy {
+    TWriteFolder Place; // its folder when reached alone (Folder -1 when held in a TCopyFinder)
+    int Folder = -1;
+    std::string Name;
+    bool Exists = false;
+    struct stat St {};
+    bool Fine = false; // a plain file on a file system of fine times
+};
+
+// Reaches the player's copies (from the player's folder, the current one) as their writes
+// would, each folder on the way reached once and held: a copy that stands in a folder reached
+// so is looked at there, without walking its path again; one at a link, or in a folder that
+// could not be reached so, is reached alone.
+class TCopyFinder {
+public:
+    explicit TCopyFinder(TTimesOfFileSystems& times) : Times(times) {}
+    ~TCopyFinder() {
+        for (const auto& [name, folder] : Folders)
+            if (folder.Fd >= 0) ::close(folder.Fd);
+    }
+    TCopyFinder(const TCopyFinder&) = delete;
+    TCopyFinder& operator=(const TCopyFinder&) = delete;
+
+    // 0, ForeignLinkError (Copy.Place.ForeignLink names the link) or the code of the failure.
+    int Find(const std::string& name, TCopy& copy) {
+        const size_t slash = name.rfind('/');
+        const THeld& folder = Held(slash == std::string::npos ? "" : name.substr(0, slash));
+        copy.Name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (folder.Fd >= 0) {
+            const int stated =
+                ::fstatat(folder.Fd, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW);
+            if (stated == 0 ? !S_ISLNK(copy.St.st_mode) : errno == ENOENT) {
+                copy.Folder = folder.Fd;
+                copy.Exists = stated == 0;
+                copy.Fine = copy.Exists && copy.St.st_dev == folder.Dev && folder.Fine;
+                return 0;
+            }
+        }
+        const int err = ReachWriteFolder(name, true, copy.Place);
+        copy.Folder = copy.Place.Folder;
+        copy.Name = copy.Place.Name;
+        copy.Exists = err == 0 && copy.Place.Exists &&
+                      ::fstatat(copy.Folder, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW) == 0;
+        if (copy.Exists && S_ISREG(copy.St.st_mode)) {
+            struct stat held;
+            copy.Fine = ::fstat(copy.Folder, &held) == 0 && held.st_dev == copy.St.st_dev &&
+                        Times.Fine(copy.Folder, held.st_dev);
+        }
+        return err;
+    }
+
+private:
+    struct THeld {
+        int Fd = -1; // -1: reached alone, name by name
+        dev_t Dev = 0;
+        bool Fine = false;
+    };
+    // The folder Name (relative, "" the player's folder), reached and held once.
+    const THeld& Held(const std::string& name) {
+        const auto known = Folders.find(name);
+        if (known != Folders.end()) return known->second;
+        THeld folder;
+        if (name.empty()) {
+            folder.Fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            TWriteFolder place;
+            if (ReachWriteFolder(name, true, place) == 0 && place.Exists && S_ISDIR(place.Mode))
+                folder.Fd = ::openat(place.Folder, place.Name.c_str(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        struct stat st;
+        if (folder.Fd >= 0 && ::fstat(folder.Fd, &st) == 0) {
+            folder.Dev = st.st_dev;
+            folder.Fine = Times.Fine(folder.Fd, st.st_dev);
+        }
+        return Folders.emplace(name, folder).first->second;
+    }
+
+    TTimesOfFileSystems& Times;
+    std::map<std::string, THeld> Folders;
+};
+
+// The SHA-1 of the regular file Name of Folder (a link at the name not followed), "" when it
+// cannot be read; St takes its stamp as it was before it was read.
+std::string HashOfCopy(int folder, const std::string& name, struct stat& st) {
+    const int fd = OpenPlainIn(folder, name);
+    if (fd < 0) return "";
+    const std::string hash = ::fstat(fd, &st) == 0 ? Sha1OfFile(fd) : "";
+    ::close(fd);
+    return hash;
+}
+
 // One update's pass over the bundled names: each file's state looked at, the file brought when it
-// is due, and the record's new lines gathered.
+// is due, and the record's new lines gathered. What the index vouches for is not read.
 class TBringing {
 public:
     TBringing(const std::string& data, const std::string& shown,
-              const std::map<std::string, std::string>& installed, TBundleOutcome& outcome)
-        : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome) {}
+              const std::map<std::string, std::string>& installed, TTimesOfFileSystems& times,
+              TBundleOutcome& outcome)
+        : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome),
+          Copies(times) {}
 
     // Brings bundled file Name when it is due and records it; false when the update must stop.
-    bool Bring(const std::string& name) {
+    bool Bring(const TBundledFile& file) {
+        const std::string& name = file.Name;
         const auto was = Installed.find(name);
-        const std::string hash = FileSha1(Data + "/" + name);
+        const std::string hash = BundledHash(file);
         if (hash.empty()) { // unreadable: nothing to bring
             KeepRecord(name, was);
             return true;
         }
         // The player's copy, reached as its write would reach it: one beyond a link of another
         // user is neither read nor written.
-        TWriteFolder place;
-        const int reached = ReachWriteFolder(name, true, place);
+        TCopy copy;
+        const int reached = Copies.Find(name, copy);
         if (reached == ForeignLinkError) {
-            Update.NoteForeign(name, place.ForeignLink);
+            Update.NoteForeign(name, copy.Place.ForeignLink);
             KeepRecord(name, was);
             return true;
         }
         std::string last = was == Installed.end() ? "" : was->second;
-        const bool due = IsDue(name, reached == 0 ? &place : nullptr, hash, last);
+        const bool due = IsDue(name, reached == 0 ? &copy : nullptr, hash, last);
         if (due) {
             bool done = false;
             if (!Update.Install(name, done)) return false;
-            if (done) last = hash;
+            if (done) {
+                last = hash;
+                Index.Forget('P', name);
+            }
         }
         if (last.empty()) return true; // never installed here: nothing to remember
         if (was == Installed.end() || was->second != last) Changed = true;
@@ -686,12 +1051,13 @@ public:
         return true;
     }
 
-    // Says the links of another user met and writes the record when it changed.
+    // Says the links of another user met and writes the record when it changed, and the index.
     void Finish() {
         Update.SayForeignLinks();
         // Files of the record that the bundle no longer holds are forgotten.
         if (Changed || Count != Installed.size())
             if (const int err = WriteRecord(Entries); err != 0) Outcome.Failure = err;
+        Index.WriteIfChanged();
     }
 
     // Says the links of another user met so far, when the update stops early.
@@ -706,22 +1072,42 @@ private:
         ++Count;
     }
 
-    // Whether the player's copy at Place (nullptr: not reached) takes the bundled version Hash;
-    // Last, the version installed, becomes Hash when the copy already holds it.
-    bool IsDue(const std::string& name, const TWriteFolder* place, const std::string& hash,
+    // The SHA-1 of the bundled file, from the index when it vouches for it; "" when the file
+    // cannot be read.
+    std::string BundledHash(const TBundledFile& file) {
+        std::string hash = Index.Known('B', file.Name, file.St, file.Fine);
+        if (!hash.empty()) return hash;
+        const int fd = OpenRegularFile(Data + "/" + file.Name, O_RDONLY);
+        if (fd < 0) return "";
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) hash = Sha1OfFile(fd);
+        ::close(fd);
+        Index.Note('B', file.Name, st, file.Fine && st.st_dev == file.St.st_dev, hash);
+        return hash;
+    }
+
+    // The SHA-1 of the player's copy (a regular file), from the index when it vouches for it;
+    // "" when it cannot be read.
+    std::string CopyHash(const std::string& name, const TCopy& copy) {
+        std::string hash = Index.Known('P', name, copy.St, copy.Fine);
+        if (!hash.empty()) return hash;
+        struct stat st {};
+        hash = HashOfCopy(copy.Folder, copy.Name, st);
+        Index.Note('P', name, st, copy.Fine && st.st_dev == copy.St.st_dev, hash);
+        return hash;
+    }
+
+    // Whether the player's copy (nullptr: not reached) takes the bundled version Hash; Last,
+    // the version installed, becomes Hash when the copy already holds it.
+    bool IsDue(const std::string& name, const TCopy* copy, const std::string& hash,
                std::string& last) {
-        if (!place || !place->Exists) // new in the bundle, or a program file the game needs
+        if (!copy || !copy->Exists) // new in the bundle, or a program file the game needs
             return last.empty() || !IsExercise(name);
-        if (S_ISDIR(place->Mode)) {
+        if (S_ISDIR(copy->St.st_mode)) {
             Update.Say(name + " is a folder, not the bundled file");
             return false;
         }
-        std::string now;
-        if (const int fd = S_ISREG(place->Mode) ? OpenPlainIn(place->Folder, place->Name) : -1;
-            fd >= 0) {
-            now = Sha1OfFile(fd);
-            ::close(fd);
-        }
+        const std::string now = S_ISREG(copy->St.st_mode) ? CopyHash(name, *copy) : "";
         if (now == hash)
             last = hash;
         else if (!last.empty() && now == last)
@@ -733,6 +1119,8 @@ private:
     const std::map<std::string, std::string>& Installed;
     TBundleOutcome& Outcome;
     TUpdate Update;
+    TCopyFinder Copies;
+    TIndex Index;
     std::string Entries; // the record's new lines
     size_t Count = 0;
     bool Changed = false;
@@ -751,18 +1139,22 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
     }
     // A bundle missing or read in part must not look like one without those files: the record
     // would forget them.
+    TTimesOfFileSystems times;
     int unread = 0;
-    const std::vector<std::string> names = BundledFiles(data, unread);
+    const std::vector<TBundledFile> files = BundledFiles(data, times, unread);
     if (unread != 0) {
         outcome.Failure = unread;
         outcome.BundleUnread = true;
         return outcome;
     }
     const std::map<std::string, std::string> installed = ReadRecord();
+    std::vector<std::string> names;
+    for (const TBundledFile& file : files)
+        names.push_back(file.Name);
     ClearTemporaries(TOlderStartsCopies::Of(data, installed, names));
-    TBringing bringing(data, player.Path, installed, outcome);
-    for (const std::string& name : names)
-        if (!bringing.Bring(name)) {
+    TBringing bringing(data, player.Path, installed, times, outcome);
+    for (const TBundledFile& file : files)
+        if (!bringing.Bring(file)) {
             bringing.Stop();
             return outcome;
         }
