@@ -90,6 +90,9 @@ int OpenPlainIn(int folder, const std::string& name) {
 // Reads what Fd holds to its end into Data, and closes it; 0 or the code of the failure.
 int ReadAll(int fd, std::string& data) {
     data.clear();
+    // Room for the whole file at once: a large one is not copied as it grows.
+    if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     int err = 0;
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
@@ -133,16 +136,12 @@ bool LooksLikeRecord(const std::string& data) {
 struct TOlderStartsCopies {
     const std::string& Bundle;
     const std::map<std::string, std::string>& Installed;
-    std::set<std::string> Names; // bundled and recorded names, the record's own
+    const std::vector<std::string>& Bundled; // the bundled names, in byte order
 
-    static TOlderStartsCopies Of(const std::string& bundle,
-                                 const std::map<std::string, std::string>& installed,
-                                 const std::vector<std::string>& names) {
-        TOlderStartsCopies older{bundle, installed, {names.begin(), names.end()}};
-        for (const auto& entry : installed)
-            older.Names.insert(entry.first);
-        older.Names.insert(RecordName);
-        return older;
+    // Whether Name is a bundled or recorded name, or the record's own.
+    bool Names(const std::string& name) const {
+        return name == RecordName || Installed.count(name) ||
+               std::binary_search(Bundled.begin(), Bundled.end(), name);
     }
 
     bool IsCopy(int folder, const std::string& entry, const std::string& name) const {
@@ -166,7 +165,8 @@ struct TOlderStartsCopies {
 
 // The entries of the folder Name in Folder (a descriptor, O_PATH will do), "." and ".." left out;
 // none when it cannot be read. The folder is opened without following a link at Name.
-std::vector<std::string> Entries(int folder, const std::string& name) {
+std::vector<std::string> Entries(int folder, const std::string& name,
+                                 std::vector<unsigned char>* types = nullptr) {
     std::vector<std::string> entries;
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return entries;
@@ -177,7 +177,9 @@ std::vector<std::string> Entries(int folder, const std::string& name) {
     }
     while (dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
-        if (entry != "." && entry != "..") entries.push_back(entry);
+        if (entry == "." || entry == "..") continue;
+        entries.push_back(entry);
+        if (types) types->push_back(e->d_type);
     }
     ::closedir(dir);
     return entries;
@@ -248,7 +250,18 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
         THeldFolder held(folder);
         if (held.Fd < 0) continue;
         const std::string prefix = folder.empty() ? "" : folder + "/";
-        for (const std::string& entry : folder.empty() ? top : Entries(held.Fd, ".")) {
+        std::vector<unsigned char> types;
+        const std::vector<std::string> entries =
+            folder.empty() ? top : Entries(held.Fd, ".", &types);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string& entry = entries[i];
+            // A plain file or folder that no older start named: only a temporary may go (each
+            // file of a large exercise folder looked at by its name alone).
+            if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
+                entry.find(".new.") == std::string::npos) {
+                RemoveTemporary(held.Fd, entry, true, false);
+                continue;
+            }
             struct stat st;
             if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
             if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
@@ -261,7 +274,7 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
                 std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
                             [](char c) { return c >= '0' && c <= '9'; }) &&
                 (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
-                older.Names.count(prefix + entry.substr(0, at)) &&
+                older.Names(prefix + entry.substr(0, at)) &&
                 (S_ISLNK(st.st_mode) ||
                  older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
                 ::unlinkat(held.Fd, entry.c_str(), 0);
@@ -386,6 +399,20 @@ private:
     std::map<dev_t, bool> Devices;
 };
 
+// What tells a file unchanged without reading it: its identity, size and change time (and its
+// kind).
+struct TStamp {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    timespec Ctime{};
+    mode_t Mode = 0;
+
+    TStamp() = default;
+    explicit TStamp(const struct stat& st)
+        : Dev(st.st_dev), Ino(st.st_ino), Size(st.st_size), Ctime(st.st_ctim), Mode(st.st_mode) {}
+};
+
 // What the index keeps of a file: its identity, size and change time, and its SHA-1.
 struct TIndexEntry {
     dev_t Dev = 0;
@@ -394,12 +421,16 @@ struct TIndexEntry {
     time_t CtimeSec = 0;
     long CtimeNsec = 0;
     std::string Hash;
+    bool Kept = false; // read, and still true
 
-    bool SameFile(const struct stat& st) const {
-        return Dev == st.st_dev && Ino == st.st_ino && Size == st.st_size &&
-               CtimeSec == st.st_ctim.tv_sec && CtimeNsec == st.st_ctim.tv_nsec;
+    bool SameFile(const TStamp& st) const {
+        return Dev == st.Dev && Ino == st.Ino && Size == st.Size && CtimeSec == st.Ctime.tv_sec &&
+               CtimeNsec == st.Ctime.tv_nsec;
     }
-    bool operator==(const TIndexEntry&) const = default;
+    bool operator==(const TIndexEntry& e) const {
+        return Dev == e.Dev && Ino == e.Ino && Size == e.Size && CtimeSec == e.CtimeSec &&
+               CtimeNsec == e.CtimeNsec && Hash == e.Hash;
+    }
 };
 
 // The index beside the record (IndexName): the SHA-1 of every bundled file and of the player's
@@ -425,57 +456,68 @@ public:
 
     // The SHA-1 the index holds for the file Name of Side (B or P) whose stamp is St, "" when
     // the file must be read; Fine as TTimesOfFileSystems says of its file system.
-    std::string Known(char side, const std::string& name, const struct stat& st, bool fine) {
+    std::string Known(char side, const std::string& name, const TStamp& st, bool fine) {
         if (!Vouches(st, fine)) return "";
-        const auto entry = Old.find(Key(side, name));
-        if (entry == Old.end() || !entry->second.SameFile(st)) return "";
-        if (!Before(st.st_ctim, Since)) {
+        auto& old = Old[Side(side)];
+        const auto entry = old.find(name);
+        if (entry == old.end() || !entry->second.SameFile(st)) return "";
+        if (!Before(st.Ctime, Since)) {
             // As recent as the index: hashed again, and the index written again once it can
             // vouch for the file.
-            if (Before(st.st_ctim, Start)) Racy = true;
+            if (Before(st.Ctime, Start)) Racy = true;
             return "";
         }
-        New[entry->first] = entry->second;
+        entry->second.Kept = true;
         return entry->second.Hash;
     }
     // Keeps the SHA-1 Hash of the file Name of Side whose stamp, taken before it was read, is St.
-    void Note(char side, const std::string& name, const struct stat& st, bool fine,
+    void Note(char side, const std::string& name, const TStamp& st, bool fine,
               const std::string& hash) {
         if (hash.empty() || !Vouches(st, fine)) return;
-        New[Key(side, name)] = {st.st_dev,         st.st_ino,          st.st_size,
-                                st.st_ctim.tv_sec, st.st_ctim.tv_nsec, hash};
+        TIndexEntry entry{st.Dev, st.Ino, st.Size, st.Ctime.tv_sec, st.Ctime.tv_nsec, hash};
+        auto& old = Old[Side(side)];
+        if (const auto same = old.find(name); same != old.end() && same->second == entry)
+            same->second.Kept = true;
+        else
+            Fresh[Side(side)][name] = std::move(entry);
     }
     // Forgets the file Name of Side (replaced).
-    void Forget(char side, const std::string& name) { New.erase(Key(side, name)); }
+    void Forget(char side, const std::string& name) {
+        Fresh[Side(side)].erase(name);
+        if (const auto old = Old[Side(side)].find(name); old != Old[Side(side)].end())
+            old->second.Kept = false;
+    }
     // Writes the index when what it holds changed. A failure is let go: the next start reads
     // the files again.
     void WriteIfChanged() const;
 
 private:
-    static std::string Key(char side, const std::string& name) { return side + name; }
+    static int Side(char side) { return side == 'B' ? 0 : 1; }
     static bool Before(const timespec& a, const timespec& b) {
         return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
     }
     // A change time of no nanoseconds is a coarse file system's (or, once in a billion, a file
     // read again).
-    static bool Vouches(const struct stat& st, bool fine) {
-        return fine && S_ISREG(st.st_mode) && st.st_ctim.tv_nsec != 0;
+    static bool Vouches(const TStamp& st, bool fine) {
+        return fine && S_ISREG(st.Mode) && st.Ctime.tv_nsec != 0;
     }
     void Read();
     bool Parse(const std::string& data);
 
     timespec Start{};
     timespec Since{}; // the start of the update that wrote the index read
-    std::unordered_map<std::string, TIndexEntry> Old, New;
+    // The entries read, by side and name (Kept: still true), and those new or changed.
+    std::unordered_map<std::string, TIndexEntry> Old[2];
+    std::map<std::string, TIndexEntry> Fresh[2];
     bool Racy = false;
 };
 
 constexpr char IndexMagic[] = "zefowin-bundled-index 1 ";
 
-std::string Sha1OfBytes(const std::string& data) {
+std::string Sha1OfBytes(const char* data, size_t size) {
     sha1_ctx ctx;
     sha1_init(&ctx);
-    sha1_update(&ctx, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+    sha1_update(&ctx, size, reinterpret_cast<const uint8_t*>(data));
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
     return HexOf(digest);
@@ -491,7 +533,8 @@ void TIndex::Read() {
         return;
     }
     if (ReadAll(fd, data) != 0 || !Parse(data)) {
-        Old.clear();
+        Old[0].clear();
+        Old[1].clear();
         return;
     }
     // Never later than the index itself was written.
@@ -512,7 +555,7 @@ bool TIndex::Parse(const std::string& data) {
     const size_t tail = data.rfind('\n', data.size() >= 2 ? data.size() - 2 : 0);
     const size_t body = tail == std::string::npos ? 0 : tail + 1;
     if (data.empty() || data.back() != '\n' || data.compare(body, 5, "sha1 ") != 0 ||
-        data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.substr(0, body))))
+        data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.data(), body)))
         return false;
     size_t at = std::strlen(IndexMagic);
     if (data.compare(0, at, IndexMagic) != 0 || !Field(data, at, Since.tv_sec)) return false;
@@ -531,32 +574,38 @@ bool TIndex::Parse(const std::string& data) {
             !Field(data, at, entry.Size) || !Field(data, at, entry.CtimeSec) ||
             !Field(data, at, entry.CtimeNsec) || eol < at + 42 || data[at + 40] != ' ')
             return false;
-        entry.Hash = data.substr(at, 40);
+        entry.Hash.assign(data, at, 40);
         if (!std::all_of(entry.Hash.begin(), entry.Hash.end(),
                          [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
             return false;
-        Old[Key(side, data.substr(at + 41, eol - at - 41))] = std::move(entry);
+        Old[Side(side)].insert_or_assign(data.substr(at + 41, eol - at - 41), std::move(entry));
         at = eol + 1;
     }
     return true;
 }
 
 void TIndex::WriteIfChanged() const {
-    if (!Racy && New == Old) return;
-    std::vector<const std::pair<const std::string, TIndexEntry>*> entries;
-    for (const auto& entry : New)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
+    bool changed = Racy || !Fresh[0].empty() || !Fresh[1].empty();
+    for (const auto& side : Old)
+        for (const auto& entry : side)
+            changed = changed || !entry.second.Kept;
+    if (!changed) return;
+    // Every entry kept or new, in the order of side and name.
     std::string data =
         IndexMagic + std::to_string(Start.tv_sec) + " " + std::to_string(Start.tv_nsec) + "\n";
-    for (const auto* entry : entries) {
-        const TIndexEntry& e = entry->second;
-        data += entry->first.substr(0, 1) + " " + std::to_string(e.Dev) + " " +
-                std::to_string(e.Ino) + " " + std::to_string(e.Size) + " " +
-                std::to_string(e.CtimeSec) + " " + std::to_string(e.CtimeNsec) + " " + e.Hash +
-                " " + entry->first.substr(1) + "\n";
+    for (int side = 0; side < 2; ++side) {
+        std::map<std::string, const TIndexEntry*> entries;
+        for (const auto& [name, entry] : Old[side])
+            if (entry.Kept) entries.emplace(name, &entry);
+        for (const auto& [name, entry] : Fresh[side])
+            entries.insert_or_assign(name, &entry);
+        for (const auto& [name, e] : entries)
+            data += std::string(side == 0 ? "B " : "P ") + std::to_string(e->Dev) + " " +
+                    std::to_string(e->Ino) + " " + std::to_string(e->Size) + " " +
+                    std::to_string(e->CtimeSec) + " " + std::to_string(e->CtimeNsec) + " " +
+                    e->Hash + " " + name + "\n";
     }
-    data += "sha1 " + Sha1OfBytes(data) + "\n";
+    data += "sha1 " + Sha1OfBytes(data.data(), data.size()) + "\n";
     TWriteFolder place;
     if (ReachWriteFolder(IndexName, false, place) == 0)
         ReplaceInFolder(place.Folder, place.Name, data.data(), data.size(), UpdateMark);
@@ -691,7 +740,7 @@ private:
 // fstatat said of it (a link followed), with whether its times may vouch for its bytes.
 struct TBundledFile {
     std::string Name;
-    struct stat St {};
+    TStamp St;
     bool Fine = false; // stat'd, a plain file on a file system of fine times
 };
 
@@ -721,12 +770,14 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
             continue;
         }
         // A link to a file counts as the file; a name with a line break could not be recorded.
-        TBundledFile file{prefix + entry};
-        const bool stated = ::fstatat(fd, e->d_name, &file.St, 0) == 0;
-        if ((stated && !S_ISREG(file.St.st_mode)) || (!stated && type != DT_REG) ||
+        TBundledFile file{prefix + entry, {}, false};
+        struct stat st;
+        const bool stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        if (stated) file.St = TStamp(st);
+        if ((stated && !S_ISREG(st.st_mode)) || (!stated && type != DT_REG) ||
             entry.find('\n') != std::string::npos)
             continue;
-        file.Fine = stated && type == DT_REG && known && file.St.st_dev == self.st_dev &&
+        file.Fine = stated && type == DT_REG && known && st.st_dev == self.st_dev &&
                     times.Fine(fd, self.st_dev);
         files.push_back(std::move(file));
         errno = 0;
@@ -748,9 +799,17 @@ std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSy
     std::vector<TBundledFile> files;
     const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
-    std::sort(files.begin(), files.end(),
-              [](const TBundledFile& a, const TBundledFile& b) { return a.Name < b.Name; });
-    return files;
+    // Sorted by their places, then moved once each.
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return files[a].Name < files[b].Name; });
+    std::vector<TBundledFile> sorted;
+    sorted.reserve(files.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(files[i]));
+    return sorted;
 }
 
 } // namespace
@@ -1082,18 +1141,18 @@ private:
         struct stat st {};
         if (::fstat(fd, &st) == 0) hash = Sha1OfFile(fd);
         ::close(fd);
-        Index.Note('B', file.Name, st, file.Fine && st.st_dev == file.St.st_dev, hash);
+        Index.Note('B', file.Name, TStamp(st), file.Fine && st.st_dev == file.St.Dev, hash);
         return hash;
     }
 
     // The SHA-1 of the player's copy (a regular file), from the index when it vouches for it;
     // "" when it cannot be read.
     std::string CopyHash(const std::string& name, const TCopy& copy) {
-        std::string hash = Index.Known('P', name, copy.St, copy.Fine);
+        std::string hash = Index.Known('P', name, TStamp(copy.St), copy.Fine);
         if (!hash.empty()) return hash;
         struct stat st {};
         hash = HashOfCopy(copy.Folder, copy.Name, st);
-        Index.Note('P', name, st, copy.Fine && st.st_dev == copy.St.st_dev, hash);
+        Index.Note('P', name, TStamp(st), copy.Fine && st.st_dev == copy.St.st_dev, hash);
         return hash;
     }
 
@@ -1149,9 +1208,10 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
     }
     const std::map<std::string, std::string> installed = ReadRecord();
     std::vector<std::string> names;
+    names.reserve(files.size());
     for (const TBundledFile& file : files)
         names.push_back(file.Name);
-    ClearTemporaries(TOlderStartsCopies::Of(data, installed, names));
+    ClearTemporaries(TOlderStartsCopies{data, installed, names});
     TBringing bringing(data, player.Path, installed, times, outcome);
     for (const TBundledFile& file : files)
         if (!bringing.Bring(file)) {
