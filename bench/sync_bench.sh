@@ -81,13 +81,14 @@ for f in bold.fon titolo.shd titolo.txt menu.txt; do
     [ ! -f "$build/game/$f" ] || cp "$build/game/$f" "$checkout/build/game/"
 done
 
+exercises() { find "$checkout/data/ESERCIZI" -type f \( -iname '*.pac' -o -iname '*.pia' \) | wc -l; }
 # The data of one size: the bundle, with copies of one exercise up to Count exercises.
 make_data() { # count
     rm -rf "$checkout/data"
     cp -r "$root/data" "$checkout/data"
     [ "$1" = bundled ] && return
     local have first
-    have=$(find "$checkout/data/ESERCIZI" -type f | wc -l)
+    have=$(exercises)
     first=$(find "$checkout/data/ESERCIZI" -name '*.PAC' | sort | head -1)
     [ "$1" -gt "$have" ] || return 0
     # One awk and one split make them all: the exercise's lines over and over, cut into files.
@@ -134,7 +135,7 @@ echo "sync bench: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, load $(
 for size in $sizes; do
     make_data "$size"
     player=$work/player-$size
-    exercises=$(find "$checkout/data/ESERCIZI" -type f | wc -l)
+    count=$(exercises)
     # Brought up to date, then started until a start leaves the index as it was.
     for _ in 1 2 3 4 5 6; do
         before=$(stat -c '%i %Z.%z' "$player/.bundled-index" 2>/dev/null || echo none)
@@ -154,7 +155,7 @@ for size in $sizes; do
         echo "$run" >>"$work/run"
         awk -v a="$run" -v b="$bare" 'BEGIN { printf "%.4f\n", a / b }' >>"$work/ratio"
     done
-    echo "  $exercises exercises ($(find "$checkout/data" -type f | wc -l) bundled files), load $(load):"
+    echo "  $count exercises ($(find "$checkout/data" -type f | wc -l) bundled files), load $(load):"
     echo "    tools/run.sh --sync-only: $(spread 1000 %.1f <"$work/sync") ms (min / median / max)"
     if [ -n "$windows" ]; then
         echo "    to the title: bare $(spread 1000 %.0f <"$work/bare") ms, through tools/run.sh" \

@@ -219,13 +219,52 @@ void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownO
     if (ours || IsOld(st)) ::unlinkat(folder, entry.c_str(), 0);
 }
 
+// Clears the player's folder (Folder "", its entries Top) or one of its folders, without following
+// any link: the game's old temporaries and a killed update's go (a link among them as a link),
+// and the copies older starts left; the links met are added to Links.
+void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
+                 const TOlderStartsCopies& older, std::vector<std::string>& links) {
+    THeldFolder held(folder);
+    if (held.Fd < 0) return;
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    std::vector<unsigned char> types;
+    const std::vector<std::string> entries = folder.empty() ? top : Entries(held.Fd, ".", &types);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        // A plain file or folder that no older start named: only a temporary may go (each
+        // file of a large exercise folder looked at by its name alone).
+        if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
+            entry.find(".new.") == std::string::npos) {
+            RemoveTemporary(held.Fd, entry, true, false);
+            continue;
+        }
+        struct stat st;
+        if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
+            !IsTemporaryName(entry, UpdateMark))
+            links.push_back(prefix + entry);
+        // Starts of the older script wrote NAME.new.PID beside a bundled file or the record
+        // (a link there goes as a link).
+        const size_t at = entry.rfind(".new.");
+        if (at != std::string::npos && at + 5 < entry.size() &&
+            std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }) &&
+            (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
+            older.Names(prefix + entry.substr(0, at)) &&
+            (S_ISLNK(st.st_mode) || older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
+            ::unlinkat(held.Fd, entry.c_str(), 0);
+            continue;
+        }
+        RemoveTemporary(held.Fd, entry, true, false);
+    }
+}
+
 // Clears what killed games and killed starts left, in the player's folder (the current one), in
 // the folders its own folder links lead to, and beside the ends of the links met there; Older
 // tells the copies that older starts left beside a bundled file or the record.
 void ClearTemporaries(const TOlderStartsCopies& older) {
     std::vector<std::string> links;
-    // The player's folder and its folders, one level down, without following any link: the
-    // game's old temporaries and a killed update's go (a link among them as a link).
+    // The player's folder and its folders, one level down.
     const std::vector<std::string> top = Entries(AT_FDCWD, ".");
     std::vector<std::string> folders{""};
     std::vector<std::string> folderLinks;
@@ -246,43 +285,8 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
             folderLinks.push_back(entry);
         }
     }
-    for (const std::string& folder : folders) {
-        THeldFolder held(folder);
-        if (held.Fd < 0) continue;
-        const std::string prefix = folder.empty() ? "" : folder + "/";
-        std::vector<unsigned char> types;
-        const std::vector<std::string> entries =
-            folder.empty() ? top : Entries(held.Fd, ".", &types);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const std::string& entry = entries[i];
-            // A plain file or folder that no older start named: only a temporary may go (each
-            // file of a large exercise folder looked at by its name alone).
-            if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
-                entry.find(".new.") == std::string::npos) {
-                RemoveTemporary(held.Fd, entry, true, false);
-                continue;
-            }
-            struct stat st;
-            if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
-                !IsTemporaryName(entry, UpdateMark))
-                links.push_back(prefix + entry);
-            // Starts of the older script wrote NAME.new.PID beside a bundled file or the record
-            // (a link there goes as a link).
-            const size_t at = entry.rfind(".new.");
-            if (at != std::string::npos && at + 5 < entry.size() &&
-                std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
-                            [](char c) { return c >= '0' && c <= '9'; }) &&
-                (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
-                older.Names(prefix + entry.substr(0, at)) &&
-                (S_ISLNK(st.st_mode) ||
-                 older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
-                ::unlinkat(held.Fd, entry.c_str(), 0);
-                continue;
-            }
-            RemoveTemporary(held.Fd, entry, true, false);
-        }
-    }
+    for (const std::string& folder : folders)
+        ClearFolder(folder, top, older, links);
     // The folders the player's own folder links lead to: only the player's own files go there.
     for (const std::string& link : folderLinks) {
         THeldFolder held(link);
