@@ -26,7 +26,9 @@ done
 [ -n "$settled" ] || fail "every start wrote the index again"
 
 record=$(stat -c '%i %Z.%z' "$player/.bundled")
-strace -f -qq -e trace=open,openat,openat2 -o "$work/trace" "$sync" "$work/data" "$player" ||
+# (LeakSanitizer cannot run under ptrace: a sanitized build checks its leaks in the starts above.)
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -qq -e trace=open,openat,openat2 -o "$work/trace" "$sync" "$work/data" "$player" ||
     fail "zefosync failed under strace"
 [ "$(stamp)" = "$before" ] || fail "an up-to-date start wrote the index"
 [ "$(stat -c '%i %Z.%z' "$player/.bundled")" = "$record" ] || fail "an up-to-date start wrote the record"
