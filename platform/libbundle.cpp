@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -561,6 +562,9 @@ bool TIndex::Parse(const std::string& data) {
     if (data.empty() || data.back() != '\n' || data.compare(body, 5, "sha1 ") != 0 ||
         data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.data(), body)))
         return false;
+    const size_t lines = static_cast<size_t>(std::count(data.begin(), data.end(), '\n'));
+    Old[0].reserve(lines / 2 + 1);
+    Old[1].reserve(lines / 2 + 1);
     size_t at = std::strlen(IndexMagic);
     if (data.compare(0, at, IndexMagic) != 0 || !Field(data, at, Since.tv_sec)) return false;
     const char* end = data.data() + body;
@@ -751,7 +755,7 @@ struct TBundledFile {
 // Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, the
 // folders in it one after another; 0 or the code of the failure.
 int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
-                     std::vector<TBundledFile>& files) {
+                     std::deque<TBundledFile>& files) {
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         const int err = errno;
@@ -800,10 +804,10 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
 // files; folder links are not followed). A bundle that cannot be read whole sets Error.
 std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSystems& times,
                                        int& error) {
-    std::vector<TBundledFile> files;
+    std::deque<TBundledFile> files; // grown without moving what it holds
     const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
-    // Sorted by their places, then moved once each.
+    // Sorted by name, then moved once each.
     std::vector<size_t> order(files.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
