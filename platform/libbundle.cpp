@@ -381,21 +381,22 @@ public:
         const auto known = Devices.find(dev);
         if (known != Devices.end()) return known->second;
         struct statfs fs;
+        if (::fstatfs(fd, &fs) != 0) fs.f_type = 0;
         bool fine = false;
-        if (::fstatfs(fd, &fs) == 0) switch (static_cast<unsigned long>(fs.f_type)) {
-            case 0xEF53:     // ext2, ext3, ext4
-            case 0x58465342: // XFS
-            case 0x9123683E: // Btrfs
-            case 0x01021994: // tmpfs
-            case 0xF2F52010: // F2FS
-            case 0x794C7630: // overlayfs
-            case 0x2FC12FC1: // ZFS
-            case 0xCA451A4E: // bcachefs
-                fine = true;
-                break;
-            default:
-                break;
-            }
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53:     // ext2, ext3, ext4
+        case 0x58465342: // XFS
+        case 0x9123683E: // Btrfs
+        case 0x01021994: // tmpfs
+        case 0xF2F52010: // F2FS
+        case 0x794C7630: // overlayfs
+        case 0x2FC12FC1: // ZFS
+        case 0xCA451A4E: // bcachefs
+            fine = true;
+            break;
+        default:
+            break;
+        }
         Devices.emplace(dev, fine);
         return fine;
     }
