@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,7 +18,9 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -24,6 +28,7 @@
 namespace {
 
 constexpr char RecordName[] = ".bundled";
+constexpr char IndexName[] = ".bundled-index";
 // A game's write takes a moment: a temporary of the game's that has stood this long (seconds) is
 // no write in progress of a game still running.
 constexpr time_t OldTemporary = 10 * 60;
@@ -45,6 +50,17 @@ bool IsExercise(const std::string& name) {
     return upper.starts_with("ESERCIZI/") && (upper.ends_with(".PAC") || upper.ends_with(".PIA"));
 }
 
+// A SHA-1 digest in 40 lower-case hex digits.
+std::string HexOf(const uint8_t (&digest)[SHA1_DIGEST_SIZE]) {
+    static const char Hex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : digest) {
+        hex += Hex[b >> 4];
+        hex += Hex[b & 15];
+    }
+    return hex;
+}
+
 // The SHA-1 of what Fd reads to its end, in 40 lower-case hex digits; "" when a read fails.
 std::string Sha1OfFile(int fd) {
     sha1_ctx ctx;
@@ -56,13 +72,7 @@ std::string Sha1OfFile(int fd) {
     if (n < 0) return "";
     uint8_t digest[SHA1_DIGEST_SIZE];
     sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
-    static const char Hex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : digest) {
-        hex += Hex[b >> 4];
-        hex += Hex[b & 15];
-    }
-    return hex;
+    return HexOf(digest);
 }
 
 // Opens the regular file Name of Folder for reading, a link at the name not followed, never
@@ -81,6 +91,9 @@ int OpenPlainIn(int folder, const std::string& name) {
 // Reads what Fd holds to its end into Data, and closes it; 0 or the code of the failure.
 int ReadAll(int fd, std::string& data) {
     data.clear();
+    // Room for the whole file at once: a large one is not copied as it grows.
+    if (struct stat st; ::fstat(fd, &st) == 0 && st.st_size > 0)
+        data.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     int err = 0;
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
@@ -124,7 +137,13 @@ bool LooksLikeRecord(const std::string& data) {
 struct TOlderStartsCopies {
     const std::string& Bundle;
     const std::map<std::string, std::string>& Installed;
-    std::set<std::string> Names; // bundled and recorded names, the record's own
+    const std::vector<std::string>& Bundled; // the bundled names, in byte order
+
+    // Whether Name is a bundled or recorded name, or the record's own.
+    bool Names(const std::string& name) const {
+        return name == RecordName || Installed.count(name) ||
+               std::binary_search(Bundled.begin(), Bundled.end(), name);
+    }
 
     bool IsCopy(int folder, const std::string& entry, const std::string& name) const {
         const int fd = OpenPlainIn(folder, entry);
@@ -147,7 +166,8 @@ struct TOlderStartsCopies {
 
 // The entries of the folder Name in Folder (a descriptor, O_PATH will do), "." and ".." left out;
 // none when it cannot be read. The folder is opened without following a link at Name.
-std::vector<std::string> Entries(int folder, const std::string& name) {
+std::vector<std::string> Entries(int folder, const std::string& name,
+                                 std::vector<unsigned char>* types = nullptr) {
     std::vector<std::string> entries;
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return entries;
@@ -158,7 +178,9 @@ std::vector<std::string> Entries(int folder, const std::string& name) {
     }
     while (dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
-        if (entry != "." && entry != "..") entries.push_back(entry);
+        if (entry == "." || entry == "..") continue;
+        entries.push_back(entry);
+        if (types) types->push_back(e->d_type);
     }
     ::closedir(dir);
     return entries;
@@ -198,13 +220,52 @@ void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownO
     if (ours || IsOld(st)) ::unlinkat(folder, entry.c_str(), 0);
 }
 
+// Clears the player's folder (Folder "", its entries Top) or one of its folders, without following
+// any link: the game's old temporaries and a killed update's go (a link among them as a link),
+// and the copies older starts left; the links met are added to Links.
+void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
+                 const TOlderStartsCopies& older, std::vector<std::string>& links) {
+    THeldFolder held(folder);
+    if (held.Fd < 0) return;
+    const std::string prefix = folder.empty() ? "" : folder + "/";
+    std::vector<unsigned char> types;
+    const std::vector<std::string> entries = folder.empty() ? top : Entries(held.Fd, ".", &types);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        // A plain file or folder that no older start named: only a temporary may go (each
+        // file of a large exercise folder looked at by its name alone).
+        if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
+            entry.find(".new.") == std::string::npos) {
+            RemoveTemporary(held.Fd, entry, true, false);
+            continue;
+        }
+        struct stat st;
+        if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
+            !IsTemporaryName(entry, UpdateMark))
+            links.push_back(prefix + entry);
+        // Starts of the older script wrote NAME.new.PID beside a bundled file or the record
+        // (a link there goes as a link).
+        const size_t at = entry.rfind(".new.");
+        if (at != std::string::npos && at + 5 < entry.size() &&
+            std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }) &&
+            (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
+            older.Names(prefix + entry.substr(0, at)) &&
+            (S_ISLNK(st.st_mode) || older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
+            ::unlinkat(held.Fd, entry.c_str(), 0);
+            continue;
+        }
+        RemoveTemporary(held.Fd, entry, true, false);
+    }
+}
+
 // Clears what killed games and killed starts left, in the player's folder (the current one), in
 // the folders its own folder links lead to, and beside the ends of the links met there; Older
 // tells the copies that older starts left beside a bundled file or the record.
 void ClearTemporaries(const TOlderStartsCopies& older) {
     std::vector<std::string> links;
-    // The player's folder and its folders, one level down, without following any link: the
-    // game's old temporaries and a killed update's go (a link among them as a link).
+    // The player's folder and its folders, one level down.
     const std::vector<std::string> top = Entries(AT_FDCWD, ".");
     std::vector<std::string> folders{""};
     std::vector<std::string> folderLinks;
@@ -225,32 +286,8 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
             folderLinks.push_back(entry);
         }
     }
-    for (const std::string& folder : folders) {
-        THeldFolder held(folder);
-        if (held.Fd < 0) continue;
-        const std::string prefix = folder.empty() ? "" : folder + "/";
-        for (const std::string& entry : folder.empty() ? top : Entries(held.Fd, ".")) {
-            struct stat st;
-            if (::fstatat(held.Fd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (S_ISLNK(st.st_mode) && !IsTemporaryName(entry, TempMark) &&
-                !IsTemporaryName(entry, UpdateMark))
-                links.push_back(prefix + entry);
-            // Starts of the older script wrote NAME.new.PID beside a bundled file or the record
-            // (a link there goes as a link).
-            const size_t at = entry.rfind(".new.");
-            if (at != std::string::npos && at + 5 < entry.size() &&
-                std::all_of(entry.begin() + static_cast<long>(at) + 5, entry.end(),
-                            [](char c) { return c >= '0' && c <= '9'; }) &&
-                (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
-                older.Names.count(prefix + entry.substr(0, at)) &&
-                (S_ISLNK(st.st_mode) ||
-                 older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
-                ::unlinkat(held.Fd, entry.c_str(), 0);
-                continue;
-            }
-            RemoveTemporary(held.Fd, entry, true, false);
-        }
-    }
+    for (const std::string& folder : folders)
+        ClearFolder(folder, top, older, links);
     // The folders the player's own folder links lead to: only the player's own files go there.
     for (const std::string& link : folderLinks) {
         THeldFolder held(link);
@@ -332,6 +369,255 @@ int WriteRecord(const std::string& entries) {
     TWriteFolder place;
     if (const int err = ReachWriteFolder(RecordName, false, place); err != 0) return err;
     return ReplaceInFolder(place.Folder, place.Name, entries.data(), entries.size(), UpdateMark);
+}
+
+// The file systems whose change times tell every change of a file's bytes to the nanosecond:
+// local ones that keep them so. On any other (FAT and exFAT keep two seconds or ten
+// milliseconds, a network's are the server's) a file is always read.
+class TTimesOfFileSystems {
+public:
+    // Whether the file system of Fd, device Dev, keeps fine change times.
+    bool Fine(int fd, dev_t dev) {
+        const auto known = Devices.find(dev);
+        if (known != Devices.end()) return known->second;
+        struct statfs fs;
+        if (::fstatfs(fd, &fs) != 0) fs.f_type = 0;
+        bool fine = false;
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0xEF53:     // ext2, ext3, ext4
+        case 0x58465342: // XFS
+        case 0x9123683E: // Btrfs
+        case 0x01021994: // tmpfs
+        case 0xF2F52010: // F2FS
+        case 0x794C7630: // overlayfs
+        case 0x2FC12FC1: // ZFS
+        case 0xCA451A4E: // bcachefs
+            fine = true;
+            break;
+        default:
+            break;
+        }
+        Devices.emplace(dev, fine);
+        return fine;
+    }
+
+private:
+    std::map<dev_t, bool> Devices;
+};
+
+// What tells a file unchanged without reading it: its identity, size and change time (and its
+// kind).
+struct TStamp {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    timespec Ctime{};
+    mode_t Mode = 0;
+
+    TStamp() = default;
+    explicit TStamp(const struct stat& st)
+        : Dev(st.st_dev), Ino(st.st_ino), Size(st.st_size), Ctime(st.st_ctim), Mode(st.st_mode) {}
+};
+
+// What the index keeps of a file: its identity, size and change time, and its SHA-1.
+struct TIndexEntry {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    off_t Size = 0;
+    time_t CtimeSec = 0;
+    long CtimeNsec = 0;
+    std::string Hash;
+    bool Kept = false; // read, and still true
+
+    bool SameFile(const TStamp& st) const {
+        return Dev == st.Dev && Ino == st.Ino && Size == st.Size && CtimeSec == st.Ctime.tv_sec &&
+               CtimeNsec == st.Ctime.tv_nsec;
+    }
+    bool operator==(const TIndexEntry& e) const {
+        return Dev == e.Dev && Ino == e.Ino && Size == e.Size && CtimeSec == e.CtimeSec &&
+               CtimeNsec == e.CtimeNsec && Hash == e.Hash;
+    }
+};
+
+// The index beside the record (IndexName): the SHA-1 of every bundled file and of the player's
+// copy, each with what tells the file unchanged without reading it (device, inode, size, change
+// time), as version control keeps one. Any change of a file's bytes changes its change time
+// (touch can set the modification time back, never the change time), so a file whose stamp is
+// the one kept holds the bytes hashed. Not believed: a file changed since the update that wrote
+// the index began (its change time as late as that start or later: changed, maybe, within the
+// same tick as it was hashed), one on a file system of coarse times (any not known to keep them
+// fine, or a change time of no nanoseconds), and the whole index when it is damaged.
+//
+// Its lines: "zefowin-bundled-index 1 SEC NSEC" (the start of the update that wrote it), then
+// "SIDE DEV INO SIZE CSEC CNSEC SHA1 NAME" a file (side B the bundled file, P the player's copy),
+// then "sha1 SHA1" of all the lines before. It is written, by the same safe replacement as the
+// record, only when what it holds changed; the record stays as it always was.
+class TIndex {
+public:
+    // Reads the index of the player's folder (the current one); the update begins now.
+    TIndex() {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &Start);
+        Read();
+    }
+
+    // The SHA-1 the index holds for the file Name of Side (B or P) whose stamp is St, "" when
+    // the file must be read; Fine as TTimesOfFileSystems says of its file system.
+    std::string Known(char side, const std::string& name, const TStamp& st, bool fine) {
+        if (!Vouches(st, fine)) return "";
+        auto& old = Old[Side(side)];
+        const auto entry = old.find(name);
+        if (entry == old.end() || !entry->second.SameFile(st)) return "";
+        if (!Before(st.Ctime, Since)) {
+            // As recent as the index: hashed again, and the index written again once it can
+            // vouch for the file.
+            if (Before(st.Ctime, Start)) Racy = true;
+            return "";
+        }
+        entry->second.Kept = true;
+        return entry->second.Hash;
+    }
+    // Keeps the SHA-1 Hash of the file Name of Side whose stamp, taken before it was read, is St.
+    void Note(char side, const std::string& name, const TStamp& st, bool fine,
+              const std::string& hash) {
+        if (hash.empty() || !Vouches(st, fine)) return;
+        TIndexEntry entry{st.Dev, st.Ino, st.Size, st.Ctime.tv_sec, st.Ctime.tv_nsec, hash};
+        auto& old = Old[Side(side)];
+        if (const auto same = old.find(name); same != old.end() && same->second == entry)
+            same->second.Kept = true;
+        else
+            Fresh[Side(side)][name] = std::move(entry);
+    }
+    // Forgets the file Name of Side (replaced).
+    void Forget(char side, const std::string& name) {
+        Fresh[Side(side)].erase(name);
+        if (const auto old = Old[Side(side)].find(name); old != Old[Side(side)].end())
+            old->second.Kept = false;
+    }
+    // Writes the index when what it holds changed. A failure is let go: the next start reads
+    // the files again.
+    void WriteIfChanged() const;
+
+private:
+    static int Side(char side) { return side == 'B' ? 0 : 1; }
+    static bool Before(const timespec& a, const timespec& b) {
+        return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+    }
+    // A change time of no nanoseconds is a coarse file system's (or, once in a billion, a file
+    // read again).
+    static bool Vouches(const TStamp& st, bool fine) {
+        return fine && S_ISREG(st.Mode) && st.Ctime.tv_nsec != 0;
+    }
+    void Read();
+    bool Parse(const std::string& data);
+
+    timespec Start{};
+    timespec Since{}; // the start of the update that wrote the index read
+    // The entries read, by side and name (Kept: still true), and those new or changed.
+    std::unordered_map<std::string, TIndexEntry> Old[2];
+    std::map<std::string, TIndexEntry> Fresh[2];
+    bool Racy = false;
+};
+
+constexpr char IndexMagic[] = "zefowin-bundled-index 1 ";
+
+std::string Sha1OfBytes(const char* data, size_t size) {
+    sha1_ctx ctx;
+    sha1_init(&ctx);
+    sha1_update(&ctx, size, reinterpret_cast<const uint8_t*>(data));
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&ctx, SHA1_DIGEST_SIZE, digest);
+    return HexOf(digest);
+}
+
+void TIndex::Read() {
+    const int fd = OpenPlainIn(AT_FDCWD, IndexName);
+    struct stat st;
+    std::string data;
+    if (fd < 0) return;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (ReadAll(fd, data) != 0 || !Parse(data)) {
+        Old[0].clear();
+        Old[1].clear();
+        return;
+    }
+    // Never later than the index itself was written.
+    if (Before(st.st_mtim, Since)) Since = st.st_mtim;
+}
+
+// Reads one number of a line at At, followed by one blank; false when there is none.
+template <typename T> bool Field(const std::string& data, size_t& at, T& value) {
+    const char* end = data.data() + data.size();
+    const auto [ptr, ec] = std::from_chars(data.data() + at, end, value);
+    if (ec != std::errc() || ptr == end || *ptr != ' ') return false;
+    at = static_cast<size_t>(ptr - data.data()) + 1;
+    return true;
+}
+
+bool TIndex::Parse(const std::string& data) {
+    // The last line: the SHA-1 of all the lines before.
+    const size_t tail = data.rfind('\n', data.size() >= 2 ? data.size() - 2 : 0);
+    const size_t body = tail == std::string::npos ? 0 : tail + 1;
+    if (data.empty() || data.back() != '\n' || data.compare(body, 5, "sha1 ") != 0 ||
+        data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.data(), body)))
+        return false;
+    const size_t lines = static_cast<size_t>(std::count(data.begin(), data.end(), '\n'));
+    Old[0].reserve(lines / 2 + 1);
+    Old[1].reserve(lines / 2 + 1);
+    size_t at = std::strlen(IndexMagic);
+    if (data.compare(0, at, IndexMagic) != 0 || !Field(data, at, Since.tv_sec)) return false;
+    const char* end = data.data() + body;
+    const auto [ptr, ec] = std::from_chars(data.data() + at, end, Since.tv_nsec);
+    if (ec != std::errc() || ptr == end || *ptr != '\n') return false;
+    for (at = static_cast<size_t>(ptr - data.data()) + 1; at < body;) {
+        const size_t eol = data.find('\n', at);
+        if (eol >= body || eol < at + 2 || (data[at] != 'B' && data[at] != 'P') ||
+            data[at + 1] != ' ')
+            return false;
+        const char side = data[at];
+        at += 2;
+        TIndexEntry entry;
+        if (!Field(data, at, entry.Dev) || !Field(data, at, entry.Ino) ||
+            !Field(data, at, entry.Size) || !Field(data, at, entry.CtimeSec) ||
+            !Field(data, at, entry.CtimeNsec) || eol < at + 42 || data[at + 40] != ' ')
+            return false;
+        entry.Hash.assign(data, at, 40);
+        if (!std::all_of(entry.Hash.begin(), entry.Hash.end(),
+                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+            return false;
+        Old[Side(side)].insert_or_assign(data.substr(at + 41, eol - at - 41), std::move(entry));
+        at = eol + 1;
+    }
+    return true;
+}
+
+void TIndex::WriteIfChanged() const {
+    bool changed = Racy || !Fresh[0].empty() || !Fresh[1].empty();
+    for (const auto& side : Old)
+        for (const auto& entry : side)
+            changed = changed || !entry.second.Kept;
+    if (!changed) return;
+    // Every entry kept or new, in the order of side and name.
+    std::string data =
+        IndexMagic + std::to_string(Start.tv_sec) + " " + std::to_string(Start.tv_nsec) + "\n";
+    for (int side = 0; side < 2; ++side) {
+        std::map<std::string, const TIndexEntry*> entries;
+        for (const auto& [name, entry] : Old[side])
+            if (entry.Kept) entries.emplace(name, &entry);
+        for (const auto& [name, entry] : Fresh[side])
+            entries.insert_or_assign(name, &entry);
+        for (const auto& [name, e] : entries)
+            data += std::string(side == 0 ? "B " : "P ") + std::to_string(e->Dev) + " " +
+                    std::to_string(e->Ino) + " " + std::to_string(e->Size) + " " +
+                    std::to_string(e->CtimeSec) + " " + std::to_string(e->CtimeNsec) + " " +
+                    e->Hash + " " + name + "\n";
+    }
+    data += "sha1 " + Sha1OfBytes(data.data(), data.size()) + "\n";
+    TWriteFolder place;
+    if (ReachWriteFolder(IndexName, false, place) == 0)
+        ReplaceInFolder(place.Folder, place.Name, data.data(), data.size(), UpdateMark);
 }
 
 class TUpdate {
@@ -459,23 +745,80 @@ private:
     std::map<std::string, std::vector<std::string>> ForeignBeyond; // link -> names
 };
 
+// A bundled file as the bundle's listing found it: its name relative to the bundle and what
+// fstatat said of it (a link followed), with whether its times may vouch for its bytes.
+struct TBundledFile {
+    std::string Name;
+    TStamp St;
+    bool Fine = false; // stat'd, a plain file on a file system of fine times
+};
+
+// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, the
+// folders in it one after another; 0 or the code of the failure.
+int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::deque<TBundledFile>& files) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    struct stat self;
+    const bool known = ::fstat(fd, &self) == 0;
+    std::vector<std::string> folders;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        struct stat link;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(link.st_mode) ? DT_DIR : S_ISLNK(link.st_mode) ? DT_LNK : DT_REG;
+        if (type == DT_DIR) {
+            folders.push_back(entry);
+            continue;
+        }
+        // A link to a file counts as the file; a name with a line break could not be recorded.
+        TBundledFile file{prefix + entry, {}, false};
+        struct stat st;
+        const bool stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        if (stated) file.St = TStamp(st);
+        if ((stated && !S_ISREG(st.st_mode)) || (!stated && type != DT_REG) ||
+            entry.find('\n') != std::string::npos)
+            continue;
+        file.Fine = stated && type == DT_REG && known && st.st_dev == self.st_dev &&
+                    times.Fine(fd, self.st_dev);
+        files.push_back(std::move(file));
+        errno = 0;
+    }
+    int err = errno;
+    for (size_t i = 0; err == 0 && i < folders.size(); ++i) {
+        const int sub =
+            ::openat(fd, folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + folders[i] + "/", times, files);
+    }
+    ::closedir(dir);
+    return err;
+}
+
 // The regular files of the bundle, relative names in byte order (links to files count as the
 // files; folder links are not followed). A bundle that cannot be read whole sets Error.
-std::vector<std::string> BundledFiles(const std::string& bundle, int& error) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    const std::filesystem::path root(bundle);
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code statEc;
-        if (!it->is_regular_file(statEc)) continue;
-        std::string name = it->path().lexically_relative(root).generic_string();
-        // A name with a line break could not be recorded.
-        if (name.find('\n') == std::string::npos) names.push_back(std::move(name));
-    }
-    error = ec ? ec.value() : 0;
-    std::sort(names.begin(), names.end());
-    return names;
+std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSystems& times,
+                                       int& error) {
+    std::deque<TBundledFile> files; // grown without moving what it holds
+    const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
+    // Sorted by name, then moved once each.
+    std::vector<size_t> order(files.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return files[a].Name < files[b].Name; });
+    std::vector<TBundledFile> sorted;
+    sorted.reserve(files.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(files[i]));
+    return sorted;
 }
 
 } // namespace
@@ -635,6 +978,224 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
     return PlayerFolderUnusable;
 }
 
+namespace {
+
+// The player's copy of a bundled file, reached as its write would reach it, and what fstatat
+// said of it.
+struct TCopy {
+    TWriteFolder Place; // its folder when reached alone (Folder -1 when held in a TCopyFinder)
+    int Folder = -1;
+    std::string Name;
+    bool Exists = false;
+    struct stat St {};
+    bool Fine = false; // a plain file on a file system of fine times
+};
+
+// Reaches the player's copies (from the player's folder, the current one) as their writes
+// would, each folder on the way reached once and held: a copy that stands in a folder reached
+// so is looked at there, without walking its path again; one at a link, or in a folder that
+// could not be reached so, is reached alone.
+class TCopyFinder {
+public:
+    explicit TCopyFinder(TTimesOfFileSystems& times) : Times(times) {}
+    ~TCopyFinder() {
+        for (const auto& [name, folder] : Folders)
+            if (folder.Fd >= 0) ::close(folder.Fd);
+    }
+    TCopyFinder(const TCopyFinder&) = delete;
+    TCopyFinder& operator=(const TCopyFinder&) = delete;
+
+    // 0, ForeignLinkError (Copy.Place.ForeignLink names the link) or the code of the failure.
+    int Find(const std::string& name, TCopy& copy) {
+        const size_t slash = name.rfind('/');
+        const THeld& folder = Held(slash == std::string::npos ? "" : name.substr(0, slash));
+        copy.Name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (folder.Fd >= 0) {
+            const int stated =
+                ::fstatat(folder.Fd, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW);
+            if (stated == 0 ? !S_ISLNK(copy.St.st_mode) : errno == ENOENT) {
+                copy.Folder = folder.Fd;
+                copy.Exists = stated == 0;
+                copy.Fine = copy.Exists && copy.St.st_dev == folder.Dev && folder.Fine;
+                return 0;
+            }
+        }
+        const int err = ReachWriteFolder(name, true, copy.Place);
+        copy.Folder = copy.Place.Folder;
+        copy.Name = copy.Place.Name;
+        copy.Exists = err == 0 && copy.Place.Exists &&
+                      ::fstatat(copy.Folder, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW) == 0;
+        if (copy.Exists && S_ISREG(copy.St.st_mode)) {
+            struct stat held;
+            copy.Fine = ::fstat(copy.Folder, &held) == 0 && held.st_dev == copy.St.st_dev &&
+                        Times.Fine(copy.Folder, held.st_dev);
+        }
+        return err;
+    }
+
+private:
+    struct THeld {
+        int Fd = -1; // -1: reached alone, name by name
+        dev_t Dev = 0;
+        bool Fine = false;
+    };
+    // The folder Name (relative, "" the player's folder), reached and held once.
+    const THeld& Held(const std::string& name) {
+        const auto known = Folders.find(name);
+        if (known != Folders.end()) return known->second;
+        THeld folder;
+        if (name.empty()) {
+            folder.Fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        } else {
+            TWriteFolder place;
+            if (ReachWriteFolder(name, true, place) == 0 && place.Exists && S_ISDIR(place.Mode))
+                folder.Fd = ::openat(place.Folder, place.Name.c_str(),
+                                     O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        struct stat st;
+        if (folder.Fd >= 0 && ::fstat(folder.Fd, &st) == 0) {
+            folder.Dev = st.st_dev;
+            folder.Fine = Times.Fine(folder.Fd, st.st_dev);
+        }
+        return Folders.emplace(name, folder).first->second;
+    }
+
+    TTimesOfFileSystems& Times;
+    std::map<std::string, THeld> Folders;
+};
+
+// The SHA-1 of the regular file Name of Folder (a link at the name not followed), "" when it
+// cannot be read; St takes its stamp as it was before it was read.
+std::string HashOfCopy(int folder, const std::string& name, struct stat& st) {
+    const int fd = OpenPlainIn(folder, name);
+    if (fd < 0) return "";
+    const std::string hash = ::fstat(fd, &st) == 0 ? Sha1OfFile(fd) : "";
+    ::close(fd);
+    return hash;
+}
+
+// One update's pass over the bundled names: each file's state looked at, the file brought when it
+// is due, and the record's new lines gathered. What the index vouches for is not read.
+class TBringing {
+public:
+    TBringing(const std::string& data, const std::string& shown,
+              const std::map<std::string, std::string>& installed, TTimesOfFileSystems& times,
+              TBundleOutcome& outcome)
+        : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome),
+          Copies(times) {}
+
+    // Brings bundled file Name when it is due and records it; false when the update must stop.
+    bool Bring(const TBundledFile& file) {
+        const std::string& name = file.Name;
+        const auto was = Installed.find(name);
+        const std::string hash = BundledHash(file);
+        if (hash.empty()) { // unreadable: nothing to bring
+            KeepRecord(name, was);
+            return true;
+        }
+        // The player's copy, reached as its write would reach it: one beyond a link of another
+        // user is neither read nor written.
+        TCopy copy;
+        const int reached = Copies.Find(name, copy);
+        if (reached == ForeignLinkError) {
+            Update.NoteForeign(name, copy.Place.ForeignLink);
+            KeepRecord(name, was);
+            return true;
+        }
+        std::string last = was == Installed.end() ? "" : was->second;
+        const bool due = IsDue(name, reached == 0 ? &copy : nullptr, hash, last);
+        if (due) {
+            bool done = false;
+            if (!Update.Install(name, done)) return false;
+            if (done) {
+                last = hash;
+                Index.Forget('P', name);
+            }
+        }
+        if (last.empty()) return true; // never installed here: nothing to remember
+        if (was == Installed.end() || was->second != last) Changed = true;
+        Entries += last + " " + name + "\n";
+        ++Count;
+        return true;
+    }
+
+    // Says the links of another user met and writes the record when it changed, and the index.
+    void Finish() {
+        Update.SayForeignLinks();
+        // Files of the record that the bundle no longer holds are forgotten.
+        if (Changed || Count != Installed.size())
+            if (const int err = WriteRecord(Entries); err != 0) Outcome.Failure = err;
+        Index.WriteIfChanged();
+    }
+
+    // Says the links of another user met so far, when the update stops early.
+    void Stop() { Update.SayForeignLinks(); }
+
+private:
+    // Left as it was: its record too, so the file is brought once it can be.
+    void KeepRecord(const std::string& name,
+                    std::map<std::string, std::string>::const_iterator was) {
+        if (was == Installed.end()) return;
+        Entries += was->second + " " + name + "\n";
+        ++Count;
+    }
+
+    // The SHA-1 of the bundled file, from the index when it vouches for it; "" when the file
+    // cannot be read.
+    std::string BundledHash(const TBundledFile& file) {
+        std::string hash = Index.Known('B', file.Name, file.St, file.Fine);
+        if (!hash.empty()) return hash;
+        const int fd = OpenRegularFile(Data + "/" + file.Name, O_RDONLY);
+        if (fd < 0) return "";
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) hash = Sha1OfFile(fd);
+        ::close(fd);
+        Index.Note('B', file.Name, TStamp(st), file.Fine && st.st_dev == file.St.Dev, hash);
+        return hash;
+    }
+
+    // The SHA-1 of the player's copy (a regular file), from the index when it vouches for it;
+    // "" when it cannot be read.
+    std::string CopyHash(const std::string& name, const TCopy& copy) {
+        std::string hash = Index.Known('P', name, TStamp(copy.St), copy.Fine);
+        if (!hash.empty()) return hash;
+        struct stat st {};
+        hash = HashOfCopy(copy.Folder, copy.Name, st);
+        Index.Note('P', name, TStamp(st), copy.Fine && st.st_dev == copy.St.st_dev, hash);
+        return hash;
+    }
+
+    // Whether the player's copy (nullptr: not reached) takes the bundled version Hash; Last,
+    // the version installed, becomes Hash when the copy already holds it.
+    bool IsDue(const std::string& name, const TCopy* copy, const std::string& hash,
+               std::string& last) {
+        if (!copy || !copy->Exists) // new in the bundle, or a program file the game needs
+            return last.empty() || !IsExercise(name);
+        if (S_ISDIR(copy->St.st_mode)) {
+            Update.Say(name + " is a folder, not the bundled file");
+            return false;
+        }
+        const std::string now = S_ISREG(copy->St.st_mode) ? CopyHash(name, *copy) : "";
+        if (now == hash)
+            last = hash;
+        else if (!last.empty() && now == last)
+            return true; // unchanged by the player
+        return false;
+    }
+
+    const std::string& Data;
+    const std::map<std::string, std::string>& Installed;
+    TBundleOutcome& Outcome;
+    TUpdate Update;
+    TCopyFinder Copies;
+    TIndex Index;
+    std::string Entries; // the record's new lines
+    size_t Count = 0;
+    bool Changed = false;
+};
+
+} // namespace
+
 TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player) {
     TBundleOutcome outcome;
     // A relative bundle counts from where the update started, not from the player's folder.
@@ -646,83 +1207,26 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
     }
     // A bundle missing or read in part must not look like one without those files: the record
     // would forget them.
+    TTimesOfFileSystems times;
     int unread = 0;
-    const std::vector<std::string> names = BundledFiles(data, unread);
+    const std::vector<TBundledFile> files = BundledFiles(data, times, unread);
     if (unread != 0) {
         outcome.Failure = unread;
         outcome.BundleUnread = true;
         return outcome;
     }
     const std::map<std::string, std::string> installed = ReadRecord();
-
-    TOlderStartsCopies older{data, installed, {names.begin(), names.end()}};
-    for (const auto& entry : installed)
-        older.Names.insert(entry.first);
-    older.Names.insert(RecordName);
-    ClearTemporaries(older);
-
-    TUpdate update(data, player.Path, outcome);
-    std::string entries;
-    size_t count = 0;
-    bool changed = false;
-    for (const std::string& name : names) {
-        const auto was = installed.find(name);
-        // Left as it was: its record too, so the file is brought once it can be.
-        const auto keepRecord = [&] {
-            if (was == installed.end()) return;
-            entries += was->second + " " + name + "\n";
-            ++count;
-        };
-        const std::string hash = FileSha1(data + "/" + name);
-        if (hash.empty()) { // unreadable: nothing to bring
-            keepRecord();
-            continue;
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const TBundledFile& file : files)
+        names.push_back(file.Name);
+    ClearTemporaries(TOlderStartsCopies{data, installed, names});
+    TBringing bringing(data, player.Path, installed, times, outcome);
+    for (const TBundledFile& file : files)
+        if (!bringing.Bring(file)) {
+            bringing.Stop();
+            return outcome;
         }
-        // The player's copy, reached as its write would reach it: one beyond a link of another
-        // user is neither read nor written.
-        TWriteFolder place;
-        const int reached = ReachWriteFolder(name, true, place);
-        if (reached == ForeignLinkError) {
-            update.NoteForeign(name, place.ForeignLink);
-            keepRecord();
-            continue;
-        }
-        std::string last = was == installed.end() ? "" : was->second;
-        bool due = false;
-        if (reached == 0 && place.Exists) {
-            if (S_ISDIR(place.Mode)) {
-                update.Say(name + " is a folder, not the bundled file");
-            } else {
-                std::string now;
-                if (const int fd = S_ISREG(place.Mode) ? OpenPlainIn(place.Folder, place.Name) : -1;
-                    fd >= 0) {
-                    now = Sha1OfFile(fd);
-                    ::close(fd);
-                }
-                if (now == hash)
-                    last = hash;
-                else if (!last.empty() && now == last)
-                    due = true; // unchanged by the player
-            }
-        } else if (last.empty() || !IsExercise(name)) {
-            due = true; // new in the bundle, or a program file the game needs
-        }
-        if (due) {
-            bool done = false;
-            if (!update.Install(name, done)) {
-                update.SayForeignLinks();
-                return outcome;
-            }
-            if (done) last = hash;
-        }
-        if (last.empty()) continue; // never installed here: nothing to remember
-        if (was == installed.end() || was->second != last) changed = true;
-        entries += last + " " + name + "\n";
-        ++count;
-    }
-    update.SayForeignLinks();
-    // Files of the record that the bundle no longer holds are forgotten.
-    if (changed || count != installed.size())
-        if (const int err = WriteRecord(entries); err != 0) outcome.Failure = err;
+    bringing.Finish();
     return outcome;
 }

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -610,5 +612,200 @@ TEST_F(BundleTest, TheLockIsAFileOnlyThePlayerCanOpen) {
         EXPECT_EQ(st.st_uid, ::geteuid());
         EXPECT_EQ(st.st_mode & 0077, 0u);
         EXPECT_EQ(Read(Tmp.Path + "/victim"), "precious");
+    }
+}
+
+// A link at the record's name is no record, whatever the file it leads to says: a record planted
+// there that gives the player's edit as the version installed does not get the edit overwritten.
+TEST_F(PulledBundleTest, ALinkAtTheRecordsNameIsNotBelieved) {
+    Put(Player + "config.ini", "the player's settings");
+    Bundle("config.ini", "cfg2");
+    const std::string planted = Tmp.Path + "/planted";
+    fs::copy_file(Player + "config.ini", Tmp.Path + "/edited");
+    Put(planted, FileSha1(Tmp.Path + "/edited") + " config.ini\n");
+    fs::remove(Player + ".bundled");
+    fs::create_symlink(planted, Player + ".bundled");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "the player's settings");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Player + ".bundled")));
+    EXPECT_EQ(Read(planted), FileSha1(Tmp.Path + "/edited") + " config.ini\n");
+}
+
+// An update that stops early (its own folder cannot be written) still says the links of another
+// user it met before.
+TEST_F(PulledBundleTest, AnUpdateThatStopsSaysTheLinksMetBefore) {
+    if (!Root()) GTEST_SKIP() << "giving a link away and a bind mount need root";
+    Put(Tmp.Path + "/his/CIBO.PAC", "his words");
+    fs::remove(Player + "ESERCIZI/CIBO.PAC");
+    fs::create_symlink(Tmp.Path + "/his/CIBO.PAC", Player + "ESERCIZI/CIBO.PAC");
+    ASSERT_EQ(::lchown((Player + "ESERCIZI/CIBO.PAC").c_str(), 65534, 65534), 0);
+    Bundle("ESERCIZI/CIBO.PAC", "words2");
+    Bundle("config.ini", "cfg2"); // due, after the link in the bundle's order
+    const std::string folder = Player.substr(0, Player.size() - 1);
+    const std::string mount = "mount --bind '" + folder + "' '" + folder + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "no bind mount here";
+    const int remounted = std::system(("mount -o remount,bind,ro '" + folder + "'").c_str());
+    const TBundleOutcome outcome = remounted == 0 ? Sync() : TBundleOutcome{};
+    std::system(("umount '" + folder + "'").c_str());
+    if (remounted != 0) GTEST_SKIP() << "no read-only remount here";
+    EXPECT_EQ(outcome.Failure, EROFS);
+    EXPECT_EQ(outcome.Lines, std::vector<std::string>{
+                                 Player + "ESERCIZI/CIBO.PAC is a link of another user; left as "
+                                          "it is"});
+    EXPECT_EQ(Read(Tmp.Path + "/his/CIBO.PAC"), "his words");
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg1");
+}
+
+namespace {
+
+// A player's folder whose index vouches for every file: synced until a start writes nothing.
+class IndexedBundleTest : public PulledBundleTest {
+protected:
+    void SetUp() override {
+        PulledBundleTest::SetUp();
+        for (int start = 0; start < 5 && !Settled(); ++start) {
+        }
+        ASSERT_TRUE(Settled()) << "every start wrote the index again";
+    }
+    // Syncs once; true when that start left the index as it was.
+    bool Settled() {
+        const auto index = [&] {
+            struct stat st {};
+            ::stat((Player + ".bundled-index").c_str(), &st);
+            return std::make_pair(st.st_ino, st.st_ctim.tv_nsec);
+        };
+        const auto before = index();
+        SyncQuietly();
+        return before.first != 0 && index() == before;
+    }
+    // Changes the bytes of Path in place, keeping its inode, its size and its times (as touch
+    // -r sets them back): only its change time tells.
+    static void EditKeepingTimes(const std::string& path, const std::string& text) {
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        ASSERT_EQ(text.size(), static_cast<size_t>(st.st_size));
+        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        struct stat after;
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, st.st_ino);
+        ASSERT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+    }
+    // The index's lines without its last (the checksum).
+    std::vector<std::string> IndexLines() {
+        std::istringstream in(Read(Player + ".bundled-index"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if (!lines.empty()) lines.pop_back();
+        return lines;
+    }
+    // Writes Lines as the index, closed by the checksum of their bytes (Checksum: one given).
+    void WriteIndex(const std::vector<std::string>& lines, std::string checksum = "") {
+        std::string body;
+        for (const std::string& line : lines)
+            body += line + "\n";
+        if (checksum.empty()) {
+            Put(Tmp.Path + "/body", body);
+            checksum = FileSha1(Tmp.Path + "/body");
+        }
+        Put(Player + ".bundled-index", body + "sha1 " + checksum + "\n");
+    }
+    // The index's line for the player's copy Name as it stands, with the SHA-1 Hash.
+    std::string CopyLine(const std::string& name, const std::string& hash) {
+        struct stat st;
+        ::stat((Player + name).c_str(), &st);
+        return "P " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+               std::to_string(st.st_size) + " " + std::to_string(st.st_ctim.tv_sec) + " " +
+               std::to_string(st.st_ctim.tv_nsec) + " " + hash + " " + name;
+    }
+};
+
+} // namespace
+
+// A teacher's edit that keeps a file's size and times (touch -r) is an edit: the player's copy so
+// edited stays as it is when the bundle changes, and a bundled file so edited is brought.
+TEST_F(IndexedBundleTest, AnEditThatKeepsSizeAndTimesIsSeen) {
+    EXPECT_NE(Read(Player + ".bundled-index").find(" config.ini\n"), std::string::npos);
+    EditKeepingTimes(Player + "config.ini", "mine");
+    EditKeepingTimes(Data + "bold.fon", "font2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "bold.fon"), "font2");
+    Bundle("config.ini", "cfg2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "mine");
+}
+
+// The index vouches for a file only when it is whole and older than the file's last change: a
+// player's copy whose line gives its stamp as it stands with the version installed is believed
+// (not read, so brought), but not when the file changed as late as the update that wrote the
+// index began (maybe within the same tick as it was hashed), nor when the index is damaged
+// (every file then read, as without one).
+TEST_F(IndexedBundleTest, TheIndexIsBelievedOnlyWholeAndOlderThanTheFile) {
+    const std::string installed = FileSha1(Player + "config.ini");
+    const std::vector<std::string> lines = IndexLines();
+    ASSERT_GE(lines.size(), 2u);
+    const struct {
+        const char* what;
+        bool believed;
+        std::function<void(std::vector<std::string>&, std::string&)> damage;
+    } cases[] = {
+        {"whole", true, [](auto&, auto&) {}},
+        {"changed as the update began", false,
+         [&](std::vector<std::string>& index, std::string&) {
+             struct stat st;
+             ::stat((Player + "config.ini").c_str(), &st);
+             index[0] = "zefowin-bundled-index 1 " + std::to_string(st.st_ctim.tv_sec) + " " +
+                        std::to_string(st.st_ctim.tv_nsec);
+         }},
+        {"a line changed under its checksum", false,
+         [&](std::vector<std::string>&, std::string& checksum) {
+             std::vector<std::string> old = IndexLines();
+             std::string body;
+             for (const std::string& line : old)
+                 body += line + "\n";
+             Put(Tmp.Path + "/body", body);
+             checksum = FileSha1(Tmp.Path + "/body");
+         }},
+        {"a line cut short", false,
+         [](std::vector<std::string>& index, std::string&) {
+             index.back().resize(index.back().size() / 2);
+         }},
+        {"cut short", false,
+         [](std::vector<std::string>& index, std::string& checksum) {
+             index.pop_back();
+             checksum = "none";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(Player + "config.ini", "mine"); // the player's edit
+        Bundle("config.ini", std::string("cfg-") + c.what);
+        // Written a second after the player's edit.
+        struct stat st;
+        ASSERT_EQ(::stat((Player + "config.ini").c_str(), &st), 0);
+        const timespec later = {st.st_ctim.tv_sec + 1, st.st_ctim.tv_nsec};
+        std::vector<std::string> index = lines;
+        std::erase_if(index, [](const std::string& line) { return line.ends_with(" config.ini"); });
+        index[0] = "zefowin-bundled-index 1 " + std::to_string(later.tv_sec) + " " +
+                   std::to_string(later.tv_nsec);
+        index.insert(index.begin() + 1, CopyLine("config.ini", installed));
+        std::string checksum;
+        c.damage(index, checksum);
+        if (checksum == "none")
+            Put(Player + ".bundled-index", [&] {
+                std::string text;
+                for (const std::string& line : index)
+                    text += line + "\n";
+                return text;
+            }());
+        else
+            WriteIndex(index, checksum);
+        const timespec times[2] = {later, later};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (Player + ".bundled-index").c_str(), times, 0), 0);
+        Put(Player + ".bundled", installed + " config.ini\n");
+        SyncQuietly();
+        EXPECT_EQ(Read(Player + "config.ini"), c.believed ? std::string("cfg-") + c.what : "mine");
     }
 }

@@ -66,7 +66,7 @@ install_build
 
 # The first start copies the whole bundle and records it as earlier starts did: "SHA1 NAME".
 sync
-diff -r -x .bundled -x .zefo-lock "$work/src/data" "$work/player" >&2 || fail "the first start did not copy the bundle"
+diff -r -x .bundled -x .bundled-index -x .zefo-lock "$work/src/data" "$work/player" >&2 || fail "the first start did not copy the bundle"
 (cd "$work/src/data" && find . -type f -printf '%P\0' | xargs -0 sha1sum | sed 's/  / /' | sort) >"$work/expected"
 sort "$work/player/.bundled" | diff "$work/expected" - >&2 || fail "the record is not as earlier starts wrote it"
 
@@ -249,7 +249,7 @@ for _ in 1 2 3; do
     ! grep -v "another start of the game is bringing $work/player up to date; this one waits" \
         "$work/race-stderr" >&2 || fail "starts that met wrote to stderr"
     rm -f "$work/race-stderr"
-    diff -r -x .bundled -x .zefo-lock "$work/src/data" "$work/player" >&2 || fail "starts that met left the folder unlike the bundle"
+    diff -r -x .bundled -x .bundled-index -x .zefo-lock "$work/src/data" "$work/player" >&2 || fail "starts that met left the folder unlike the bundle"
     [ "$(wc -l <"$work/player/.bundled")" = "$(find "$work/src/data" -type f | wc -l)" ] ||
         fail "starts that met left the record of bundled files incomplete"
 done
