@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The player's files on a disk that fails, in a real window: the data folder is a small tmpfs of
-# its own (mounting needs root; without it the test is skipped with exit code 77).
+# The player's files on a disk that fails, in a real window: the player's folder is a small tmpfs
+# of its own, which a first update fills with the bundled data (mounting needs root; without it
+# the test is skipped with exit code 77). Every start goes through tools/run.sh, whose update
+# finds nothing to bring and so writes nothing, on the full and the read-only disk alike.
 #   1. A full disk: the game's register cannot be written. The game says so with a notice and
 #      plays on; quitting says that the settings were not saved; MENU.CFG keeps what it held, no
 #      register file is left empty, and stderr names each file once. Exit code 0.
@@ -19,9 +21,9 @@
 #   7. Deletions while the disk fills and frees: a failed one is told; one cut short after the
 #      results says that they were deleted and the name is still listed; with the space back
 #      the same deletions succeed, and the end names no file as not saved.
-# Usage: disk_writes.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: disk_writes.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
-program=$1 data=$2
+program=$1 data=$2 sync=$4
 E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
 
@@ -35,9 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-e2e_install "$program" "$data"
-E2E_DISK="$E2E_DIR/data"
-mv "$E2E_DISK" "$E2E_DIR/bundled"
+e2e_install "$program" "$data" "$sync"
+E2E_DISK="$E2E_PLAYER"
 mkdir "$E2E_DISK"
 if ! mount -t tmpfs -o size=4m tmpfs "$E2E_DISK" 2>/dev/null; then
     E2E_DISK=""
@@ -45,8 +46,7 @@ if ! mount -t tmpfs -o size=4m tmpfs "$E2E_DISK" 2>/dev/null; then
     rm -rf "$E2E_DIR"
     exit 77
 fi
-cp -r "$E2E_DIR/bundled/." "$E2E_DISK/"
-rm -f "$E2E_DISK/MENU.CFG"
+e2e_sync
 e2e_start_x
 
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # The exercise folder kept on a memory stick through a link of the player's, in a real window,
 # started with the stick not plugged in (nothing at the link's end):
-#   1. The start says so in one line on standard error and the window opens; nothing is made at
-#      the link's name nor at its end.
+#   1. The start's update leaves the folder as it is, and the game says so in one line on
+#      standard error; the window opens; nothing is made at the link's name nor at its end.
 #   2. A click on the empty exercise list shows the notice of the missing folder; Enter closes it.
 #   3. The stick plugged in again (the link's end there): a click on the list reads it again and
 #      chooses the first exercise, and F10 plays it.
-# Usage: exercise_folder.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: exercise_folder.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+e2e_sync # the player's folder, changed before the first start
 
 STICK="$E2E_DIR/chiavetta"
-e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
-mv "$E2E_DIR/data/ESERCIZI" "$E2E_DIR/copia"
-ln -s "$STICK/esercizi" "$E2E_DIR/data/ESERCIZI"
+e2e_menu_cfg "$E2E_PLAYER/MENU.CFG"
+mv "$E2E_PLAYER/ESERCIZI" "$E2E_DIR/copia"
+ln -s "$STICK/esercizi" "$E2E_PLAYER/ESERCIZI"
 
 NOTICE_OK=166x42+238+214 # the notice's OK
 LIST=166x148+26+232      # the exercise list, focused again after the notice
@@ -26,7 +27,9 @@ e2e_start_to_menu 1
 set -e
 grep -qx "zefowin: ESERCIZI leads to $STICK/esercizi, which is not there: no exercises until it is" \
     "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "the start does not say it"; }
-[ -L "$E2E_DIR/data/ESERCIZI" ] || e2e_fail "the link at ESERCIZI is gone"
+grep -qx "zefowin: $E2E_PLAYER/ESERCIZI is a link that leads to no folder; left as it is" \
+    "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "the update does not say it"; }
+[ -L "$E2E_PLAYER/ESERCIZI" ] || e2e_fail "the link at ESERCIZI is gone"
 [ ! -e "$STICK" ] || e2e_fail "something was made at the link's end"
 
 # 2. The list chosen: the notice.

@@ -3,13 +3,15 @@
 # "a.b") are not offered; the save-as dialog refuses "prova 1" with its notice and takes
 # "prova_1"; that exercise is chosen, the list is rebuilt (2 then 1), the game starts with it,
 # and the program quits with code 0 and MENU.CFG naming it.
-# Usage: exercise_names.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: exercise_names.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
-rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR"/data/ESERCIZI/*.PAC
+# The player's folder made first: the bundled exercises deleted there stay deleted.
+e2e_sync
+rm -f "$E2E_PLAYER"/ESERCIZI/*.PAC
 for name in "prova 1" "a.b"; do
-    printf 'uno\r\ndue\r\ntre\r\nquattro\r\n' >"$E2E_DIR/data/ESERCIZI/$name.PAC"
+    printf 'uno\r\ndue\r\ntre\r\nquattro\r\n' >"$E2E_PLAYER/ESERCIZI/$name.PAC"
 done
 
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=84,148,240 GRASS=68,160,40 WELL=0,0,0
@@ -47,8 +49,8 @@ e2e_key Return
 e2e_wait_screen 02-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
 e2e_key Escape
 e2e_wait_screen 02-menu $MENU 300 340 $FACE
-e2e_wait_file "$E2E_DIR/data/ESERCIZI/prova_1.PAC"
-[ "$(ls "$E2E_DIR/data/ESERCIZI" | grep -c PAC)" = 3 ] || e2e_fail "a refused name was saved"
+e2e_wait_file "$E2E_PLAYER/ESERCIZI/prova_1.PAC"
+[ "$(ls "$E2E_PLAYER/ESERCIZI" | grep -c PAC)" = 3 ] || e2e_fail "a refused name was saved"
 
 # Chosen, the list rebuilt, the game started with it.
 e2e_click 90 248
@@ -70,7 +72,7 @@ e2e_wait_exit 0
 # Nothing on stderr but the line that says the sound is off (config.ini switches it off here).
 grep -v "^zefowin: sound is off: " "$E2E_DIR/stderr" >"$E2E_DIR/stderr.rest" || true
 [ -s "$E2E_DIR/stderr.rest" ] && { cat "$E2E_DIR/stderr.rest" >&2; e2e_fail "the program wrote to stderr"; }
-cfg="$E2E_DIR/data/MENU.CFG"
+cfg="$E2E_PLAYER/MENU.CFG"
 [ "$(stat -c %s "$cfg")" = 589 ] || e2e_fail "MENU.CFG not written"
 [ "$(dd if="$cfg" bs=1 skip=21 count=8 2>/dev/null)" = "$(printf '\007prova_1')" ] ||
     e2e_fail "MENU.CFG: exercise not kept"

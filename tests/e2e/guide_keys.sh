@@ -7,10 +7,11 @@
 # throws nothing (a key of the other set, or a letter with the switch) the set's message 4, 17
 # or 19; the other messages that name keys never play. Screenshots of the messages stay with
 # E2E_KEEP=1.
-# Usage: guide_keys.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: guide_keys.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# The sound on in the bundled config.ini, which the first start installs.
 sed -i 's/AUDIO=0/AUDIO=1/' "$E2E_DIR/data/config.ini"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=10
 
@@ -29,8 +30,8 @@ GUIDE_BOX="4 60 252,84,84 320 16 $WHITE"
 QUIT="225 200 $FACE 410 200 $FACE 237 220 252,252,84"
 MENU_QUIT="420 320 $FACE 320 365 $FACE 237 350 252,252,84"
 
-# The samples of voice message N as hexadecimal text, in a file (the pattern is too long for
-# an argument): the WAV's "data" chunk, whose length (little-endian) follows its tag.
+# The samples of bundled voice message N as hexadecimal text, in a file (the pattern is too long
+# for an argument): the WAV's "data" chunk, whose length (little-endian) follows its tag.
 voice_pattern() {
     local hex size
     hex=$(od -An -v -tx1 "$E2E_DIR/data/voice/$(printf 'msg%03d.wav' "$1")" | tr -d ' \n')
@@ -59,7 +60,7 @@ for set in 1 2 switch; do
     else
         choose=9 chosen=$KEYS_F9 keys=18 no_throw=19 other_key=a unheard="2 4 16 17"
     fi
-    rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR/exit-code"
+    rm -f "$E2E_PLAYER/MENU.CFG" "$E2E_DIR/exit-code"
     export SDL_DISKAUDIOFILE="$E2E_DIR/sound-$set.raw"
     e2e_start_game
     e2e_find_window
@@ -105,7 +106,7 @@ for set in 1 2 switch; do
         ! heard $n || e2e_fail "key set $set: voice message $n names the keys of the other set"
     done
     if [ $set != switch ]; then
-        [ "$(od -An -tu1 -j 45 -N 1 "$E2E_DIR/data/MENU.CFG" | tr -d ' ')" = $set ] ||
+        [ "$(od -An -tu1 -j 45 -N 1 "$E2E_PLAYER/MENU.CFG" | tr -d ' ')" = $set ] ||
             e2e_fail "MENU.CFG: key set $set not kept"
     fi
 done

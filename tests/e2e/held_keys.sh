@@ -11,10 +11,11 @@
 # Each step after a release shows that the screen took no key meanwhile: the next key does what
 # that screen says. The program's own repeat still runs: Backspace held in the name field
 # deletes the name letter after letter (the start that follows finds no name).
-# Usage: held_keys.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: held_keys.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+e2e_sync # the player's folder, for the files written there before the first start
 
 xset r on
 xset r rate 100 100
@@ -48,7 +49,7 @@ hold() {
 play() {
     local start=$1 key=$2
     rm -f "$E2E_DIR/exit-code"
-    e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
+    e2e_menu_cfg "$E2E_PLAYER/MENU.CFG"
     e2e_start_game
     e2e_find_window
     # The pointer in the window's corner, away from every control: the window has the keyboard.

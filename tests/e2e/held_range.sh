@@ -9,16 +9,17 @@
 #     top ten opens with it in its first row; pressed again, it closes the table;
 #   - Enter held for 2 s at the title while the program is kept busy for half a second: the
 #     main menu opens with nothing done, not its help.
-# Usage: held_range.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: held_range.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+e2e_sync # the player's folder, for the files written there before the first start
 
 xset r on
 xset r rate 660 25
 
-CFG=$E2E_DIR/data/MENU.CFG
-LOG=$E2E_DIR/data/utenti.dat
+CFG=$E2E_PLAYER/MENU.CFG
+LOG=$E2E_PLAYER/utenti.dat
 TITLE_CONTINUE=216x42+398+336 # "Invio Avanti"
 MENU_HELP=206x42+26+22        # "F1 Aiuto", focused when the main menu opens
 MENU_DEMO=266x42+308+22       # "Dimostrazione", the next one
@@ -88,7 +89,8 @@ e2e_start_game
 e2e_find_window
 xdotool mousemove --window "$E2E_WID" 636 396
 e2e_wait_focus busy-title "$TITLE_CONTINUE"
-program=$(pgrep -P "$E2E_GAME_PID")
+program=$(e2e_game_pid)
+[ -n "$program" ] || e2e_fail "the game's process is not found"
 xdotool keydown Return
 sleep 0.1
 kill -STOP "$program"
@@ -102,7 +104,7 @@ e2e_wait_focus busy-menu-tab "$MENU_DEMO"
 quit busy
 
 printf 'gatto\r\ncane\r\ntopo\r\nmela\r\nrosso\r\nverde\r\nblu\r\ngiallo\r\n' \
-    >"$E2E_DIR/data/ESERCIZI/PROVA.PIA"
+    >"$E2E_PLAYER/ESERCIZI/PROVA.PIA"
 
 for mode in 1 2; do
     range_cfg "$mode"
@@ -132,8 +134,8 @@ cfg_bytes 577 '\001\000\000\000' # word time: a tenth of a second
 for _ in 1 2 3 4 5 6 7 8 9 10; do
     head -c 21 /dev/zero
     printf '\377\377\377\377'
-done >"$E2E_DIR/data/zefo.hit"
-printf 'gatto\r\ncane\r\ntopo\r\nmela\r\n' >"$E2E_DIR/data/ESERCIZI/PROVA.PIA"
+done >"$E2E_PLAYER/zefo.hit"
+printf 'gatto\r\ncane\r\ntopo\r\nmela\r\n' >"$E2E_PLAYER/ESERCIZI/PROVA.PIA"
 e2e_start_to_menu topten
 xdotool mousemove --window "$E2E_WID" 636 396
 e2e_key F10
@@ -142,7 +144,7 @@ e2e_wait_focus topten-question "$NAME_FIELD"
 hold space 1
 e2e_wait_focus topten-table "$TOP_TEN_OK"
 # The first row: "Anna", stored with the halves of each byte exchanged.
-first=$(od -An -tx1 -N5 "$E2E_DIR/data/zefo.hit" | tr -d ' \n')
+first=$(od -An -tx1 -N5 "$E2E_PLAYER/zefo.hit" | tr -d ' \n')
 [ "$first" = 0414e6e616 ] || e2e_fail "the top ten's first row holds $first, not Anna's name"
 e2e_key space
 e2e_wait_focus topten-menu "$MENU_HELP"

@@ -92,7 +92,12 @@ e2e_x_started() {
 
 # Ends the program if it still runs, then the X server.
 e2e_stop_x() {
-    if [ -n "${E2E_GAME_PID:-}" ]; then pkill -P "$E2E_GAME_PID" 2>/dev/null || true; fi
+    if [ -n "${E2E_GAME_PID:-}" ]; then
+        local game
+        game=$(e2e_game_pid)
+        if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; fi
+        pkill -P "$E2E_GAME_PID" 2>/dev/null || true
+    fi
     if [ -n "${E2E_XVFB_PID:-}" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null || true
         wait "$E2E_XVFB_PID" 2>/dev/null || true
@@ -100,28 +105,48 @@ e2e_stop_x() {
     return 0
 }
 
-# Copies the installation into a fresh folder: the data folder and the program folder.
+# The source tree, whose tools/run.sh the tests start the game with.
+E2E_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# e2e_install ZEFOWIN DATA-FOLDER ZEFOSYNC: lays out a checkout with its build in a fresh folder,
+# E2E_DIR, as a player has it: tools/run.sh, the update program build/sync/zefosync, the game
+# build/game/zefowin with its font, title picture and help texts beside it, and data/, the
+# bundled data with the test's config.ini. The player's folder is E2E_PLAYER ($E2E_DIR/player),
+# which the first start makes from data/; a test looks into it and changes it there.
 e2e_install() {
-    local program=$1 data=$2
+    local program=$1 data=$2 sync=${3:-}
+    [ -n "$sync" ] || e2e_fail "e2e_install: no zefosync given"
     E2E_DIR=$(mktemp -d /tmp/zefo-e2e-XXXXXX)
-    mkdir -p "$E2E_DIR/bin"
-    cp -r "$data" "$E2E_DIR/data"
-    cp "$program" "$E2E_DIR/bin/zefowin"
+    E2E_PLAYER=$E2E_DIR/player
+    mkdir -p "$E2E_DIR/tools" "$E2E_DIR/build/sync" "$E2E_DIR/build/game"
+    cp "$E2E_SOURCE/tools/run.sh" "$E2E_DIR/tools/run.sh"
+    cp "$sync" "$E2E_DIR/build/sync/zefosync"
+    cp "$program" "$E2E_DIR/build/game/zefowin"
     for f in bold.fon titolo.shd titolo.txt menu.txt; do
-        [ -f "$data/$f" ] && cp "$data/$f" "$E2E_DIR/bin/"
+        [ -f "$data/$f" ] && cp "$data/$f" "$E2E_DIR/build/game/"
     done
+    cp -r "$data" "$E2E_DIR/data"
     # A window of 640 by 400 and no sound device needed.
     printf '[GLOBAL]\r\nFULLSCREEN=0\r\nNATIVE=0\r\nSTRETCH=0\r\nAUDIO=0\r\nJOYSTICK=0\r\n' \
         >"$E2E_DIR/data/config.ini"
 }
 
-# e2e_begin ZEFOWIN DATA-FOLDER XCLOSE: the start of a test that runs the program on a fresh
-# copy of the data: the X server (stopped at the end), the installation, the xclose helper.
+# e2e_sync: brings the player's folder up to date without starting the game (`tools/run.sh
+# --sync-only`), making it the first time. A test that changes the player's files before the
+# first start calls it first: a bundled file changed in the player's copy is then the player's
+# own, which every later start keeps, and a bundled exercise deleted there stays deleted.
+e2e_sync() {
+    (cd "$E2E_DIR" && ZEFO_DATA_DIR=$E2E_PLAYER bash tools/run.sh --sync-only) ||
+        e2e_fail "tools/run.sh --sync-only could not bring $E2E_PLAYER up to date"
+}
+
+# e2e_begin ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC: the start of a test that runs the program in a
+# fresh checkout: the X server (stopped at the end), the checkout, the xclose helper.
 e2e_begin() {
     E2E_XCLOSE=$3
     trap e2e_stop_x EXIT
     e2e_start_x
-    e2e_install "$1" "$2"
+    e2e_install "$1" "$2" "${4:-}"
 }
 
 # e2e_menu_cfg FILE: writes FILE as a MENU.CFG for Anna, the balloon game on ANIMALI, results
@@ -139,13 +164,34 @@ e2e_menu_cfg() {
     [ "$(stat -c %s "$1")" = 589 ] || e2e_fail "the test's MENU.CFG is not 589 bytes"
 }
 
-# e2e_start_game [PROGRAM]: starts the program (the installed one by default) in the data
-# folder; its exit code lands in $E2E_DIR/exit-code.
+# e2e_start_game [CHECKOUT]: starts the game as a player does, `bash tools/run.sh` in the
+# checkout ($E2E_DIR unless given) with the player's folder E2E_PLAYER (ZEFO_DATA_DIR): the
+# update program finds the folder, takes its lock, brings it up to date and starts the game
+# there. Its output lands in $E2E_DIR/stdout and stderr, its exit code in $E2E_DIR/exit-code.
 e2e_start_game() {
-    local program=${1:-../bin/zefowin}
-    (cd "$E2E_DIR/data" && "$program" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr"
+    local checkout=${1:-$E2E_DIR}
+    (cd "$checkout" && ZEFO_DATA_DIR=$E2E_PLAYER bash tools/run.sh >"$E2E_DIR/stdout" \
+        2>"$E2E_DIR/stderr"
         echo $? >"$E2E_DIR/exit-code") &
     E2E_GAME_PID=$!
+}
+
+# The process id of the game that e2e_start_game started (the process under it that runs
+# zefowin), or nothing when it does not run.
+e2e_game_pid() {
+    local pids=${E2E_GAME_PID:-} next p
+    while [ -n "$pids" ]; do
+        next=
+        for p in $pids; do
+            if [ "$(basename "$(readlink "/proc/$p/exe" 2>/dev/null)")" = zefowin ]; then
+                echo "$p"
+                return 0
+            fi
+            next+=" $(pgrep -P "$p" || true)"
+        done
+        pids=${next// /}
+        [ -z "$pids" ] || pids=$next
+    done
 }
 
 # e2e_start_to_menu SHOT: starts the game from its title to the main menu, Enter at the title;

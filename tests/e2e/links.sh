@@ -9,16 +9,17 @@
 #   3. Another user's link (giving a link away needs root; without it this part is left out):
 #      "Azzera classifica" tells that the table was not saved, naming the link; the link and the
 #      table stay; stderr names ZEFO.HIT with the reason at the end.
-# Usage: links.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: links.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+e2e_sync # the player's folder, for the files written there before the first start
 
 DESKTOP=0,0,168 FACE=168,168,168
 KEPT="$E2E_DIR/kept"
 mkdir "$KEPT"
-e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
-rm -f "$E2E_DIR"/data/[Zz][Ee][Ff][Oo].[Hh][Ii][Tt]
+e2e_menu_cfg "$E2E_PLAYER/MENU.CFG"
+rm -f "$E2E_PLAYER"/[Zz][Ee][Ff][Oo].[Hh][Ii][Tt]
 
 # The focus frame of each screen: the top ten's OK, the options' close box and, after a
 # notice, their "Azzera classifica", the question's "Sì", a notice's OK, the menu's "F8".
@@ -47,12 +48,12 @@ quit() {
 }
 # linked: ZEFO.HIT is still the link to the kept table.
 linked() {
-    [ "$(readlink "$E2E_DIR/data/ZEFO.HIT")" = "$KEPT/zefo.hit" ] || e2e_fail "the link is gone"
+    [ "$(readlink "$E2E_PLAYER/ZEFO.HIT")" = "$KEPT/zefo.hit" ] || e2e_fail "the link is gone"
 }
 
 # 1. An own link to a FIFO.
 mkfifo "$KEPT/zefo.hit"
-ln -s "$KEPT/zefo.hit" "$E2E_DIR/data/ZEFO.HIT"
+ln -s "$KEPT/zefo.hit" "$E2E_PLAYER/ZEFO.HIT"
 e2e_start_to_menu 1
 e2e_key F2
 e2e_wait_focus 1-top-ten $TOP_TEN_OK
@@ -86,7 +87,7 @@ if [ "$(id -u)" = 0 ]; then
     # A table unlike ten reset rows, so that a clear would show.
     printf 'x' | dd of="$KEPT/zefo.hit" bs=1 seek=30 conv=notrunc status=none
     cp "$KEPT/zefo.hit" "$E2E_DIR/table.before"
-    chown -h 65534:65534 "$E2E_DIR/data/ZEFO.HIT"
+    chown -h 65534:65534 "$E2E_PLAYER/ZEFO.HIT"
     e2e_start_to_menu 3
     clear_top_ten 3
     quit 3

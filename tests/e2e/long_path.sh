@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# The program started from a folder whose path holds a "\" and is over 300 characters long, as
-# a checkout may lie: the application font, the title picture and the help texts are read from
-# that folder, named by its whole path as it is (not cut at 255 characters, "\" not taken for a
-# separator). The program's files are copied there, no link among them.
+# The game started with tools/run.sh from a checkout whose path holds a "\" and is over 300
+# characters long (tools/setup.sh refuses to build in such a place, since CMake takes the "\"
+# for a separator, but a build made elsewhere may be moved there): the application font, the
+# title picture and the help texts are read from the program's folder (build/game), named by
+# its whole path as it is (not cut at 255 characters, "\" not taken for a separator). The
+# checkout's files are copied there, no link among them.
 #   1. The title screen comes, then the menu; F1 shows the menu's help text.
 #   2. Without a file of that folder (the application font, the title picture, either help
 #      text), the end names the file in that folder (the path's end), code 2.
-# Usage: long_path.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: long_path.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-folder="$E2E_DIR/scuola\\classe 2A"
-while [ ${#folder} -le 300 ]; do folder+="/una cartella dal nome lungo"; done
-mkdir -p "$folder"
-mv "$E2E_DIR"/bin/* "$folder/"
-program="$folder/zefowin"
-[ ${#program} -gt 300 ] || e2e_fail "the program's path is short"
+checkout="$E2E_DIR/scuola\\classe 2A"
+while [ ${#checkout} -le 300 ]; do checkout+="/una cartella dal nome lungo"; done
+mkdir -p "$checkout"
+mv "$E2E_DIR/tools" "$E2E_DIR/build" "$E2E_DIR/data" "$checkout/"
+folder="$checkout/build/game"
+[ ${#folder} -gt 300 ] || e2e_fail "the program folder's path is short"
 
 DESKTOP=0,0,168 FACE=168,168,168 SKY=224,236,252 BLUE=0,0,168 DARK=84,84,84
 
 # 1. The title, the menu, the menu's help.
-e2e_start_game "$program"
+e2e_start_game "$checkout"
 e2e_find_window
 e2e_wait_screen 1-title 5 5 $DESKTOP 300 120 $SKY
 e2e_key Return
@@ -44,7 +46,7 @@ missing() {
     mv "$folder/$name" "$E2E_DIR/$name"
     rm -f "$E2E_DIR/exit-code"
     set +e # the program's start runs without errexit, so that its code 2 is recorded
-    e2e_start_game "$program"
+    e2e_start_game "$checkout"
     set -e
     if [ $# -gt 0 ]; then
         e2e_find_window

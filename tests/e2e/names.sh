@@ -6,12 +6,14 @@
 # the save-as name the caret shows the lower half of the character under it on its block (insert
 # mode); after Ins the block covers the whole character (overwrite mode), and after Ins again
 # only its lower half. Blanks typed around the exercise's name are not part of it.
-# Usage: names.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: names.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
-rm -f "$E2E_DIR/data/MENU.CFG" "$E2E_DIR"/data/ESERCIZI/*.PAC "$E2E_DIR"/data/ESERCIZI/*.PIA
-printf 'cane\r\ngatto\r\ntopo\r\nleone\r\n' >"$E2E_DIR/data/ESERCIZI/UNO.PAC"
+# The player's folder made first: the bundled exercises deleted there stay deleted.
+e2e_sync
+rm -f "$E2E_PLAYER"/ESERCIZI/*.PAC "$E2E_PLAYER"/ESERCIZI/*.PIA
+printf 'cane\r\ngatto\r\ntopo\r\nleone\r\n' >"$E2E_PLAYER/ESERCIZI/UNO.PAC"
 
 # One row of ZEFO.HIT: the name's length, its characters with their halves exchanged, zeros to
 # 20, then the score as 32 bits little-endian.
@@ -29,7 +31,7 @@ hit_row() {
 # The names of ZEFO.HIT, one a line between quotes.
 hit_names() {
     local bytes row len i
-    read -ra bytes <<<"$(od -An -v -tu1 "$E2E_DIR/data/ZEFO.HIT" | tr '\n' ' ')"
+    read -ra bytes <<<"$(od -An -v -tu1 "$E2E_PLAYER/ZEFO.HIT" | tr '\n' ' ')"
     for ((row = 0; row < 10; row++)); do
         len=${bytes[row * 25]}
         printf '"'
@@ -45,7 +47,7 @@ hit_names() {
     hit_row Giulia 100
     hit_row Luca 80
     for _ in 1 2 3 4 5 6 7 8; do hit_row -------------------- -1; done
-} >"$E2E_DIR/data/ZEFO.HIT"
+} >"$E2E_PLAYER/ZEFO.HIT"
 
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 WELL=0,0,0 CARET=252,84,84
 MENU="5 5 $DESKTOP 300 120 $FACE"
@@ -115,16 +117,16 @@ e2e_key Return
 e2e_wait_screen 08-exercise-menu 400 276 0,0,0 300 340 0,0,0 150 200 $DIMMED
 e2e_key Escape
 e2e_wait_screen 08-menu $MENU
-e2e_wait_file "$E2E_DIR/data/ESERCIZI/gatti.PAC"
+e2e_wait_file "$E2E_PLAYER/ESERCIZI/gatti.PAC"
 
 e2e_key Escape
 e2e_wait_screen 09-quit-question 420 320 $FACE 320 365 $FACE 237 350 252,252,84
 e2e_key s
 e2e_wait_exit 0
-cfg="$E2E_DIR/data/MENU.CFG"
+cfg="$E2E_PLAYER/MENU.CFG"
 [ "$(head -c 7 "$cfg" | od -An -c | tr -d ' ')" = '006Giulia' ] || e2e_fail "MENU.CFG: the name not kept as Giulia"
-[ "$(ls "$E2E_DIR/data/ESERCIZI" | grep -c ' ')" = 0 ] ||
-    e2e_fail "the exercise's name kept its blanks: $(ls "$E2E_DIR/data/ESERCIZI")"
+[ "$(ls "$E2E_PLAYER/ESERCIZI" | grep -c ' ')" = 0 ] ||
+    e2e_fail "the exercise's name kept its blanks: $(ls "$E2E_PLAYER/ESERCIZI")"
 
 echo "e2e: names passed"
 if [ "${E2E_KEEP:-0}" = 1 ]; then echo "screenshots in $E2E_DIR"; else rm -rf "$E2E_DIR"; fi

@@ -5,11 +5,10 @@
 # the main menu and opens its help (its focused button) instead of asking again and ending the
 # program on the question's "Sì"; the main menu does the same after "No" and after Esc.
 # Every step waits for the focus frame to stand where it should, never for a fixed time.
-# Usage: quit_question.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: quit_question.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
-rm -f "$E2E_DIR/data/MENU.CFG"
 
 # The boxes (width x height + left + top, window pixels) the focus frame covers around the
 # focused control of each screen.

@@ -8,9 +8,9 @@
 # window closed and the end awaited. Without the program's own connection held over SDL's start
 # about one start in eight failed here, so such a run passes by luck about once in two hundred.
 # A display that no server answers still ends at once with its line (odd_start.sh).
-# Usage: resetting_server.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: resetting_server.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
-program=$1 data=$2
+program=$1 data=$2 sync=$4
 E2E_XCLOSE=$3
 . "$(dirname "$0")/lib.sh"
 STARTS=${E2E_STARTS:-40}
@@ -28,7 +28,7 @@ trap cleanup EXIT
 # Stopped from outside (a time-out), the server is still let run and stopped.
 trap "exit 1" INT TERM
 E2E_X_RESETS=1 e2e_start_x
-e2e_install "$program" "$data"
+e2e_install "$program" "$data" "$sync"
 
 # The server runs in short turns, a hundredth of a second in every twentieth, as a busy machine
 # gives it the processor: a connection closed and the next one opened soon after reach it in the

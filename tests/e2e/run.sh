@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The smoke path: the real program in a real X window on a copy of the bundled data, driven with
-# real keys and clicks. Each stage is checked on a screenshot by colours only that screen has.
-# Usage: run.sh ZEFOWIN DATA-FOLDER XCLOSE
+# The smoke path: the real program in a real X window, started with tools/run.sh for a player
+# who has never played (the first start makes the player's folder from the bundled data), driven
+# with real keys and clicks. Each stage is checked on a screenshot by colours only that screen
+# has.
+# Usage: run.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
-rm -f "$E2E_DIR/data/MENU.CFG"
+[ ! -e "$E2E_PLAYER" ] || e2e_fail "the player's folder is there before the first start"
 
 DESKTOP=0,0,168 FACE=168,168,168 DIMMED=84,84,84 SKY=224,236,252 SELECTED=252,84,84
 MENU="5 5 $DESKTOP 300 120 $FACE"
@@ -22,6 +24,9 @@ FIRST_ROW="36 248 $SELECTED 150 248 $SELECTED"
 e2e_start_game
 e2e_find_window
 e2e_wait_screen 01-title 5 5 $DESKTOP 300 120 $SKY
+# The game plays in the player's folder, made from the bundled data and recorded.
+[ -s "$E2E_PLAYER/.bundled" ] || e2e_fail "the player's folder holds no record of the bundle"
+cmp -s "$E2E_DIR/data/zefo.str" "$E2E_PLAYER/zefo.str" || e2e_fail "ZEFO.STR was not installed"
 
 # Main menu.
 e2e_key Return
@@ -72,8 +77,9 @@ e2e_key Escape
 e2e_wait_screen 09-quit-question $MENU_QUIT
 e2e_key s
 e2e_wait_exit 0
-cfg="$E2E_DIR/data/MENU.CFG"
+cfg="$E2E_PLAYER/MENU.CFG"
 [ "$(stat -c %s "$cfg")" = 589 ] || e2e_fail "MENU.CFG not written"
+[ ! -e "$E2E_DIR/data/MENU.CFG" ] || e2e_fail "MENU.CFG was written into the checkout's data"
 [ "$(head -c 5 "$cfg" | od -An -c | tr -d ' ')" = '004Anna' ] || e2e_fail "MENU.CFG: name not kept"
 [ "$(od -An -tu1 -j 39 -N 1 "$cfg" | tr -d ' ')" = 1 ] || e2e_fail "MENU.CFG: game kind not kept"
 

@@ -4,11 +4,12 @@
 # the quit question; that space was the question's, so the game plays on without a throw: the
 # balloons time out and the log's next record is "no answer", not an answer the child never
 # gave. A tap made in the game afterwards still throws the dart: the record after is an answer.
-# Usage: switch_space_bar.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: switch_space_bar.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
-e2e_menu_cfg "$E2E_DIR/data/MENU.CFG"
+e2e_sync # the player's folder, for the files written there before the first start
+e2e_menu_cfg "$E2E_PLAYER/MENU.CFG"
 
 DESKTOP=0,0,168 FACE=168,168,168 SKY=84,148,240 GRASS=68,160,40 FOCUS=$E2E_FOCUS DOT=0,0,0
 MENU="5 5 $DESKTOP 300 120 $FACE"
@@ -20,7 +21,7 @@ RK_START=1 RK_CORRECT=2 RK_WRONG=3 RK_NO_ANSWER=4
 # entry is the player's id, the record's length, then the record, whose first byte is its kind).
 log_kinds() {
     local file bytes p len
-    file=$(find "$E2E_DIR/data" -maxdepth 1 -iname utenti.dat | head -1)
+    file=$(find "$E2E_PLAYER" -maxdepth 1 -iname utenti.dat | head -1)
     [ -n "$file" ] || return 0
     read -ra bytes <<<"$(od -An -v -tu1 "$file" | tr -s ' \n' ' ')"
     p=4
