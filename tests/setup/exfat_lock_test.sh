@@ -97,9 +97,10 @@ status=0
     { cat "$work/signals/stderr" >&2; fail "a start on $mounted did not wait for another ($status)"; }
 
 # A start that waits, through tools/run.sh, starts the game once the other is done.
+rm "$work/signals/stderr"
 "${as_anna[@]}" bash "$work/src/tools/run.sh" 2>"$work/signals/stderr" &
 start_pid=$!
-await grep -q "this one waits for it" "$work/signals/stderr" || fail "a waiting start on $mounted did not say so"
+await grep -qs "this one waits for it" "$work/signals/stderr" || fail "a waiting start on $mounted did not say so"
 [ ! -e "$work/signals/started" ] || fail "the game started while another start held the folder"
 kill "$holder"
 wait "$holder" 2>/dev/null || true
