@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts through tools/run.sh in a checkout-like copy, one player's folder, real windows:
 #   1. A first start with the exercise folder linked to a memory stick not plugged in opens the
-#      window and says so in exactly one line on standard error (the game's).
+#      window and says so in exactly one line on standard error (the game's); the game holds the
+#      folder's lock, closed at the start of any program of its own.
 #   2. A second start while that game is open opens no second window: one line saying the game
 #      is already open for this player, and code 204 at once.
 #   3. The first game killed (kill -9): a third start opens the window again.
@@ -54,6 +55,15 @@ e2e_wait_screen 1-title $TITLE
 one_line "$E2E_DIR/stderr-1" \
     "zefowin: ESERCIZI leads to $STICK/esercizi, which is not there: no exercises until it is" ||
     e2e_fail "the start with the stick not plugged in did not say it in one line"
+# The game holds the lock, closed at the start of any program of its own (the print spooler).
+game=$(cat "$E2E_DIR/pid-1")
+lock_fd=
+for fd in /proc/"$game"/fd/*; do
+    [ "$(readlink "$fd")" != "$ZEFO_DATA_DIR/.zefo-lock" ] || lock_fd=${fd##*/}
+done
+[ -n "$lock_fd" ] || e2e_fail "the game does not hold the lock"
+flags=$(sed -n 's/^flags:[[:space:]]*//p' "/proc/$game/fdinfo/$lock_fd")
+((8#$flags & 8#2000000)) || e2e_fail "the game's lock would pass to the programs it starts"
 
 # 2. The second start ends at once, and the first game's window is the only one.
 start 2
