@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <pwd.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -716,6 +717,9 @@ private:
             return 1;
         }
         if (err != 0 || (isLink && (!place.Exists || !S_ISDIR(place.Mode)))) {
+            // The exercise folder on a stick not plugged in: the game itself says so.
+            if (isLink && folder == "ESERCIZI" && (err == ENOENT || (err == 0 && !place.Exists)))
+                return 1;
             if (isLink)
                 Say(folder + " is a link that leads to no folder");
             else
@@ -847,6 +851,22 @@ int FolderProblem(TPlayerFolder& folder, const std::string& step, const std::str
     return PlayerFolderUnusable;
 }
 
+// The name of the user Uid, or its number where it has none.
+std::string UserName(uid_t uid) {
+    passwd entry;
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+int ForeignFolderProblem(TPlayerFolder& folder, uid_t owner) {
+    folder.Problem = "the player's folder " + folder.Path + " belongs to another user, " +
+                     UserName(owner) + "; nothing is made, read or written there";
+    return PlayerFolderForeignLink;
+}
+
 int ForeignProblem(TPlayerFolder& folder, const std::string& link) {
     folder.Problem = "the player's folder " + folder.Path +
                      (link == folder.Path ? " is a link of another user"
@@ -900,33 +920,72 @@ int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder) {
     if (err == ForeignLinkError) return ForeignProblem(folder, place.ForeignLink);
     if (err != 0) return FolderProblem(folder, path, "reached", std::strerror(err));
     if (!place.Exists) return FolderProblem(folder, path, "reached", std::strerror(ENOENT));
+    // The folder itself is the player's own: one of another user's at its name (made there in a
+    // shared folder before the player's first start, or put in the place of the player's) is
+    // not used. Looked at before it is opened, and again once it is held.
+    struct stat st;
+    if (::fstatat(place.Folder, place.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid != ::geteuid())
+        return ForeignFolderProblem(folder, st.st_uid);
     folder.Fd =
         ::openat(place.Folder, place.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder.Fd < 0) return FolderProblem(folder, path, "opened", std::strerror(errno));
+    if (::fstat(folder.Fd, &st) != 0)
+        return FolderProblem(folder, path, "opened", std::strerror(errno));
+    if (st.st_uid != ::geteuid()) {
+        ::close(folder.Fd);
+        folder.Fd = -1;
+        return ForeignFolderProblem(folder, st.st_uid);
+    }
     return 0;
 }
 
 namespace {
 
-// Opens the lock file of the folder held at Folder: the player's own regular file that no one
-// else may open. Whatever else stands at its name (another user's file, a link, a FIFO, a file
-// others may open) is removed, the name itself, and the file made anew. The descriptor, or -1
-// with errno set.
-int OpenLockFile(int folder) {
+// What stands at a name, for a line: "a file", "a link"...
+std::string KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "a file";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    return "a special file";
+}
+
+// Opens the lock file of the folder held at Folder. The player's own regular file is kept,
+// whatever its mode bits show (an exFAT or FAT stick shows every file 0755, a group folder may
+// give group bits), and made 0600 where it may be. Whatever else stands at its name (another
+// user's file, a link, a FIFO) is removed, the name itself, and the file made anew. The
+// descriptor, or -1 with errno set (and, when the name could not be freed, Standing saying what
+// stands there and Remedy what to do).
+int OpenLockFile(int folder, std::string& standing, std::string& remedy) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd =
             ::openat(folder, LockName,
                      O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                (st.st_mode & 077) == 0)
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+                if ((st.st_mode & 077) != 0) ::fchmod(fd, 0600);
                 return fd;
+            }
             ::close(fd);
         } else if (errno != ELOOP && errno != EACCES && errno != ENXIO && errno != EPERM) {
             return -1;
         }
-        if (::unlinkat(folder, LockName, 0) != 0 && errno != ENOENT) return -1;
+        struct stat st;
+        const bool seen = ::fstatat(folder, LockName, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (::unlinkat(folder, LockName, 0) != 0 && errno != ENOENT) {
+            const int err = errno;
+            if (seen) {
+                const bool own = st.st_uid == ::geteuid();
+                const std::string owner = UserName(st.st_uid);
+                standing =
+                    KindOf(st.st_mode) + (own ? " of the player's own" : " of user " + owner);
+                remedy = own ? "remove it" : "have " + owner + " or an administrator remove it";
+            }
+            errno = err;
+            return -1;
+        }
         fd = ::openat(folder, LockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -934,15 +993,40 @@ int OpenLockFile(int folder) {
     return -1;
 }
 
+// The game's mark on the lock file: a read lock on its first byte.
+struct flock PlayingRange(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+}
+
+// Whether a game holds the folder whose lock file is open at LockFd.
+bool GameOpen(int lockFd) {
+    struct flock range = PlayingRange(F_WRLCK);
+    return ::fcntl(lockFd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
+int GameOpenProblem(TPlayerFolder& folder) {
+    folder.Problem = "the game is already open for this player, in " + folder.Path;
+    return PlayerFolderBusy;
+}
+
 } // namespace
 
 int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
                      const std::function<void()>& waiting) {
     const std::string lockPath = folder.Path + (folder.Path.ends_with("/") ? "" : "/") + LockName;
-    folder.LockFd = OpenLockFile(folder.Fd);
+    std::string standing, remedy;
+    folder.LockFd = OpenLockFile(folder.Fd, standing, remedy);
     if (folder.LockFd < 0) {
-        folder.Problem = "the player's folder could not be locked (" + lockPath + ": " +
-                         std::strerror(errno) + ")";
+        folder.Problem = standing.empty() ? "the player's folder could not be locked (" + lockPath +
+                                                ": " + std::strerror(errno) + ")"
+                                          : "the player's folder could not be locked: " + standing +
+                                                " stands at " + lockPath + " (" +
+                                                std::strerror(errno) + "); " + remedy;
         return PlayerFolderUnusable;
     }
     const auto tryLock = [&] {
@@ -953,6 +1037,8 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
     };
     if (tryLock()) return 0;
     if (errno == EWOULDBLOCK) {
+        // A game open holds it for as long as it plays: no second game.
+        if (GameOpen(folder.LockFd)) return GameOpenProblem(folder);
         waiting();
         // The other start holds it while it brings the folder up to date: a few seconds. Looked
         // at again every tenth of a second, up to the wait.
@@ -961,6 +1047,7 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
         while (true) {
             if (tryLock()) return 0;
             if (errno != EWOULDBLOCK) break;
+            if (GameOpen(folder.LockFd)) return GameOpenProblem(folder);
             timespec now;
             ::clock_gettime(CLOCK_MONOTONIC, &now);
             if (now.tv_sec - start.tv_sec >= static_cast<time_t>(waitSeconds)) {
@@ -1195,6 +1282,36 @@ private:
 };
 
 } // namespace
+int HandLockToGame(const TPlayerFolder& folder) {
+    struct flock range = PlayingRange(F_RDLCK);
+    if (::fcntl(folder.LockFd, F_OFD_SETLK, &range) != 0) return errno;
+    const int flags = ::fcntl(folder.LockFd, F_GETFD);
+    if (flags < 0 || ::fcntl(folder.LockFd, F_SETFD, flags & ~FD_CLOEXEC) != 0) return errno;
+    if (::setenv(LockFdVariable, std::to_string(folder.LockFd).c_str(), 1) != 0) return errno;
+    return 0;
+}
+
+void KeepPlayerFolderLock() {
+    const char* value = std::getenv(LockFdVariable);
+    if (!value) return;
+    char* end = nullptr;
+    const long fd = std::strtol(value, &end, 10);
+    const bool number = end != value && *end == '\0' && fd > 2 && fd < 1 << 20;
+    ::unsetenv(LockFdVariable);
+    if (number) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+std::string MissingProgramFile(const std::string& bundle, const TPlayerFolder& player) {
+    if (::fchdir(player.Fd) != 0) return "";
+    int unread = 0;
+    TTimesOfFileSystems times;
+    for (const TBundledFile& file : BundledFiles(bundle, times, unread)) {
+        if (IsExercise(file.Name)) continue;
+        TWriteFolder place;
+        if (ReachWriteFolder(file.Name, true, place) == 0 && !place.Exists) return file.Name;
+    }
+    return "";
+}
 
 TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolder& player) {
     TBundleOutcome outcome;

@@ -52,21 +52,38 @@ struct TPlayerFolder {
 };
 
 // The lock file's name in the player's folder: a regular file of the player's own that only the
-// player can open (0600), so no other user can hold the lock.
+// player can open (0600, where the file system keeps modes), so no other user can hold the lock.
+// Whoever uses the folder holds it (flock); the game, for as long as it runs, also holds a read
+// lock on its first byte (an open file description's lock, kept across the game's exec), which
+// tells a game open from a start still bringing the folder up to date.
 inline constexpr char LockName[] = ".zefo-lock";
+// The environment variable that hands the lock's descriptor from the start to the game.
+inline constexpr char LockFdVariable[] = "ZEFO_LOCK_FD";
 
 // Finds the player's folder Path (a path of the operating system) as a write finds its place,
-// making the folders missing on the way, and opens it (Folder). 0; PlayerFolderForeignLink (a
-// link of another user at its name or on its way, named in Problem: nothing made, read or
-// written there); or PlayerFolderUnusable (it could not be reached, made or read; Problem says
-// why).
+// making the folders missing on the way, and opens it (Folder). The folder itself must be the
+// program's own user's (the folders above it may be anyone's: /tmp, a class folder). 0;
+// PlayerFolderForeignLink (a link of another user at its name or on its way, or a folder of
+// another user at its name, named in Problem: nothing made, read or written there); or
+// PlayerFolderUnusable (it could not be reached, made or read; Problem says why).
 int OpenPlayerFolder(const std::string& path, TPlayerFolder& folder);
-// Takes the lock of the opened folder, the lock file made anew when anything else stands at its
-// name (another user's file, a link, a FIFO). When another start holds it, Waiting is called once
-// and the lock is waited for WaitSeconds at most. 0; PlayerFolderBusy (still held after the
-// wait); or PlayerFolderUnusable (no lock file could be had). Problem says why.
+// Takes the lock of the opened folder. The player's own lock file is kept whatever its mode bits
+// show (made 0600 where it may be); anything else at its name (another user's file, a link, a
+// FIFO) is replaced by a new one. When a game holds the folder, it ends at once; when another
+// start holds it, Waiting is called once and the lock is waited for WaitSeconds at most. 0;
+// PlayerFolderBusy (a game open, or held past the wait); or PlayerFolderUnusable (no lock file
+// could be had: Problem says what stands at its name and what to do). Problem says why.
 int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
                      const std::function<void()>& waiting);
+// Marks the locked folder as played in and leaves its lock open across the exec of the game
+// (named in LockFdVariable), so the game holds it for as long as it runs. 0 or the errno.
+int HandLockToGame(const TPlayerFolder& folder);
+// In the game, first thing: the lock handed over in LockFdVariable is kept, closed at the exec of
+// any program the game starts, and the variable goes. Nothing to do for a game started bare.
+void KeepPlayerFolderLock();
+// The first bundled file in Bundle, not an exercise, that the player's folder lacks: one the game
+// cannot run without. "" when the folder holds them all.
+std::string MissingProgramFile(const std::string& bundle, const TPlayerFolder& player);
 
 struct TBundleOutcome {
     // What was left as it is and why, one line each ("PATH is a link of another user; left as it

@@ -1,18 +1,22 @@
 // zefosync [--wait=SECONDS] DATA PLAYER [GAME]: finds the player's folder PLAYER from the root as
 // every write finds its place (libbundle: a link of another user at its name or on its way
-// stops everything), makes it when it is missing, takes its lock and brings it up to date from
-// the bundled data DATA; with GAME, starts the game there. Every line it writes begins with
-// "zefowin: ".
+// stops everything, and so does a folder of another user at its name), makes it when it is
+// missing, takes its lock and brings it up to date from the bundled data DATA; with GAME, starts
+// the game there. Every line it writes begins with "zefowin: ".
 //
 // The game starts in the folder that was checked: the process enters it through the descriptor
 // held since the walk (fchdir), never along its path again, so no link made or swapped in after
-// the check leads the game anywhere else; the lock goes at the game's start (closed on exec).
+// the check leads the game anywhere else. The game keeps the lock for as long as it runs (its
+// descriptor stays open across the exec, marked as a game's, named in ZEFO_LOCK_FD): a start that
+// meets a game of the same player open says so in one line and ends with PlayerFolderBusy at
+// once; one that meets another start still bringing the folder up to date waits for it.
 //
 // Exit codes: 0 up to date (or the game's own, once started); 1 the folder could not be brought
-// up to date (said in one line; with GAME the game starts with the files the folder has);
-// 2 a wrong command line; PlayerFolderUnusable, PlayerFolderForeignLink, PlayerFolderBusy
-// (platform/liberror.h) the folder could not be used, the game not started; 127 the game could
-// not be started, as a shell has it.
+// up to date (said in one line; with GAME the game starts with the files the folder has, when it
+// has every bundled file but the exercises); 2 a wrong command line; PlayerFolderUnusable (also
+// when, after an update that failed, a file the game cannot run without is missing: said in one
+// line), PlayerFolderForeignLink, PlayerFolderBusy (platform/liberror.h) the folder could not be
+// used, the game not started; 127 the game could not be started, as a shell has it.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +77,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zefowin: %s\n", line.c_str());
     int status = 0;
     if (outcome.Failure != 0) {
+        // A folder without a program file (a first start on a full disk, say) is no game.
+        const std::string missing =
+            game ? MissingProgramFile(ec ? argv[first] : data, player) : std::string();
+        if (!missing.empty()) {
+            if (outcome.BundleUnread)
+                std::fprintf(stderr,
+                             "zefowin: the bundled data %s could not be read (%s), so %s lacks "
+                             "%s, which the game cannot run without; the game does not start\n",
+                             argv[first], std::strerror(outcome.Failure), player.Path.c_str(),
+                             missing.c_str());
+            else
+                std::fprintf(stderr,
+                             "zefowin: %s could not be brought up to date (%s) and lacks %s, "
+                             "which the game cannot run without; the game does not start\n",
+                             player.Path.c_str(), std::strerror(outcome.Failure), missing.c_str());
+            return PlayerFolderUnusable;
+        }
         const char* then = game ? "; the game starts with the files it has" : "";
         if (outcome.BundleUnread)
             std::fprintf(stderr,
@@ -88,6 +109,11 @@ int main(int argc, char** argv) {
     if (::fchdir(player.Fd) != 0) {
         std::fprintf(stderr, "zefowin: the player's folder %s could not be entered (%s)%s\n",
                      player.Path.c_str(), std::strerror(errno), notStarted);
+        return PlayerFolderUnusable;
+    }
+    if (const int err = HandLockToGame(player); err != 0) {
+        std::fprintf(stderr, "zefowin: the player's folder %s could not be locked (%s)%s\n",
+                     player.Path.c_str(), std::strerror(err), notStarted);
         return PlayerFolderUnusable;
     }
     ::execl(game, game, static_cast<char*>(nullptr));

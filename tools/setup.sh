@@ -18,7 +18,8 @@ fi
 PLAY_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libx11-dev
     nettle-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libxmp-dev libxtst-dev xvfb xauth xdotool imagemagick
-    x11-apps x11-utils x11-xserver-utils sox cups-daemon cups-client cups-core-drivers strace)
+    x11-apps x11-utils x11-xserver-utils sox cups-daemon cups-client cups-core-drivers strace
+    exfatprogs exfat-fuse dosfstools)
 
 packages=("${PLAY_PACKAGES[@]}")
 [ "$what" = play ] || packages+=("${TEST_PACKAGES[@]}")

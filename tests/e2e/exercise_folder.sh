@@ -27,8 +27,9 @@ e2e_start_to_menu 1
 set -e
 grep -qx "zefowin: ESERCIZI leads to $STICK/esercizi, which is not there: no exercises until it is" \
     "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "the start does not say it"; }
-grep -qx "zefowin: $E2E_PLAYER/ESERCIZI is a link that leads to no folder; left as it is" \
-    "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "the update does not say it"; }
+# Said once, by the game: the update says nothing of it.
+! grep -q "ESERCIZI is a link that leads to no folder" "$E2E_DIR/stderr" ||
+    { cat "$E2E_DIR/stderr" >&2; e2e_fail "the update says it too"; }
 [ -L "$E2E_PLAYER/ESERCIZI" ] || e2e_fail "the link at ESERCIZI is gone"
 [ ! -e "$STICK" ] || e2e_fail "something was made at the link's end"
 

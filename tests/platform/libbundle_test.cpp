@@ -298,7 +298,7 @@ TEST_F(PulledBundleTest, AnOwnFolderLinkGetsItsExercises) {
 
 // The exercises' folder link leads to a memory stick not plugged in (its mount point there but
 // empty, or not there at all): nothing is made where the link leads or in its place, the link
-// stays, one line says so, and the rest is brought.
+// stays, the game alone says so (not the update), and the rest is brought.
 TEST_F(PulledBundleTest, AFolderLinkThatLeadsNowhereIsLeftInOneLine) {
     for (const char* stick : {"/stick/ESERCIZI", "/media/stick/ESERCIZI"}) {
         SCOPED_TRACE(stick);
@@ -312,9 +312,8 @@ TEST_F(PulledBundleTest, AFolderLinkThatLeadsNowhereIsLeftInOneLine) {
         Bundle("voice/MSG001.wav", std::string("voice ") + stick);
         const TBundleOutcome outcome = Sync();
         EXPECT_EQ(outcome.Failure, 0);
-        EXPECT_EQ(outcome.Lines, std::vector<std::string>{
-                                     Player + "ESERCIZI is a link that leads to no folder; left "
-                                              "as it is"});
+        // The game says it, in the one line of the start.
+        EXPECT_EQ(outcome.Lines, std::vector<std::string>{});
         EXPECT_TRUE(fs::is_symlink(Player + "ESERCIZI"));
         EXPECT_TRUE(Gone(Tmp.Path + stick));
         EXPECT_EQ(Read(Player + "voice/MSG001.wav"), std::string("voice ") + stick);

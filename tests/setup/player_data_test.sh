@@ -225,9 +225,10 @@ status=0
     grep -q "^zefowin: another start of the game has held $work/player/.zefo-lock for 1 second; the game does not start" "$work/stderr"; } ||
     { cat "$work/stderr" >&2; fail "a wait that ran out was not said so ($status)"; }
 [ ! -e "$work/started" ] || fail "the game started after a wait that ran out"
+rm "$work/stderr" # the line awaited is this start's, not the one before's
 bash "$work/src/tools/run.sh" 2>"$work/stderr" &
 start=$!
-await grep -q "this one waits for it" "$work/stderr" || fail "a waiting start did not say so"
+await grep -qs "this one waits for it" "$work/stderr" || fail "a waiting start did not say so"
 [ ! -e "$work/started" ] || fail "the game started while another start held the folder"
 kill "$holder"
 wait "$holder" 2>/dev/null || true
