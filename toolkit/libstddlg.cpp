@@ -242,18 +242,18 @@ int32_t NoticeRoom() {
 ShortString NoticeLineWithName(const ShortString& head, std::string name) {
     const int32_t room = NoticeRoom();
     if (AppTextWidth(head + ShortString(name)) <= room) return head + ShortString(name);
-    // The start names the place (a stick, a user's folder), the end the folder or file itself:
-    // both stay, and the middle gives way. The last component is the end's part at first; the
-    // longer of the two parts loses a letter at the cut each time, so a long last component
-    // gives way only when the start is down to its length.
+    // The start names the place (the stick, the user's folder), which a teacher needs most; the
+    // end names the folder or file itself. Both stay and the middle gives way: the end is the
+    // last component at first, and the start loses a letter at the cut until it is twice as
+    // long as the end; then each loses in turn, so the start keeps twice the end's letters.
     const size_t sep = name.find_last_of("/\\");
-    std::string start = sep == std::string::npos || sep == 0 ? name.substr(0, name.size() / 2)
+    std::string start = sep == std::string::npos || sep == 0 ? name.substr(0, name.size() * 2 / 3)
                                                              : name.substr(0, sep);
     std::string end = name.substr(start.size());
     while (!start.empty() || !end.empty()) {
         const ShortString named = head + ShortString(start + "..." + end);
         if (named.Length() < ShortString::MaxLength && AppTextWidth(named) <= room) return named;
-        if (start.size() >= end.size())
+        if (start.size() >= 2 * end.size())
             start.pop_back();
         else
             end.erase(0, 1);

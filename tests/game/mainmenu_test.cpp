@@ -772,7 +772,7 @@ TEST_F(MainMenu, StartingFromAFolderWhoseLinkLeadsNowhereTellsItAndKeepsTheChoic
 }
 
 // A link's end too long for a notice's line keeps its start, which names the stick, and its
-// end, which names the folder: its middle gives way to "...".
+// end, which names the folder: its middle gives way to "...", the start keeping more.
 TEST_F(MainMenu, ALongLinkEndKeepsItsStartAndEndInTheNotice) {
     const std::string start = "/media/maestra/KINGSTON-8GB";
     const std::string folder = "/ESERCIZI-CLASSE-TERZA", school = "/Scuola-Primaria-Manzoni/";
@@ -788,9 +788,9 @@ TEST_F(MainMenu, ALongLinkEndKeepsItsStartAndEndInTheNotice) {
     const std::string line = shown[0].substr(shown[0].find('|') + 1);
     const size_t cut = line.find("...");
     ASSERT_NE(cut, std::string::npos) << line;
-    // As much of the start as of the end stays, the last folder whole.
-    EXPECT_GE(cut, folder.size() - 1) << line;
-    EXPECT_TRUE(line.ends_with(folder)) << line;
+    // The stick's name stays whole, and the end of the last folder's.
+    EXPECT_TRUE(line.starts_with(start + "/")) << line;
+    EXPECT_TRUE(line.ends_with("-CLASSE-TERZA")) << line;
     EXPECT_TRUE(longEnd.starts_with(line.substr(0, cut))) << line;
     EXPECT_TRUE(longEnd.ends_with(line.substr(cut + 3))) << line;
     Screen->SetFont(CurrentFont);
