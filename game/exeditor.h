@@ -56,7 +56,8 @@ public:
     bool UnknownLetters = false;
     TUnknownLetter UnknownLetterAt; // then, where the first such letter stands
     // The file is a spreadsheet's export (TExerciseText::SpreadsheetLine): as with unknown
-    // letters, nothing of it was read and the editor must not open on it. Read says where.
+    // letters, nothing of it was read and the editor must not open on it. Read says where
+    // (its SpreadsheetLine and SpreadsheetText only).
     TExerciseText Read;
 
     // Path: the exercise file to edit, or empty for a new exercise.
@@ -70,8 +71,8 @@ public:
     // to ExerciseWordLen letters, and a last group of fewer than four is dropped. A file that
     // cannot be opened ends the program with its error code; one with text that is no Latin-1
     // letters gives no item and sets UnknownLetters, a spreadsheet's export none either
-    // (Read.SpreadsheetLine). Reading stops at an item beyond
-    // MaxEditorItems, which sets TooLong.
+    // (Read.SpreadsheetLine). Reading stops at an item beyond MaxEditorItems, which sets
+    // TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
     // or the errno value of the failure (the old file then stays as it was).
