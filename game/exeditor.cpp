@@ -145,6 +145,11 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
                             UnknownLetterPlace(editor->TitleText->Text, editor->UnknownLetterAt,
                                                MenuFileText(MsgLine)),
                             this);
+            else if (editor->Read.SpreadsheetLine != 0)
+                ShowMessage(
+                    MenuFileText(MsgSpreadsheet),
+                    SpreadsheetPlace(editor->TitleText->Text, editor->Read, MenuFileText(MsgLine)),
+                    this, MenuFileText(MsgSaveAsText));
             else if (editor->TooLong)
                 ShowMessage(MenuFileText(62),
                             MenuFileText(MsgTooManyItems) + " " + IntToShortStr(MaxEditorItems) +
@@ -241,7 +246,9 @@ void TExerciseEditor::LoadItems(const ShortString& path) {
     ReadExerciseText(f, path, text);
     UnknownLetters = text.UnknownLetters;
     UnknownLetterAt = text.Where;
-    if (UnknownLetters) return;
+    Read.SpreadsheetLine = text.SpreadsheetLine;
+    Read.SpreadsheetText = text.SpreadsheetText;
+    if (UnknownLetters || Read.SpreadsheetLine != 0) return;
     for (size_t first = 0; first + 4 <= text.Words.size(); first += 4) {
         if (Items->Count == MaxEditorItems) {
             TooLong = true;

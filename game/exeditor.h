@@ -55,6 +55,10 @@ public:
     // must not open on it (saving would lose the file's words).
     bool UnknownLetters = false;
     TUnknownLetter UnknownLetterAt; // then, where the first such letter stands
+    // The file is a spreadsheet's export (TExerciseText::SpreadsheetLine): as with unknown
+    // letters, nothing of it was read and the editor must not open on it. Read says where
+    // (its SpreadsheetLine and SpreadsheetText only).
+    TExerciseText Read;
 
     // Path: the exercise file to edit, or empty for a new exercise.
     explicit TExerciseEditor(const ShortString& path);
@@ -66,8 +70,9 @@ public:
     // empty lines and lines of blanks are skipped, every four words are an item, each word cut
     // to ExerciseWordLen letters, and a last group of fewer than four is dropped. A file that
     // cannot be opened ends the program with its error code; one with text that is no Latin-1
-    // letters gives no item and sets UnknownLetters. Reading stops at an item beyond
-    // MaxEditorItems, which sets TooLong.
+    // letters gives no item and sets UnknownLetters, a spreadsheet's export none either
+    // (Read.SpreadsheetLine). Reading stops at an item beyond MaxEditorItems, which sets
+    // TooLong.
     void LoadItems(const ShortString& path);
     // Writes every item, four lines each ending in CR LF, replacing the file whole. Returns 0
     // or the errno value of the failure (the old file then stays as it was).

@@ -27,8 +27,8 @@ bool GameAskQuit() {
     return yes;
 }
 
-void GameShowMessage(const ShortString& line1, const ShortString& line2) {
-    ShowMessage(line1, line2, nullptr);
+void GameShowMessage(const ShortString& line1, const ShortString& line2, const ShortString& line3) {
+    ShowMessage(line1, line2, nullptr, line3);
     LeaveTheDialogItsKeys();
 }
 

@@ -11,8 +11,9 @@
 
 // The quit question centred at (160, 100), with no owner; true when the player says yes.
 bool GameAskQuit();
-// A two-line notice with no owner.
-void GameShowMessage(const ShortString& line1, const ShortString& line2);
+// A notice of two lines (three with Line3) with no owner.
+void GameShowMessage(const ShortString& line1, const ShortString& line2,
+                     const ShortString& line3 = ShortString());
 // Tells that FileName could not be written (Code, an errno value): Line over the reason, in a
 // notice with no owner; the file is named on standard error at the end of the program.
 void GameTellWriteFailure(const ShortString& line, const ShortString& fileName, int code);

@@ -16,6 +16,8 @@
 #include "platform/libtimer.h"
 #include "platform/libutils.h"
 #include "toolkit/liblist.h"
+#include "toolkit/libscreens.h"
+#include "toolkit/libstddlg.h"
 
 namespace {
 
@@ -81,6 +83,127 @@ char LowerLatin1(char ch) {
     return ch;
 }
 
+// A spreadsheet saved as CSV is told from a word list by its lines, without their blanks at the
+// ends. A line shows it when
+//   - a cell in double quotes stands at its start or end beside a separator ("cane";... or
+//     ...,"gatto"): a list's word in quotes stands alone on its line;
+//   - it ends with ";" or "," (an empty cell after it: a one-column export, "cane;");
+//   - a ";" stands between two cells with no blank beside it ("cane;topo"): written text puts
+//     a blank after a semicolon.
+// Commas are commoner in words ("ciao, amici"), so commas alone show it only when every line
+// that holds something has the same number of them, at least one, none followed by a blank
+// ("cane,topo,gallo,gatto" on every row); a comma between two digits is a decimal one
+// ("2,5") and counts for nothing. An apostrophe or a single quote is part of a word.
+bool IsSeparator(char c) {
+    return c == ';' || c == ',';
+}
+
+bool ShowsSpreadsheet(const std::string& line) {
+    const size_t n = line.size();
+    if (n >= 2 && line[0] == '"') {
+        const size_t close = line.find('"', 1);
+        if (close != std::string::npos && close + 1 < n && IsSeparator(line[close + 1]))
+            return true;
+    }
+    if (n >= 2 && line[n - 1] == '"') {
+        const size_t open = line.rfind('"', n - 2);
+        if (open != std::string::npos && open > 0 && IsSeparator(line[open - 1])) return true;
+    }
+    if (n >= 1 && IsSeparator(line[n - 1])) return true;
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (line[i] == ';' && line[i - 1] != ' ' && line[i + 1] != ' ') return true;
+    return false;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The commas of a line that separate cells; -1 when one is followed by a blank.
+int CellCommas(const std::string& line) {
+    int count = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ',') continue;
+        if (i > 0 && i + 1 < line.size() && IsDigit(line[i - 1]) && IsDigit(line[i + 1])) continue;
+        if (i + 1 < line.size() && line[i + 1] == ' ') return -1;
+        ++count;
+    }
+    return count;
+}
+
+// The signs a word processor puts in a text which the fonts do not have, by their Unicode
+// codes, and the "MENU" entry that names each.
+struct TSignName {
+    int32_t Code;
+    int32_t Entry;
+};
+constexpr int32_t MsgQuotes = 132, MsgQuote = 133, MsgDash = 134, MsgHyphen = 135,
+                  MsgEllipsis = 136, MsgEuro = 137, MsgApostrophe = 138, MsgBullet = 139,
+                  MsgWideBlank = 140, MsgHiddenBlank = 141, MsgTrademark = 142, MsgArrow = 143;
+constexpr TSignName SignNames[] = {
+    {0x201C, MsgQuotes},      {0x201D, MsgQuotes},      {0x201E, MsgQuotes},
+    {0x201F, MsgQuotes},      {0x2033, MsgQuotes},      {0x201A, MsgQuote},
+    {0x2039, MsgQuote},       {0x203A, MsgQuote},       {0x2012, MsgDash},
+    {0x2013, MsgDash},        {0x2014, MsgDash},        {0x2015, MsgDash},
+    {0x2010, MsgHyphen},      {0x2011, MsgHyphen},      {0x2212, MsgHyphen},
+    {0x2026, MsgEllipsis},    {0x20AC, MsgEuro},        {0x201B, MsgApostrophe},
+    {0x2032, MsgApostrophe},  {0x02B9, MsgApostrophe},  {0x02BB, MsgApostrophe},
+    {0x2022, MsgBullet},      {0x2023, MsgBullet},      {0x2043, MsgBullet},
+    {0x2219, MsgBullet},      {0x25AA, MsgBullet},      {0x25CF, MsgBullet},
+    {0x25E6, MsgBullet},      {0x2002, MsgWideBlank},   {0x2003, MsgWideBlank},
+    {0x2007, MsgWideBlank},   {0x2009, MsgWideBlank},   {0x200A, MsgWideBlank},
+    {0x202F, MsgWideBlank},   {0x3000, MsgWideBlank},   {0x200B, MsgHiddenBlank},
+    {0x200C, MsgHiddenBlank}, {0x200D, MsgHiddenBlank}, {0x2060, MsgHiddenBlank},
+    {0xFEFF, MsgHiddenBlank}, {0x2122, MsgTrademark},   {0x2190, MsgArrow},
+    {0x2192, MsgArrow},       {0x2194, MsgArrow},       {0x21D2, MsgArrow},
+};
+// "MENU" entries of a NUL, another control character and a combining accent.
+constexpr int32_t MsgNul = 144, MsgControl = 145, MsgAccent = 146;
+
+// The accent of a combining mark as the fonts draw it alone (Latin-1's spacing accents); 0
+// for a mark they have no glyph for.
+char SpacingAccent(int32_t mark) {
+    switch (mark) {
+    case 0x300:
+        return '`';
+    case 0x301:
+        return '\xB4';
+    case 0x302:
+        return '^';
+    case 0x304:
+        return '\xAF';
+    case 0x308:
+        return '\xA8';
+    case 0x327:
+        return '\xB8';
+    default:
+        return 0;
+    }
+}
+
+ShortString UnicodeNumber(int32_t code) {
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string text = "U+";
+    for (int shift = code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
+        text += Hex[(code >> shift) & 0xF];
+    return ShortString(text);
+}
+
+// The sign of CODE as a teacher knows it: its name, with the accent itself where the fonts
+// draw it, or its Unicode number.
+ShortString SignShown(int32_t code) {
+    for (const TSignName& sign : SignNames)
+        if (sign.Code == code) return MenuFileText(sign.Entry);
+    if (code == 0) return MenuFileText(MsgNul);
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return MenuFileText(MsgControl);
+    if (code >= 0x300 && code <= 0x36F) {
+        const char accent = SpacingAccent(code);
+        return accent ? MenuFileText(MsgAccent) + " " + ShortString(std::string(1, accent))
+                      : MenuFileText(MsgAccent) + " " + UnicodeNumber(code);
+    }
+    return UnicodeNumber(code);
+}
+
 } // namespace
 
 ShortString ApplyCase(const ShortString& text, uint16_t mode) {
@@ -112,28 +235,53 @@ void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text) {
     if (!f) IoErrorExit(path, "read");
     std::string line;
     bool atEnd = false;
+    int32_t lineNo = 0, firstLine = 0;
+    ShortString first;
+    int commas = -1; // the cell commas of every line read so far; -1 when they differ
     while (ReadTextLine(f, line, atEnd)) {
+        ++lineNo;
+        const ShortString whole = TrimStr(ShortString(line));
+        if (whole.Empty()) continue;
+        if (text.SpreadsheetLine == 0 && ShowsSpreadsheet(whole.Str())) {
+            text.SpreadsheetLine = lineNo;
+            text.SpreadsheetText = whole;
+        }
+        const int lineCommas = CellCommas(whole.Str());
+        if (firstLine == 0) {
+            firstLine = lineNo;
+            first = whole;
+            commas = lineCommas;
+        } else if (lineCommas != commas) {
+            commas = -1;
+        }
         // Cut here, once for the game and the editor: an item of four long lines would
         // otherwise pass the game's 255 characters and lose its word to find. A word cut
         // before a blank keeps no blank at its end.
-        const ShortString word = TrimRightStr(TrimStr(ShortString(line)).Copy(1, ExerciseWordLen));
-        if (!word.Empty()) text.Words.push_back(word);
+        text.Words.push_back(TrimRightStr(whole.Copy(1, ExerciseWordLen)));
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) IoErrorExit(path, "read");
+    if (text.SpreadsheetLine == 0 && commas > 0) {
+        text.SpreadsheetLine = firstLine;
+        text.SpreadsheetText = first;
+    }
+    if (text.SpreadsheetLine != 0) text.Words.clear();
 }
 
 ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter& where,
                                const ShortString& lineWord) {
     ShortString place = fileName + ", " + lineWord + " " + IntToShortStr(where.Line);
     if (where.Code < 0) return place; // the encoding broke there: no letter to name
-    // Such a letter is never one of the font's Latin-1 letters: it is named by its number.
-    static const char Hex[] = "0123456789ABCDEF";
-    std::string code = "U+";
-    for (int shift = where.Code > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
-        code += Hex[(where.Code >> shift) & 0xF];
-    return place + ": " + ShortString(code);
+    // Such a sign is never one of the fonts' Latin-1 letters: it is named.
+    return place + ": " + SignShown(where.Code);
+}
+
+ShortString SpreadsheetPlace(const ShortString& fileName, const TExerciseText& text,
+                             const ShortString& lineWord) {
+    return NoticeLineWithText(fileName + ", " + lineWord + " " +
+                                  IntToShortStr(text.SpreadsheetLine) + ": ",
+                              text.SpreadsheetText.Str());
 }
 
 void TExerciseList::Load(const ShortString& fileName) {
@@ -150,16 +298,14 @@ void TExerciseList::Load(const ShortString& fileName) {
     ReadExerciseText(f, path, text);
     // Named by the file's own name, as the list and the editor name it.
     const size_t sep = path.Str().find_last_of("\\/");
-    UnknownLetterFile = !text.UnknownLetters          ? ShortString()
-                        : sep == std::string::npos ? path
-                                                   : ShortString(path.Str().substr(sep + 1));
-    UnknownLetterAt = text.Where;
-    HasWords = !text.Words.empty();
-    if (text.UnknownLetters) return; // no item: the game tells it and ends
-    for (size_t first = 0; first + 4 <= text.Words.size(); first += 4) {
+    ShownName = sep == std::string::npos ? path : ShortString(path.Str().substr(sep + 1));
+    Read = std::move(text);
+    // Text that is no letters and a spreadsheet's export gave no words: no item, the game tells
+    // it and ends.
+    for (size_t first = 0; first + 4 <= Read.Words.size(); first += 4) {
         ShortString item(std::string(1, '\0'));
         for (size_t k = first; k < first + 4; ++k) {
-            item += text.Words[k];
+            item += Read.Words[k];
             item += '\0';
         }
         Insert(NewShortStr(item));
@@ -167,11 +313,16 @@ void TExerciseList::Load(const ShortString& fileName) {
 }
 
 void TExerciseList::TellNothingToPlay() const {
-    if (UnknownLetterFile.Empty())
-        GameShowMessage(GameText(HasWords ? MsgNoWholeGroup : MsgEmpty1), GameText(MsgEmpty2));
-    else
+    if (Read.UnknownLetters)
         GameShowMessage(GameText(MsgUnknownLetter),
-                        UnknownLetterPlace(UnknownLetterFile, UnknownLetterAt, GameText(MsgLine)));
+                        UnknownLetterPlace(ShownName, Read.Where, GameText(MsgLine)));
+    else if (Read.SpreadsheetLine != 0)
+        GameShowMessage(MenuFileText(MsgSpreadsheet),
+                        SpreadsheetPlace(ShownName, Read, GameText(MsgLine)),
+                        MenuFileText(MsgSaveAsText));
+    else
+        GameShowMessage(GameText(Read.Words.empty() ? MsgEmpty1 : MsgNoWholeGroup),
+                        GameText(MsgEmpty2));
 }
 
 bool TExerciseList::IsUnusedItem(const ShortString* item) {

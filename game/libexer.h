@@ -27,18 +27,35 @@ struct TExerciseText {
     // and Where says where the first such letter stands.
     bool UnknownLetters = false;
     TUnknownLetter Where;
+    // The file is a spreadsheet saved as CSV (its cells in quotes or between separators, see
+    // ReadExerciseText): then no word is read; SpreadsheetLine (1 = first) and SpreadsheetText,
+    // without the blanks at its ends, are the first line that shows it. 0 otherwise.
+    int32_t SpreadsheetLine = 0;
+    ShortString SpreadsheetText;
 };
 // Reads the exercise file F, open at its start, and closes it. The file may be Latin-1 or
 // Windows-1252, UTF-8 (also line by line mixed with those), or UTF-16 (ReadAsLatin1) with any
-// line ends; a tab is a blank, and a line of blanks only is skipped as an empty one is. A read
-// that fails ends the program naming Path.
+// line ends; a tab is a blank, and a line of blanks only is skipped as an empty one is. A file
+// that a spreadsheet saved as CSV gives no word (TExerciseText::SpreadsheetLine). A read that
+// fails ends the program naming Path.
 void ReadExerciseText(FILE* f, const ShortString& path, TExerciseText& text);
-// The second line of the notice for an exercise with a letter the program cannot show: the
-// file's name, LineWord and the line's number, and the letter's Unicode number, since the
-// font has no such letter ("ANIMALI.PAC, riga 3: U+20AC"); no letter where the text breaks
+// The second line of the notice for an exercise with a letter or sign the program cannot
+// show: the file's name, LineWord and the line's number, and the sign ("ANIMALI.PAC, riga 3:
+// simbolo dell'euro"). A sign the fonts have no glyph for is named in words (the "MENU"
+// entries of the marks word processors make: quotes, dashes, the ellipsis, the euro, ...), a
+// combining accent that makes no letter by its name with the accent drawn alone where the
+// fonts have it; anything else by its Unicode number ("U+0151"); nothing where the text breaks
 // its own encoding.
 ShortString UnknownLetterPlace(const ShortString& fileName, const TUnknownLetter& where,
                                const ShortString& lineWord);
+// The second line of the notice for an exercise saved by a spreadsheet: the file's name,
+// LineWord, the line's number and the line itself as far as it fits a notice
+// ("ANIMALI.PAC, riga 1: "cane";"topo";...").
+ShortString SpreadsheetPlace(const ShortString& fileName, const TExerciseText& text,
+                             const ShortString& lineWord);
+// The "MENU" entries of that notice: the line over the place, and the one under it that says
+// how to save the list.
+constexpr int32_t MsgSpreadsheet = 130, MsgSaveAsText = 131;
 
 // Each item is one string: a use counter, then its four lines, each followed by a #0. Lines
 // 1 to 3 are the wrong answers, line 4 is the word to find.
@@ -51,12 +68,11 @@ public:
     uint16_t BoxColour = 255; // fill colour of the word box
     FixedString<ExerciseWordLen> Answers[5]; // slots 1..4 (0 unused)
     int32_t StartTick = 0;                   // tick at which the item started
-    // The file's name when it holds text that is no Latin-1 letters (DecodeFileText): then no
-    // item is read, and UnknownLetterAt says where. Empty otherwise.
-    ShortString UnknownLetterFile;
-    TUnknownLetter UnknownLetterAt;
-    // The file holds words, though perhaps too few for one item.
-    bool HasWords = false;
+    // The file's own name, as the list and the editor name it.
+    ShortString ShownName;
+    // What the reading found when the file gave no item: text that is no Latin-1 letters, a
+    // spreadsheet's export, or words too few for one item.
+    TExerciseText Read;
 
     // Reads the exercise file FileName (a name and its extension, ExerciseFilePath); the game's
     // AdvanceItem := true and MissCount := 0.
@@ -65,8 +81,9 @@ public:
     // Reads the items (ReadExerciseText): every four words make an item and a last incomplete
     // group is dropped. A file that cannot be opened ends the program.
     void Load(const ShortString& fileName);
-    // The notice for an exercise with no item: empty, words but no complete group, or a letter
-    // the program cannot show (naming the file, the line and the letter).
+    // The notice for an exercise with no item: empty, words but no complete group, a letter
+    // the program cannot show (naming the file, the line and the letter), or a spreadsheet's
+    // export (naming the file and the line).
     void TellNothingToPlay() const;
     // No item is left to play.
     bool Finished() const;

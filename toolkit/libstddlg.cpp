@@ -147,15 +147,17 @@ TYesNoDialog::TYesNoDialog(int32_t x, int32_t y, uint16_t options, const ShortSt
 
 namespace {
 
-int32_t MessageHalfWidth(const ShortString& line1, const ShortString& line2) {
-    return std::max(HalfWidth(line1, 60), HalfWidth(line2, 60));
+int32_t MessageHalfWidth(const ShortString& line1, const ShortString& line2,
+                         const ShortString& line3) {
+    return std::max({HalfWidth(line1, 60), HalfWidth(line2, 60), HalfWidth(line3, 60)});
 }
 
 } // namespace
 
 TMessageDialog::TMessageDialog(const ShortString& line1, const ShortString& line2,
-                               const ShortString& buttonTitle)
-    : TDialog(Widened(160, 65, 135, MessageHalfWidth(line1, line2)), FrameStyleMask | ofSaveUnder) {
+                               const ShortString& buttonTitle, const ShortString& line3)
+    : TDialog(Widened(160, 65, line3.Empty() ? 135 : 150, MessageHalfWidth(line1, line2, line3)),
+              FrameStyleMask | ofSaveUnder) {
     TScaleGuard scaled;
     TGraphRect r;
     ScaledRect(r, 100, 70, 220, 90);
@@ -164,7 +166,13 @@ TMessageDialog::TMessageDialog(const ShortString& line1, const ShortString& line
     Insert(first);
     ScaledRect(r, 100, 85, 220, 105);
     Insert(new TStaticText(r, line2, ofCenterX | ofCenterY));
-    ScaledRect(r, 120, 108, 200, 126);
+    // A third line goes under the second; the button moves down by one line.
+    const int32_t below = line3.Empty() ? 0 : 15;
+    if (below) {
+        ScaledRect(r, 100, 100, 220, 120);
+        Insert(new TStaticText(r, line3, ofCenterX | ofCenterY));
+    }
+    ScaledRect(r, 120, 108 + below, 200, 126 + below);
     Insert(
         new TPushButton(r, buttonTitle, kbEnter, cmClose, FrameStyleMask | ofCenterX | ofCenterY));
     SetCurrent(Last);
@@ -179,8 +187,9 @@ bool AskQuit(int32_t x, int32_t y, TDialog* owner) {
     return answer;
 }
 
-void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner) {
-    RunDialog(new TMessageDialog(line1, line2, AppText(1)), owner);
+void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner,
+                 const ShortString& line3) {
+    RunDialog(new TMessageDialog(line1, line2, AppText(1), line3), owner);
 }
 
 bool CheckDataFolderWritable(TDialog* owner) {
@@ -215,22 +224,49 @@ ShortString WriteFailureReason(const ShortString& fileName, int code) {
     if (reason.Empty()) return AppText(9);
     if (code != ForeignLinkError) return reason;
     // The link refused, named after the text as the way from the data folder reaches it; a
-    // long name keeps its end, so the reason stays within the widest notice.
+    // long name keeps its start and end, so the reason stays within the widest notice.
     std::string link = ForeignLinkOnTheWay(fileName);
     if (link.empty()) link = fileName.Str();
     return NoticeLineWithName(reason + " ", link);
 }
 
+namespace {
+
+int32_t NoticeRoom() {
+    TScaleGuard scaled;
+    return TView::ScaleX(NoticeTextWidth);
+}
+
+} // namespace
+
 ShortString NoticeLineWithName(const ShortString& head, std::string name) {
-    int32_t room;
-    {
-        TScaleGuard scaled;
-        room = TView::ScaleX(NoticeTextWidth);
+    const int32_t room = NoticeRoom();
+    if (AppTextWidth(head + ShortString(name)) <= room) return head + ShortString(name);
+    // The start names the place (the stick, the user's folder), which a teacher needs most; the
+    // end names the folder or file itself. Both stay and the middle gives way: the end is the
+    // last component at first, and the start loses a letter at the cut until it is twice as
+    // long as the end; then each loses in turn, so the start keeps twice the end's letters.
+    const size_t sep = name.find_last_of("/\\");
+    std::string start = sep == std::string::npos || sep == 0 ? name.substr(0, name.size() * 2 / 3)
+                                                             : name.substr(0, sep);
+    std::string end = name.substr(start.size());
+    while (!start.empty() || !end.empty()) {
+        const ShortString named = head + ShortString(start + "..." + end);
+        if (named.Length() < ShortString::MaxLength && AppTextWidth(named) <= room) return named;
+        if (start.size() >= 2 * end.size())
+            start.pop_back();
+        else
+            end.erase(0, 1);
     }
-    for (bool cut = false; !name.empty(); cut = true) {
-        const ShortString named = head + (cut ? "..." + name : name);
-        if (AppTextWidth(named) <= room) return named;
-        name.erase(0, 1);
+    return head;
+}
+
+ShortString NoticeLineWithText(const ShortString& head, std::string text) {
+    const int32_t room = NoticeRoom();
+    for (bool cut = false; !text.empty(); cut = true) {
+        const ShortString shown = head + ShortString(cut ? text + "..." : text);
+        if (shown.Length() < ShortString::MaxLength && AppTextWidth(shown) <= room) return shown;
+        text.pop_back();
     }
     return head;
 }

@@ -36,17 +36,18 @@ public:
     TYesNoDialog(int32_t x, int32_t y, uint16_t options, const ShortString& text, bool& answer);
 };
 
-// Two lines of text and one button.
+// Two lines of text, or three when Line3 is given, and one button.
 class TMessageDialog : public TDialog {
 public:
     TMessageDialog(const ShortString& line1, const ShortString& line2,
-                   const ShortString& buttonTitle);
+                   const ShortString& buttonTitle, const ShortString& line3 = ShortString());
 };
 
 // Each routine runs its dialog over Owner with ExecView, or alone with Run when Owner is
 // nullptr, and disposes it.
 bool AskQuit(int32_t x, int32_t y, TDialog* owner);
-void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner);
+void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* owner,
+                 const ShortString& line3 = ShortString());
 // True when a file can be created in DataFolder; while it cannot, shows the error's text
 // with a retry question. An error without a text ends the program with its code. The probe
 // file is never opened through a symbolic link. A link of another user that stops the probe
@@ -60,10 +61,14 @@ void TellWriteFailure(const ShortString& line, const ShortString& fileName, int 
                       TDialog* owner);
 // The reason line of that notice: the "ERRORS" text of the code ("APP" entry 9 when there is
 // none); for a link of another user on the way (ForeignLinkError) the text is followed by the
-// link's name, its end kept when the whole would be wider than NoticeTextWidth.
+// link's name, its start and end kept when the whole would be wider than NoticeTextWidth.
 ShortString WriteFailureReason(const ShortString& fileName, int code);
-// Head followed by Name (a path), whose start gives way to "..." while the whole is wider than
-// NoticeTextWidth, so the line fits a notice and still ends with the file or folder named.
+// Head followed by Name (a path), whose middle gives way to "..." while the whole is wider than
+// NoticeTextWidth, so the line fits a notice and still shows where the path starts (the
+// stick's or the folder's name) and the file or folder it ends with.
 ShortString NoticeLineWithName(const ShortString& head, std::string name);
+// Head followed by Text, whose end gives way to "..." while the whole is wider than
+// NoticeTextWidth.
+ShortString NoticeLineWithText(const ShortString& head, std::string text);
 // The widest line of a notice, in design units (the screen less the notice's margins).
 inline constexpr int32_t NoticeTextWidth = 278;

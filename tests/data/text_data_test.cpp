@@ -813,6 +813,17 @@ TEST_F(FontFitTest, TextsFitTheirBoxes) {
         EXPECT_LE(Width(*Font, "MMMMMMMM.PAC, " + Entry(section, word) + " 99999: U+20AC"), 278)
             << section << " " << word;
     }
+    // An exercise saved by a spreadsheet: the line over the file's name and the one under it.
+    for (int n : {130, 131})
+        EXPECT_LE(Width(*Font, Entry("MENU", n)), 278) << "MENU " << n;
+    // The signs the fonts lack, named after the line's number in either notice.
+    for (int n = 132; n <= 146; ++n)
+        for (const auto& [section, word] :
+             std::vector<std::pair<const char*, int>>{{"GAME", 5}, {"MENU", 116}})
+            EXPECT_LE(Width(*Font, "MMMMMMMM.PAC, " + Entry(section, word) +
+                                       " 99999: " + Entry("MENU", n) + (n == 146 ? " U+030B" : "")),
+                      278)
+                << "MENU " << n;
     // A link of another user is named after its text: a file of the data folder whole.
     EXPECT_LE(Width(*Font, Entry("ERRORS", ForeignLinkError) + " ESERCIZI/MMMMMMMM.PAC"), 278);
     const std::set<int> small = {7, 8, 9, 11, 15};

@@ -935,13 +935,15 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         std::string bytes;
         std::string place;
     } cases[] = {
-        {"costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n", "prova.pac, riga 2: U+20AC"},
+        {"costa\r\n5 \xE2\x82\xAC\r\nc\r\nd\r\n", "prova.pac, riga 2: simbolo dell'euro"},
         {"citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n", "prova.pac, riga 2: U+0151"},
-        {zefotest::Utf16(u"costa\r\nb\r\n5 \u20AC\r\nd\r\n", false), "prova.pac, riga 3: U+20AC"},
-        {"costa\nc\xCC\x81\nc\nd\n", "prova.pac, riga 2: U+0301"},
-        {"a\rb\rc\r5 \x80\r", "prova.pac, riga 4: U+20AC"},
-        {"citt\xC3\xA0\nperch\xE9\npo\x85\nd\n", "prova.pac, riga 3: U+2026"},
-        {zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false), "prova.pac, riga 1: U+0000"},
+        {zefotest::Utf16(u"costa\r\nb\r\n5 \u20AC\r\nd\r\n", false),
+         "prova.pac, riga 3: simbolo dell'euro"},
+        {"costa\nc\xCC\x81\nc\nd\n", "prova.pac, riga 2: accento \xB4"},
+        {"a\rb\rc\r5 \x80\r", "prova.pac, riga 4: simbolo dell'euro"},
+        {"citt\xC3\xA0\nperch\xE9\npo\x85\nd\n", "prova.pac, riga 3: puntini"},
+        {zefotest::Utf16(u"costa\r\nb\r\nc\r\nd\r\n", false, false),
+         "prova.pac, riga 1: carattere nullo"},
     };
     for (const auto& c : cases) {
         TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
@@ -953,6 +955,32 @@ TEST_F(ExercisesMenu, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndKept) 
         Note(shown).Enter().Hold(1).Esc();
         EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
         EXPECT_EQ(shown, (std::vector<std::string>{"Lettere sconosciute|" + c.place}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), c.bytes);
+    }
+}
+
+// A list saved by a spreadsheet as CSV is shown as the game reads it: the editor does not open
+// on cells of quotes and separators, the notice the game shows names the file and the first
+// line that shows it and says how to save the list, and the file keeps every byte.
+TEST_F(ExercisesMenu, ASpreadsheetsExportIsToldInTheGamesNoticeAndKept) {
+    const struct {
+        std::string bytes;
+        std::string place;
+    } cases[] = {
+        {"\"cane\";\"topo\";\"gallo\";\"gatto\"\r\n",
+         "prova.pac, riga 1: \"cane\";\"topo\";\"gallo\";\"g..."},
+        {"cane;\r\ntopo;\r\ngallo;\r\ngatto;\r\n", "prova.pac, riga 1: cane;"},
+        {"\r\ncane,topo,gallo,gatto\r\nsole,mare,luna,stella\r\n",
+         "prova.pac, riga 2: cane,topo,gallo,gatto"},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write("ESERCIZI/prova.pac", c.bytes);
+        std::vector<std::string> shown;
+        Script.Char('m');
+        Note(shown).Enter().Hold(1).Esc();
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Foglio di calcolo:|" + c.place +
+                                                   "|Salvalo come testo, una parola per riga."}));
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), c.bytes);
     }
 }

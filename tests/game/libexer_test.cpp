@@ -120,6 +120,48 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"EmptyFile", "", 0, {}, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A list saved by a spreadsheet as CSV gives no word, and the reading names its first line
+// that shows it; a list whose words hold commas, semicolons with a blank, quotes or
+// apostrophes is read as words.
+TEST_F(ExerciseItems, ASpreadsheetsExportGivesNoWordAndNamesItsFirstLine) {
+    const struct {
+        const char* What;
+        std::string File;
+        int32_t Line; // 0: read as words
+        std::string Text;
+        int Items;
+    } cases[] = {
+        {"cells in quotes between semicolons",
+         "\"cane\";\"topo\";\"gallo\";\"gatto\"\r\n\"sole\";\"mare\";\"luna\";\"stella\"\r\n", 1,
+         "\"cane\";\"topo\";\"gallo\";\"gatto\"", 0},
+        {"one column, each line ended by a semicolon", "cane;\r\ntopo;\r\ngallo;\r\ngatto;\r\n", 1,
+         "cane;", 0},
+        {"two rows of commas", "cane,topo,gallo,gatto\nsole,mare,luna,stella\n", 1,
+         "cane,topo,gallo,gatto", 0},
+        {"a quoted cell at the end, after empty lines", "\r\n  \r\n\tcane,\"topo nero\"  \r\n", 3,
+         "cane,\"topo nero\"", 0},
+        {"a semicolon between cells after words", "cane\ntopo\ngallo\ngatto\nsole;mare\n", 5,
+         "sole;mare", 0},
+        {"a row ending in a comma", "cane\ntopo\ngallo,\ngatto\n", 3, "gallo,", 0},
+        {"commas and blanks", "s\xEC, grazie\nno, grazie\nuno, due\ntre, quattro\n", 0, "", 1},
+        {"a semicolon and a blank", "uno; due\ntre\nquattro\ncinque\n", 0, "", 1},
+        {"decimal commas", "2,5\n3,5\n0,25\n1,75\n", 0, "", 1},
+        {"quotes and apostrophes around words", "\"cane\"\n'topo'\nl'ape\n\"gatto, nero\"\n", 0, "",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteExercise("PROVA.PAC", c.File);
+        TExerciseList list("PROVA.PAC");
+        EXPECT_EQ(list.Read.SpreadsheetLine, c.Line);
+        EXPECT_EQ(list.Read.SpreadsheetText.Str(), c.Text);
+        EXPECT_EQ(list.Count, c.Items);
+        if (c.Line != 0) {
+            EXPECT_TRUE(list.Read.Words.empty());
+        }
+    }
+}
+
 TEST_F(ExerciseItems, AMissingFileEndsTheProgramWithTheFileErrorCode) {
     EXPECT_EXIT({ TExerciseList list("NESSUNO.PAC"); }, ::testing::ExitedWithCode(2), "");
 }

@@ -391,31 +391,49 @@ TEST_F(BalloonGames, AnExerciseWithTextThatIsNoLettersIsNamedInANoticeAndNotPlay
         std::string place;
     } cases[] = {
         {"the euro sign in UTF-8", "uno\r\ndue\r\ntre\r\n5 \xE2\x82\xAC\r\n",
-         "PROVA.PAC, riga 4: U+20AC"},
+         "PROVA.PAC, riga 4: simbolo dell'euro"},
         {"o with double acute in UTF-8", "citt\xC3\xA0\nGy\xC5\x91r\nc\nd\n",
          "PROVA.PAC, riga 2: U+0151"},
         {"the euro sign in UTF-16", zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n5 \u20AC\r\n", false),
-         "PROVA.PAC, riga 4: U+20AC"},
+         "PROVA.PAC, riga 4: simbolo dell'euro"},
         {"a letter beyond the basic plane in UTF-16",
          zefotest::Utf16(u"uno\r\ndue\r\ntre\r\n\U0001F431\r\n", true),
          "PROVA.PAC, riga 4: U+1F431"},
         {"c with acute in NFD",
          "uno\ndue\ntre\nc\xCC\x81"
          "ane\n",
-         "PROVA.PAC, riga 4: U+0301"},
+         "PROVA.PAC, riga 4: accento \xB4"},
         {"the ellipsis after classic Mac line ends", "uno\rdue\rpo\xE2\x80\xA6\r",
-         "PROVA.PAC, riga 3: U+2026"},
+         "PROVA.PAC, riga 3: puntini"},
         {"the euro sign in Windows-1252 amid UTF-8 lines",
-         "citt\xC3\xA0\r\ncaff\xC3\xA8\r\n5 \x80\r\nd\r\n", "PROVA.PAC, riga 3: U+20AC"},
+         "citt\xC3\xA0\r\ncaff\xC3\xA8\r\n5 \x80\r\nd\r\n", "PROVA.PAC, riga 3: simbolo dell'euro"},
         {"the ellipsis in Windows-1252 in a line added to the game's editor's file",
-         "citt\xE0\r\nb\r\nc\r\npo\x85\n", "PROVA.PAC, riga 4: U+2026"},
+         "citt\xE0\r\nb\r\nc\r\npo\x85\n", "PROVA.PAC, riga 4: puntini"},
         {"UTF-16 without its byte-order mark",
          zefotest::Utf16(u"uno\r\ndue\r\ntre\r\nquattro\r\n", false, false),
-         "PROVA.PAC, riga 1: U+0000"},
+         "PROVA.PAC, riga 1: carattere nullo"},
         {"a control character", "uno\r\ndue\r\ntre\r\nquat\x01tro\r\n",
-         "PROVA.PAC, riga 4: U+0001"},
+         "PROVA.PAC, riga 4: controllo"},
         {"UTF-16 cut in the middle of a unit", zefotest::Utf16(u"uno\r\ndue\r\ntre", false) + "x",
          "PROVA.PAC, riga 3"},
+        // A word processor's signs in Windows-1252, as Word saves "Testo normale": named.
+        {"curly quotes, a dash, the ellipsis and the euro in Windows-1252",
+         "citt\xE0\r\n\x93gatto\x94 \x96 po\x85 5 \x80\r\nc\r\nd\r\n",
+         "PROVA.PAC, riga 2: virgolette"},
+        {"the closing curly quote in Windows-1252", "uno\r\ndue\r\nil \"tre\x94\r\nd\r\n",
+         "PROVA.PAC, riga 3: virgolette"},
+        {"the dash in Windows-1252", "uno\r\ndue \x96 tre\r\nc\r\nd\r\n",
+         "PROVA.PAC, riga 2: lineetta"},
+        // UTF-8: an accent the fonts draw alone is shown; other signs are named.
+        {"the low quote in UTF-8",
+         "uno\n\xE2\x80\x9E"
+         "ciao\nc\nd\n",
+         "PROVA.PAC, riga 2: virgolette"},
+        {"a bullet in UTF-8", "\xE2\x80\xA2 uno\nb\nc\nd\n", "PROVA.PAC, riga 1: punto elenco"},
+        {"a diaeresis that makes no letter in UTF-8", "uno\ndue\nx\xCC\x88\nd\n",
+         "PROVA.PAC, riga 3: accento \xA8"},
+        {"a double acute accent in UTF-8, which the fonts lack", "uno\no\xCC\x8B\nc\nd\n",
+         "PROVA.PAC, riga 2: accento U+030B"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("utenti.dat");
@@ -444,9 +462,9 @@ TEST_F(BalloonGames, TheUnknownLetterNoticeNamesTheFileByItsNameOnDisk) {
         const char* chosen;
         std::string place;
     } cases[] = {
-        {"Animali.pac", "Animali", "Animali.pac, riga 3: U+20AC"},
-        {"Animali.pac", "ANIMALI", "Animali.pac, riga 3: U+20AC"},
-        {"animali.Pac", "ANIMALI", "animali.Pac, riga 3: U+20AC"},
+        {"Animali.pac", "Animali", "Animali.pac, riga 3: simbolo dell'euro"},
+        {"Animali.pac", "ANIMALI", "Animali.pac, riga 3: simbolo dell'euro"},
+        {"animali.Pac", "ANIMALI", "animali.Pac, riga 3: simbolo dell'euro"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all("ESERCIZI");
@@ -463,6 +481,43 @@ TEST_F(BalloonGames, TheUnknownLetterNoticeNamesTheFileByItsNameOnDisk) {
         EXPECT_TRUE(Script.Finished()) << c.file << " " << c.chosen;
         EXPECT_EQ(line2, c.place) << c.file << " " << c.chosen;
         EXPECT_EQ(Exercise, nullptr);
+    }
+}
+
+// A list saved by a spreadsheet as CSV is not played as cells full of quotes and separators,
+// nor told as a list without whole groups: one notice names the file and the first line that
+// shows it, as far as it fits, and says how to save the list. Nothing is played or logged.
+TEST_F(BalloonGames, ASpreadsheetsExportIsToldInANoticeAndNotPlayed) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string place;
+    } cases[] = {
+        {"cells in quotes between semicolons", "\"cane\";\"topo\"\r\n\"gallo\";\"gatto\"\r\n",
+         "PROVA.PAC, riga 1: \"cane\";\"topo\""},
+        {"one column, each line ended by a semicolon", "\r\ncane;\r\ntopo;\r\ngallo;\r\ngatto;\r\n",
+         "PROVA.PAC, riga 2: cane;"},
+        {"two rows of commas", "cane,topo,gallo,gatto\nsole,mare,luna,stella\n",
+         "PROVA.PAC, riga 1: cane,topo,ga..."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("utenti.dat");
+        WriteExercise("PROVA.PAC", c.bytes);
+        std::string line1, line2, line3;
+        Script.Wait(2)
+            .Call([&] {
+                line1 = zefotest::ReadCentredText(160, 80, 18, 0);
+                line2 = zefotest::ReadCentredText(160, 95, static_cast<int>(c.place.size()), 0);
+                line3 = zefotest::ReadCentredText(160, 110, 40, 0);
+            })
+            .Enter();
+        PlayGame();
+        EXPECT_TRUE(Script.Finished()) << c.what; // the notice took the Enter
+        EXPECT_EQ(line1, "Foglio di calcolo:") << c.what;
+        EXPECT_EQ(line2, c.place) << c.what;
+        EXPECT_EQ(line3, "Salvalo come testo, una parola per riga.") << c.what;
+        EXPECT_EQ(Exercise, nullptr) << c.what;
+        EXPECT_TRUE(ReadLog().empty()) << c.what;
     }
 }
 

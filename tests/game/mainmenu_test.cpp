@@ -771,18 +771,28 @@ TEST_F(MainMenu, StartingFromAFolderWhoseLinkLeadsNowhereTellsItAndKeepsTheChoic
     EXPECT_FALSE(std::filesystem::exists("ESERCIZI/TMP.$$$"));
 }
 
-// A link's end too long for a notice's line keeps its end, which names the folder.
-TEST_F(MainMenu, ALongLinkEndIsCutAtItsStartInTheNotice) {
-    const std::string longEnd = "/media/" + std::string(60, 'x') + "/CHIAVETTA/esercizi";
+// A link's end too long for a notice's line keeps its start, which names the stick, and its
+// end, which names the folder: its middle gives way to "...", the start keeping more.
+TEST_F(MainMenu, ALongLinkEndKeepsItsStartAndEndInTheNotice) {
+    const std::string start = "/media/maestra/KINGSTON-8GB";
+    const std::string folder = "/ESERCIZI-CLASSE-TERZA", school = "/Scuola-Primaria-Manzoni/";
+    const std::string longEnd =
+        start + school + std::string(120 - start.size() - school.size() - folder.size(), 'a') +
+        folder;
+    ASSERT_EQ(longEnd.size(), 120u);
     std::filesystem::remove_all("ESERCIZI");
     std::filesystem::create_directory_symlink(longEnd, "ESERCIZI");
     UserName = ShortString("Ugo");
     const std::vector<std::string> shown = StartFromTheMenu(false, 1);
     ASSERT_EQ(shown.size(), 1u);
     const std::string line = shown[0].substr(shown[0].find('|') + 1);
-    EXPECT_EQ(line.substr(0, 3), "...");
-    EXPECT_TRUE(line.ends_with("/CHIAVETTA/esercizi")) << line;
-    EXPECT_TRUE(longEnd.ends_with(line.substr(3))) << line;
+    const size_t cut = line.find("...");
+    ASSERT_NE(cut, std::string::npos) << line;
+    // The stick's name stays whole, and the end of the last folder's.
+    EXPECT_TRUE(line.starts_with(start + "/")) << line;
+    EXPECT_TRUE(line.ends_with("-CLASSE-TERZA")) << line;
+    EXPECT_TRUE(longEnd.starts_with(line.substr(0, cut))) << line;
+    EXPECT_TRUE(longEnd.ends_with(line.substr(cut + 3))) << line;
     Screen->SetFont(CurrentFont);
     EXPECT_LE(Screen->TextWidth(ShortString(line)), TView::ScaleX(NoticeTextWidth));
 }

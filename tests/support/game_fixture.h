@@ -36,6 +36,7 @@
 #include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
+#include "support/exercise_notices.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"
@@ -425,6 +426,8 @@ inline std::string GameMessages() {
            "9:Errore nella scrittura dei dati.\r\n"
            "[ERRORS&]\r\n2:File mancante\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"
+           "[MENU&]\r\n" +
+           ExerciseNoticeMessages() +
            "[GAME&]\r\n1:Esercizio vuoto\r\n2:Scegli un altro esercizio\r\n"
            "3:I risultati non sono stati salvati.\r\n4:Lettere sconosciute\r\n5:riga\r\n"
            "6:Nessun gruppo intero\r\n";

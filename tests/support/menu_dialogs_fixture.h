@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/zefodata.h"
+#include "support/exercise_notices.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
@@ -35,7 +36,8 @@ inline std::string MenuMessages() {
            "94:~5~ MAIUSCOLO\r\n95:~6~ minuscolo\r\n96:colpi\r\n97:Nome non valido\r\n"
            "98:Non c'e' piu'\r\n99:Lettere sconosciute\r\n113:Esercizio non "
            "salvato\r\n116:riga\r\n117:Nome mancante\r\n118:Esiste gia' l'esercizio\r\n"
-           "119:Sostituirlo?\r\n120:Non eliminato:\r\n";
+           "119:Sostituirlo?\r\n120:Non eliminato:\r\n" +
+           ExerciseNoticeMessages();
 }
 
 class MenuDialogFixture : public ToolkitFixture {

@@ -61,6 +61,13 @@ inline std::vector<TeacherFile> TeacherFiles() {
         {"straight apostrophes, as they stand",
          "l'ape\nun'oca\n'na\npo' di citt\xE0\n",
          {"l'ape", "un'oca", "'na", "po' di citt\xE0"}},
+        // No spreadsheet's export, though commas and quotes stand in them.
+        {"words with a comma and a blank, a word in quotes, a decimal comma",
+         "s\xEC, grazie\r\nno, grazie\r\n\"ciao\"\r\n2,5\r\n",
+         {"s\xEC, grazie", "no, grazie", "\"ciao\"", "2,5"}},
+        {"a comma without a blank in one line only",
+         "uno,due\ntre\nquattro\ncinque\n",
+         {"uno,due", "tre", "quattro", "cinque"}},
     };
 }
 
