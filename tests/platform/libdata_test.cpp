@@ -703,6 +703,43 @@ TEST_F(UserFileTest, AnEntryGoesAfterTheLastWholeOneAndACutTailIsKeptAside) {
     }
 }
 
+// A log of more than 64 KiB, which the register reads a block at a time: an entry whose header
+// or payload crosses from one block into the next is read whole wherever it lies, by the walk
+// to the last whole entry (where an append goes) and by the ids a new user passes over.
+TEST_F(UserFileTest, EntriesAcrossTheLogsBlocksAreReadWhole) {
+    // Entries of id 1 filling the log up to At, where the next entry begins.
+    const auto FilledUpTo = [](size_t at) {
+        const size_t first = 40000;
+        return Cat({DatHeader, LogEntry(1, Bytes(first, 0x11)),
+                    LogEntry(1, Bytes(at - DatHeader.size() - 4 - first - 4, 0x22))});
+    };
+    const Bytes entry = LogEntry(2, {2, 1, 'x'});
+    const Bytes last = LogEntry(3, {2, 1, 'y'});
+    const Bytes appended = LogEntry(1, {2, 1, 'z'});
+    // Every place of the entry's header around 65536 bytes from the file's start or from the
+    // first entry's: before, across and after the end of a block.
+    for (size_t at = 65526; at <= 65546; ++at) {
+        SCOPED_TRACE("entry at " + std::to_string(at));
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        WriteAll("utenti.ana",
+                 Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+        const Bytes whole = Cat({FilledUpTo(at), entry, last});
+        const Bytes cut = {4, 0, 9, 0, 2}; // an entry of id 4 cut short
+        WriteAll("utenti.dat", Cat({whole, cut}));
+        TUserFile users("UTENTI", GameDataSize);
+        // Ids 2 and 3 have entries, so a new user takes 5 (4 is named by the cut entry).
+        EXPECT_FALSE(users.FindByName("Nuovo"));
+        EXPECT_EQ(users.CurrentId, 5);
+        ASSERT_TRUE(users.FindByName("Anna"));
+        ASSERT_EQ(users.AppendResult(appended.data() + 4, 3), 0);
+        // Compared whole, told by size: the log's bytes are too many to print.
+        const Bytes log = ReadAll("utenti.dat");
+        EXPECT_TRUE(log == Cat({whole, appended})) << log.size() << " bytes";
+        EXPECT_EQ(ReadAll("utenti.bak"), cut);
+    }
+}
+
 struct DamageCase {
     const char* Name;
     Bytes Ana;
