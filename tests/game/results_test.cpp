@@ -404,7 +404,6 @@ TEST_F(Report, AResultWrittenAfterACutIsReadByTheNextReport) {
                              "\n     sole\n     Nessuna risposta    luna\n\n");
 }
 
-
 // The report reads its texts from the message file once, however long the log: a log of years of
 // games costs the reading of its entries, not a search of ZEFO.STR for each of them. The opens
 // of the message file are counted for a log of 10 entries and for one of 1,000.
