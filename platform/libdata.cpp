@@ -382,39 +382,27 @@ int TUserFile::DeleteResults(uint16_t id, bool* removedAny) {
     {
         TDiskStream dat(DatName(), stOpenRead);
         if (dat.Status != stOk) return StreamError(dat);
-        const int64_t size = dat.GetSize();
-        std::vector<uint8_t> payload;
-        int64_t pos = DatHeaderSize;
-        dat.Seek(pos);
-        while (pos < size && dat.Status == stOk) {
-            if (size - pos < static_cast<int64_t>(LogEntryHeaderSize)) {
-                CopyBytes(dat, kept, size - pos);
-                break;
+        TLogReader entries(dat);
+        while (entries.Next()) {
+            if (entries.Id == id) {
+                removed = true;
+                continue;
             }
             uint8_t head[LogEntryHeaderSize];
-            dat.Read(head, sizeof head);
-            if (dat.Status != stOk) break;
-            const bool keep = GetU16(head) != id;
-            removed = removed || !keep;
-            const int64_t len = GetU16(head + 2);
-            const int64_t left = size - pos - static_cast<int64_t>(LogEntryHeaderSize);
-            if (left < len) {
-                // An entry cut short by the end of the file: kept as it was unless it is one
-                // of the entries being removed.
-                if (keep) {
-                    kept.insert(kept.end(), head, head + sizeof head);
-                    CopyBytes(dat, kept, left);
-                }
-                break;
-            }
-            payload.resize(static_cast<size_t>(len));
-            if (len > 0) dat.Read(payload.data(), static_cast<uint32_t>(len));
-            if (dat.Status != stOk) break;
-            if (keep) {
-                kept.insert(kept.end(), head, head + sizeof head);
-                kept.insert(kept.end(), payload.begin(), payload.end());
-            }
-            pos += static_cast<int64_t>(LogEntryHeaderSize) + len;
+            PutU16(head, entries.Id);
+            PutU16(head + 2, static_cast<uint16_t>(entries.Payload.size()));
+            kept.insert(kept.end(), head, head + sizeof head);
+            kept.insert(kept.end(), entries.Payload.begin(), entries.Payload.end());
+        }
+        if (entries.Stop == TLogStop::Unreadable) return EIO;
+        // The bytes after the last whole entry (one cut short by the end of the file) are kept
+        // as they were, unless they are an entry of the id being removed.
+        if (entries.Stop == TLogStop::PayloadCut && entries.Id == id) {
+            removed = true;
+        } else {
+            const int64_t whole = std::max<int64_t>(entries.WholeEnd(), DatHeaderSize);
+            dat.Seek(whole);
+            CopyBytes(dat, kept, dat.GetSize() - whole);
         }
         if (dat.Status != stOk) return EIO;
     }

@@ -823,7 +823,8 @@ TEST_F(UserFileTest, TheLogReaderTakesEntriesAcrossItsBlocksAndStopsWhereTheFile
 
 // A log of more than 64 KiB, which the register reads a block at a time: an entry whose header
 // or payload crosses from one block into the next is read whole wherever it lies, by the walk
-// to the last whole entry (where an append goes) and by the ids a new user passes over.
+// to the last whole entry (where an append goes), by the ids a new user passes over and by the
+// deletion of a user's results.
 TEST_F(UserFileTest, EntriesAcrossTheLogsBlocksAreReadWhole) {
     // Entries of id 1 filling the log up to At, where the next entry begins.
     const auto FilledUpTo = [](size_t at) {
@@ -855,6 +856,9 @@ TEST_F(UserFileTest, EntriesAcrossTheLogsBlocksAreReadWhole) {
         const Bytes log = ReadAll("utenti.dat");
         EXPECT_TRUE(log == Cat({whole, appended})) << log.size() << " bytes";
         EXPECT_EQ(ReadAll("utenti.bak"), cut);
+        EXPECT_EQ(users.DeleteResults(2), 0);
+        const Bytes left = ReadAll("utenti.dat");
+        EXPECT_TRUE(left == Cat({FilledUpTo(at), last, appended})) << left.size() << " bytes";
     }
 }
 
