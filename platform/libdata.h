@@ -176,7 +176,9 @@ private:
     // Takes back what a failed write added after OldSize; returns the code to tell.
     int WriteFailed(const TDiskStream& s, int64_t oldSize) const;
     uint16_t CountFromSize(int64_t size) const;
-    // Which ids (the index) have entries in Base.DAT; none when it cannot be read.
+    // Which ids (the index) have entries in Base.DAT, an entry cut short by the end of the
+    // file among them; those before the place where it cannot be read, none when it cannot be
+    // opened.
     std::vector<bool> LoggedIds() const;
     // Moves the log's bytes from Whole to End (an entry cut short) to a backup file of their own
     // (KeepUnderLogBackupName) and ends the log at Whole; 0 or the code of the failure, the log
