@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "game/libgame.h"
 #include "game/mainmenu.h"
@@ -48,83 +48,12 @@ TGraphRect ReportViewBounds() {
     FatalErrorMsg(UserFileBase + ".DAT", BadFileFormat);
 }
 
-// The log read entry by entry, through a block of the file at a time (a log of years of games
-// is read in a few hundred reads, not two for every entry). Every payload holds only the bytes
-// the file really has, so no field is ever read beyond what was read from the file.
-class TLogReader {
-public:
-    TLogReader() : Stream(UserFileBase + ".DAT", stOpenRead, 1024) { Size = Stream.GetSize(); }
-
-    // A file shorter than its signature, or one that cannot be read, has a wrong one.
-    bool SignatureOk() {
-        uint8_t head[sizeof DatMagic] = {};
-        if (Size < static_cast<int64_t>(sizeof head) || !Take(head, sizeof head)) return false;
-        return std::equal(head, head + sizeof head, DatMagic);
-    }
-
-    // The next whole entry; false at the end of the log, and at an entry that cannot be read:
-    // one cut short by the end of the file (a power loss during an append) or longer than
-    // Limit. Such an entry and everything after it are the unread rest (RestUnread).
-    bool Next(uint16_t limit, uint16_t& id, std::vector<uint8_t>& payload) {
-        if (Left() == 0) return false;
-        uint8_t head[LogEntryHeaderSize];
-        if (!Take(head, sizeof head)) return StopUnread();
-        id = static_cast<uint16_t>(head[0] | head[1] << 8);
-        const uint16_t len = static_cast<uint16_t>(head[2] | head[3] << 8);
-        if (len > limit || len > Left()) return StopUnread();
-        payload.resize(len);
-        return payload.empty() || Take(payload.data(), payload.size()) || StopUnread();
-    }
-    // The reading stopped at an entry it could not read, after the entries before it.
-    bool StopUnread() {
-        RestUnread = true;
-        return false;
-    }
-    bool RestUnread = false;
-
-private:
-    static constexpr size_t BlockSize = 64 * 1024;
-
-    // Bytes of the file not yet taken.
-    int64_t Left() const {
-        return Size - Stream.Position + static_cast<int64_t>(Block.size() - At);
-    }
-    // The next N bytes of the file; false when the file has fewer left or cannot be read.
-    bool Take(uint8_t* to, size_t n) {
-        if (Left() < static_cast<int64_t>(n)) return false;
-        while (n > 0) {
-            if (At == Block.size() && !Fill()) return false;
-            const size_t part = std::min(n, Block.size() - At);
-            std::copy_n(Block.data() + At, part, to);
-            At += part;
-            to += part;
-            n -= part;
-        }
-        return true;
-    }
-    bool Fill() {
-        Block.resize(static_cast<size_t>(
-            std::min<int64_t>(static_cast<int64_t>(BlockSize), Size - Stream.Position)));
-        At = 0;
-        if (!Block.empty()) Stream.Read(Block.data(), static_cast<uint32_t>(Block.size()));
-        if (Stream.Status == stOk && !Block.empty()) return true;
-        Block.clear();
-        Size = Stream.Position; // nothing more can be read
-        return false;
-    }
-
-    TBufDiskStream Stream;
-    int64_t Size = 0;
-    std::vector<uint8_t> Block;
-    size_t At = 0;
-};
-
-uint8_t PayloadByte(const std::vector<uint8_t>& p, size_t i) {
+uint8_t PayloadByte(std::span<const uint8_t> p, size_t i) {
     return i < p.size() ? p[i] : 0;
 }
 
 // The short string whose length byte stands at At, cut to Capacity and to the payload.
-ShortString PayloadText(const std::vector<uint8_t>& p, size_t at, size_t capacity) {
+ShortString PayloadText(std::span<const uint8_t> p, size_t at, size_t capacity) {
     if (at >= p.size()) return ShortString();
     const size_t n = std::min({static_cast<size_t>(p[at]), capacity, p.size() - at - 1});
     return ShortString(reinterpret_cast<const char*>(p.data() + at + 1), n);
@@ -241,12 +170,28 @@ struct TReportTexts {
                                               PadRightStr(MenuText(107), 20, ' ')};
 };
 
+// The name of a game start's game kind; a damaged record's kind has none.
+ShortString GameKindName(const TReportTexts& text, std::span<const uint8_t> p) {
+    const uint8_t gameKind = PayloadByte(p, 10);
+    const bool named = gameKind == gkBalloons || gameKind == gkRange;
+    return named ? text.GameNames[gameKind - gkBalloons] : ShortString();
+}
+
+// The line of a game start's date and time.
+ShortString GameStartDate(const TReportTexts& text, std::span<const uint8_t> p) {
+    const uint16_t year = static_cast<uint16_t>(PayloadByte(p, 13) | PayloadByte(p, 14) << 8);
+    return text.Date + TwoDigits(PayloadByte(p, 11)) + "/" + TwoDigits(PayloadByte(p, 12)) + "/" +
+           IntToShortStr(year) + text.Time + TwoDigits(PayloadByte(p, 15)) + ":" +
+           TwoDigits(PayloadByte(p, 16));
+}
+
 } // namespace
 
 bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name, int& writeError,
                         bool* restUnread) {
     const bool print = mode == ReportPrint;
-    TLogReader log;
+    TBufDiskStream dat(UserFileBase + ".DAT", stOpenRead, 1024);
+    TLogReader log(dat);
     TReportFile out;
     const TReportTexts text;
     const ShortString indent = print ? PrintIndent : "";
@@ -266,10 +211,10 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
 
     bool firstResult = true;
     bool found = false;
-    uint16_t id = 0;
-    std::vector<uint8_t> p;
-    while (log.Next(ReportPayloadLimit, id, p)) {
-        if (id != userId) continue;
+    bool unknownKind = false;
+    while (log.Next(ReportPayloadLimit)) {
+        if (log.Id != userId) continue;
+        const std::span<const uint8_t> p = log.Payload;
         // An entry without a payload has no kind to show.
         if (p.empty()) {
             found = true;
@@ -278,7 +223,7 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         const uint8_t kind = p[0];
         // A kind that no result has: the log is read out of step from here on.
         if (kind > rkNoShots) {
-            log.StopUnread();
+            unknownKind = true;
             break;
         }
         found = true;
@@ -291,17 +236,9 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
         case rkSessionStart: {
             if (!print) tags += "<K7>";
             out.EmptyLine();
-            // The name of the game kind; a damaged record's kind has none.
-            const uint8_t gameKind = PayloadByte(p, 10);
-            const bool named = gameKind == gkBalloons || gameKind == gkRange;
-            out.Line(indent, tags, named ? text.GameNames[gameKind - gkBalloons] : ShortString());
+            out.Line(indent, tags, GameKindName(text, p));
             out.Line(indent, tags, text.Exercise + typed(PayloadText(p, 1, 8)));
-            const uint16_t year =
-                static_cast<uint16_t>(PayloadByte(p, 13) | PayloadByte(p, 14) << 8);
-            out.Line(indent, tags,
-                     text.Date + TwoDigits(PayloadByte(p, 11)) + "/" +
-                         TwoDigits(PayloadByte(p, 12)) + "/" + IntToShortStr(year) + text.Time +
-                         TwoDigits(PayloadByte(p, 15)) + ":" + TwoDigits(PayloadByte(p, 16)));
+            out.Line(indent, tags, GameStartDate(text, p));
             firstResult = true;
             break;
         }
@@ -327,17 +264,16 @@ bool WriteResultsReport(uint16_t userId, uint16_t mode, const ShortString& name,
 
     if (print) out.EmptyLine();
     writeError = out.Close();
-    if (restUnread) *restUnread = log.RestUnread;
+    if (restUnread) *restUnread = unknownKind || log.StoppedShort();
     return found;
 }
 
 bool UserHasResults(uint16_t userId) {
-    TLogReader log;
+    TBufDiskStream dat(UserFileBase + ".DAT", stOpenRead, 1024);
+    TLogReader log(dat);
     if (!log.SignatureOk()) BadLogSignature();
-    uint16_t id = 0;
-    std::vector<uint8_t> p;
-    while (log.Next(LogEntryLimit, id, p))
-        if (id == userId) return true;
+    while (log.Next(LogEntryLimit))
+        if (log.Id == userId) return true;
     return false;
 }
 

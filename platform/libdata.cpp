@@ -74,28 +74,77 @@ int KeepUserLog(const ShortString& baseName) {
     return KeepUnderLogBackupName(baseName, LowerStr(baseName + ".DAT"));
 }
 
+TLogReader::TLogReader(TDiskStream& log) : Log(log), Size(log.GetSize()) {
+    Log.Seek(0);
+    const uint8_t* head = nullptr;
+    if (Size < static_cast<int64_t>(DatHeaderSize)) {
+        Halt(TLogStop::HeaderCut);
+    } else if (!Take(DatHeaderSize, head)) {
+        Halt(TLogStop::Unreadable);
+    } else {
+        Signature = std::equal(head, head + DatHeaderSize, DatMagic);
+        Whole = DatHeaderSize;
+    }
+}
+
+bool TLogReader::Next(uint16_t limit) {
+    if (Stop != TLogStop::None) return false;
+    const int64_t left = Size - Whole;
+    if (left == 0) return Halt(TLogStop::End);
+    if (left < static_cast<int64_t>(LogEntryHeaderSize)) return Halt(TLogStop::HeaderCut);
+    const uint8_t* head = nullptr;
+    if (!Take(LogEntryHeaderSize, head)) return Halt(TLogStop::Unreadable);
+    Id = GetU16(head);
+    const uint16_t len = GetU16(head + 2);
+    if (left - static_cast<int64_t>(LogEntryHeaderSize) < len) return Halt(TLogStop::PayloadCut);
+    if (len > limit) return Halt(TLogStop::TooLong);
+    const uint8_t* payload = nullptr;
+    if (!Take(len, payload)) return Halt(TLogStop::Unreadable);
+    Payload = std::span<const uint8_t>(payload, len);
+    Whole += static_cast<int64_t>(LogEntryHeaderSize) + len;
+    return true;
+}
+
+bool TLogReader::Take(size_t n, const uint8_t*& bytes) {
+    if (Block.size() - At >= n) {
+        bytes = Block.data() + At;
+        At += n;
+        return true;
+    }
+    Joined.resize(n);
+    for (size_t done = 0; done < n;) {
+        if (At == Block.size() && !Fill()) return false;
+        const size_t part = std::min(n - done, Block.size() - At);
+        std::copy_n(Block.data() + At, part, Joined.data() + done);
+        At += part;
+        done += part;
+    }
+    bytes = Joined.data();
+    return true;
+}
+
+bool TLogReader::Fill() {
+    const int64_t count = std::min<int64_t>(static_cast<int64_t>(BlockSize), Size - BlockEnd);
+    At = 0;
+    Block.clear();
+    if (count <= 0) return false;
+    Block.resize(static_cast<size_t>(count));
+    Log.Read(Block.data(), static_cast<uint32_t>(count));
+    if (Log.Status != stOk) {
+        Block.clear();
+        return false;
+    }
+    BlockEnd += count;
+    return true;
+}
+
 int64_t WholeLogEntriesEnd(TDiskStream& log) {
     const int64_t size = log.GetSize();
     if (size < static_cast<int64_t>(DatHeaderSize)) return size;
-    // The entries' headers from the signature on, read a block at a time so that a log of
-    // years takes no more memory than a short one.
-    std::vector<uint8_t> block(64 * 1024);
-    int64_t blockStart = 0, blockEnd = 0;
-    int64_t pos = DatHeaderSize;
-    while (pos + static_cast<int64_t>(LogEntryHeaderSize) <= size) {
-        if (pos + static_cast<int64_t>(LogEntryHeaderSize) > blockEnd) {
-            blockStart = pos;
-            blockEnd = std::min<int64_t>(size, pos + static_cast<int64_t>(block.size()));
-            log.Seek(blockStart);
-            log.Read(block.data(), static_cast<uint32_t>(blockEnd - blockStart));
-            if (log.Status != stOk) return -1;
-        }
-        const uint8_t* head = block.data() + (pos - blockStart);
-        const int64_t next = pos + static_cast<int64_t>(LogEntryHeaderSize) + GetU16(head + 2);
-        if (next > size) break; // cut by the end of the file
-        pos = next;
+    TLogReader entries(log);
+    while (entries.Next()) {
     }
-    return pos;
+    return entries.Stop == TLogStop::Unreadable ? -1 : entries.WholeEnd();
 }
 
 ShortString TUserFile::AnaName() const {
@@ -164,23 +213,11 @@ std::vector<bool> TUserFile::LoggedIds() const {
     std::vector<bool> logged(0x10000, false);
     TDiskStream dat(DatName(), stOpenRead);
     if (dat.Status != stOk) return logged;
-    const int64_t size = dat.GetSize();
-    // Entry headers from the signature on, read a block at a time so that a log of years takes
-    // no more memory than a short one; an entry cut short still names its id.
-    std::vector<uint8_t> block(64 * 1024);
-    int64_t blockStart = 0, blockEnd = 0;
-    for (int64_t pos = DatHeaderSize; pos + static_cast<int64_t>(LogEntryHeaderSize) <= size;) {
-        if (pos + static_cast<int64_t>(LogEntryHeaderSize) > blockEnd) {
-            blockStart = pos;
-            blockEnd = std::min<int64_t>(size, pos + static_cast<int64_t>(block.size()));
-            dat.Seek(blockStart);
-            dat.Read(block.data(), static_cast<uint32_t>(blockEnd - blockStart));
-            if (dat.Status != stOk) break;
-        }
-        const uint8_t* head = block.data() + (pos - blockStart);
-        logged[GetU16(head)] = true;
-        pos += static_cast<int64_t>(LogEntryHeaderSize) + GetU16(head + 2);
-    }
+    TLogReader entries(dat);
+    while (entries.Next())
+        logged[entries.Id] = true;
+    // An entry cut short still names its id.
+    if (entries.Stop == TLogStop::PayloadCut) logged[entries.Id] = true;
     return logged;
 }
 
@@ -345,39 +382,27 @@ int TUserFile::DeleteResults(uint16_t id, bool* removedAny) {
     {
         TDiskStream dat(DatName(), stOpenRead);
         if (dat.Status != stOk) return StreamError(dat);
-        const int64_t size = dat.GetSize();
-        std::vector<uint8_t> payload;
-        int64_t pos = DatHeaderSize;
-        dat.Seek(pos);
-        while (pos < size && dat.Status == stOk) {
-            if (size - pos < static_cast<int64_t>(LogEntryHeaderSize)) {
-                CopyBytes(dat, kept, size - pos);
-                break;
+        TLogReader entries(dat);
+        while (entries.Next()) {
+            if (entries.Id == id) {
+                removed = true;
+                continue;
             }
             uint8_t head[LogEntryHeaderSize];
-            dat.Read(head, sizeof head);
-            if (dat.Status != stOk) break;
-            const bool keep = GetU16(head) != id;
-            removed = removed || !keep;
-            const int64_t len = GetU16(head + 2);
-            const int64_t left = size - pos - static_cast<int64_t>(LogEntryHeaderSize);
-            if (left < len) {
-                // An entry cut short by the end of the file: kept as it was unless it is one
-                // of the entries being removed.
-                if (keep) {
-                    kept.insert(kept.end(), head, head + sizeof head);
-                    CopyBytes(dat, kept, left);
-                }
-                break;
-            }
-            payload.resize(static_cast<size_t>(len));
-            if (len > 0) dat.Read(payload.data(), static_cast<uint32_t>(len));
-            if (dat.Status != stOk) break;
-            if (keep) {
-                kept.insert(kept.end(), head, head + sizeof head);
-                kept.insert(kept.end(), payload.begin(), payload.end());
-            }
-            pos += static_cast<int64_t>(LogEntryHeaderSize) + len;
+            PutU16(head, entries.Id);
+            PutU16(head + 2, static_cast<uint16_t>(entries.Payload.size()));
+            kept.insert(kept.end(), head, head + sizeof head);
+            kept.insert(kept.end(), entries.Payload.begin(), entries.Payload.end());
+        }
+        if (entries.Stop == TLogStop::Unreadable) return EIO;
+        // The bytes after the last whole entry (one cut short by the end of the file) are kept
+        // as they were, unless they are an entry of the id being removed.
+        if (entries.Stop == TLogStop::PayloadCut && entries.Id == id) {
+            removed = true;
+        } else {
+            const int64_t whole = std::max<int64_t>(entries.WholeEnd(), DatHeaderSize);
+            dat.Seek(whole);
+            CopyBytes(dat, kept, dat.GetSize() - whole);
         }
         if (dat.Status != stOk) return EIO;
     }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/libstr.h"
@@ -36,6 +37,70 @@ static_assert(AnaHeaderSize == sizeof AnaMagic + 2);
 static_assert(DatHeaderSize == sizeof DatMagic);
 static_assert(UserRecordFixedSize == 23);
 static_assert(FixedString<20>::ByteSize == UserNameFieldSize);
+
+// Why the reading of a log (TLogReader) stopped.
+enum class TLogStop : uint8_t {
+    None,       // not yet: the last entry asked for was taken whole
+    End,        // at the end of the file, right after the last whole entry
+    HeaderCut,  // at an entry whose header the end of the file cuts short (or the signature)
+    PayloadCut, // at an entry whose payload the end of the file cuts short: Id is its id
+    TooLong,    // at an entry whose payload is longer than the reader was asked to take
+    Unreadable, // the file could not be read
+};
+
+// The entries of a log (Base.DAT) one after the other, the one reading of them that every
+// walker of the log shares. The file is read a block at a time: a log of years of games takes
+// a few hundred reads, and no more memory than a short one. An entry is whole when its header
+// and all the payload its length names are in the file, wherever the blocks end; the reading
+// stops at the end of the file and at the first entry that is not whole, longer than the reader
+// takes, or cannot be read (Stop).
+class TLogReader {
+public:
+    // Reads Log from its start (the stream is the caller's; it is read from there on) and
+    // takes the signature at once.
+    explicit TLogReader(TDiskStream& log);
+    TLogReader(const TLogReader&) = delete;
+    TLogReader& operator=(const TLogReader&) = delete;
+
+    // The file begins with DatMagic; one shorter than it, or that cannot be read, does not. The
+    // entries are read after the signature's 4 bytes whatever they hold.
+    bool SignatureOk() const { return Signature; }
+    // Takes the next whole entry of at most Limit payload bytes into Id and Payload, whose bytes
+    // stay valid until the next call; false once the reading has stopped (Stop tells why).
+    bool Next(uint16_t limit = UINT16_MAX);
+    // The reading stopped short of the end, at an entry it could not read: the log's rest is
+    // unread.
+    bool StoppedShort() const { return Stop != TLogStop::None && Stop != TLogStop::End; }
+    // The end of the last whole entry taken: the signature's end before the first, 0 while the
+    // signature itself is cut short.
+    int64_t WholeEnd() const { return Whole; }
+
+    uint16_t Id = 0; // of the entry taken, or of the one the reading stopped at (its header read)
+    std::span<const uint8_t> Payload;
+    TLogStop Stop = TLogStop::None;
+
+private:
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    bool Halt(TLogStop why) {
+        Stop = why;
+        return false;
+    }
+    // Points Bytes at the next N bytes of the file and takes them: in the block when they lie
+    // in it, else joined from the blocks they lie in. False when the file cannot be read.
+    bool Take(size_t n, const uint8_t*& bytes);
+    // Reads the next block of the file.
+    bool Fill();
+
+    TDiskStream& Log;
+    int64_t Size;         // of the file
+    int64_t Whole = 0;    // the end of the last whole entry
+    int64_t BlockEnd = 0; // the file position after the block
+    std::vector<uint8_t> Block;
+    size_t At = 0;               // the next byte in the block
+    std::vector<uint8_t> Joined; // bytes taken across the end of a block
+    bool Signature = false;
+};
 
 // A user id as an item of a collection.
 class TWordItem : public TBaseObject {
@@ -76,8 +141,9 @@ public:
 
     // Searches the users in file order (blanks at either end, control characters and ASCII
     // letter case ignored, so a name stored with leading blanks by an older program is still
-    // found) and makes the found one current, its name as StoredUserName gives it. When none matches, CurrentId is the id for a new user: the one after
-    // the last record's, passing over every id a record or an entry of Base.DAT still holds.
+    // found) and makes the found one current, its name as StoredUserName gives it. When none
+    // matches, CurrentId is the id for a new user: the one after the last record's, passing over
+    // every id a record or an entry of Base.DAT still holds.
     bool FindByName(const ShortString& name);
     // The writes return 0 or the errno value of their failure; a failed write leaves the
     // file as it was before it.
@@ -110,7 +176,9 @@ private:
     // Takes back what a failed write added after OldSize; returns the code to tell.
     int WriteFailed(const TDiskStream& s, int64_t oldSize) const;
     uint16_t CountFromSize(int64_t size) const;
-    // Which ids (the index) have entries in Base.DAT; none when it cannot be read.
+    // Which ids (the index) have entries in Base.DAT, an entry cut short by the end of the
+    // file among them; those before the place where it cannot be read, none when it cannot be
+    // opened.
     std::vector<bool> LoggedIds() const;
     // Moves the log's bytes from Whole to End (an entry cut short) to a backup file of their own
     // (KeepUnderLogBackupName) and ends the log at Whole; 0 or the code of the failure, the log

@@ -74,7 +74,10 @@ protected:
             Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
         CheckBeforeStart(*menu);
         delete menu;
-        EXPECT_TRUE(Script.Finished());
+        // Steps left over (a notice that never came) would look at this call's menu and list
+        // when a later loop runs them: they fail the test here and are dropped.
+        EXPECT_TRUE(Script.Finished()) << "fewer notices than " << notices;
+        Script.Clear();
         return shown;
     }
     std::string ExtraMessages() const override {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -91,6 +92,26 @@ public:
 private:
     int Fd;
     int Watch;
+};
+
+// While it lives, an end of the program (a fatal error, ExitProgram) throws instead of ending
+// the test program after running the exit chain: a test of code that must go on then fails
+// alone, with the end's line on standard error, and the other tests still run.
+class ProgramEndFailsTheTest {
+public:
+    ProgramEndFailsTheTest() { Previous = SetExitProc(&Throw); }
+    ~ProgramEndFailsTheTest() {
+        if (GetExitProc() == &Throw) SetExitProc(Previous);
+    }
+    ProgramEndFailsTheTest(const ProgramEndFailsTheTest&) = delete;
+    ProgramEndFailsTheTest& operator=(const ProgramEndFailsTheTest&) = delete;
+
+private:
+    static inline ExitProc Previous = nullptr;
+    static void Throw() {
+        SetExitProc(Previous);
+        throw std::runtime_error("the program ended where it must go on");
+    }
 };
 
 } // namespace
@@ -297,6 +318,7 @@ TEST_F(ReportDeathTest, ALogWithoutItsSignatureEndsTheProgramWithCodeOne) {
 // older program, an entry longer than the report takes, a kind no result has) gives every whole
 // entry before the damage and tells that the rest was not read; the program goes on.
 TEST_F(Report, ADamagedLogGivesTheEntriesBeforeTheDamageAndTellsTheRestWasNotRead) {
+    const ProgramEndFailsTheTest goesOn;
     // The entries of a log without its signature.
     const auto Entries = [](const std::vector<LogEntry>& entries) {
         const auto bytes = zefotest::DatBytes(entries);
@@ -381,7 +403,6 @@ TEST_F(Report, AResultWrittenAfterACutIsReadByTheNextReport) {
                              std::string(39, '-') +
                              "\n     sole\n     Nessuna risposta    luna\n\n");
 }
-
 
 // The report reads its texts from the message file once, however long the log: a log of years of
 // games costs the reading of its entries, not a search of ZEFO.STR for each of them. The opens

@@ -703,6 +703,165 @@ TEST_F(UserFileTest, AnEntryGoesAfterTheLastWholeOneAndACutTailIsKeptAside) {
     }
 }
 
+// What a reader of the log took: the whole entries, where and why it stopped.
+struct LogRead {
+    bool SignatureOk = false;
+    std::vector<std::pair<uint16_t, Bytes>> Entries;
+    TLogStop Stop = TLogStop::None;
+    uint16_t StopId = 0; // the id the reader holds when it stopped
+    int64_t WholeEnd = 0;
+};
+
+LogRead ReadLog(const std::string& name, uint16_t limit = UINT16_MAX) {
+    TDiskStream dat(name, stOpenRead);
+    TLogReader log(dat);
+    LogRead r;
+    r.SignatureOk = log.SignatureOk();
+    while (log.Next(limit))
+        r.Entries.emplace_back(log.Id, Bytes(log.Payload.begin(), log.Payload.end()));
+    // Once stopped, it stays stopped.
+    EXPECT_FALSE(log.Next(limit));
+    r.Stop = log.Stop;
+    r.StopId = log.Id;
+    r.WholeEnd = log.WholeEnd();
+    EXPECT_EQ(log.StoppedShort(), r.Stop != TLogStop::End);
+    return r;
+}
+
+// The one reader of the log: whole entries in order, then the end or the first entry it cannot
+// take, with the end of the last whole entry.
+TEST_F(UserFileTest, TheLogReaderTakesWholeEntriesAndTellsWhereAndWhyItStopped) {
+    const Bytes two = Cat({DatHeader, LogEntry(1, {1, 2, 3}), LogEntry(2, {})});
+    const std::vector<std::pair<uint16_t, Bytes>> twoEntries = {{1, {1, 2, 3}}, {2, {}}};
+    const auto size = [](const Bytes& b) { return static_cast<int64_t>(b.size()); };
+    struct Case {
+        const char* What;
+        Bytes File;
+        uint16_t Limit;
+        bool SignatureOk;
+        std::vector<std::pair<uint16_t, Bytes>> Entries;
+        TLogStop Stop;
+        uint16_t StopId;
+        int64_t WholeEnd;
+    } cases[] = {
+        {"a whole log", two, UINT16_MAX, true, twoEntries, TLogStop::End, 2, size(two)},
+        {"no entries", DatHeader, UINT16_MAX, true, {}, TLogStop::End, 0, 4},
+        {"another signature",
+         Cat({{'D', 'A', 'X', 0x1A}, LogEntry(7, {7})}),
+         UINT16_MAX,
+         false,
+         {{7, {7}}},
+         TLogStop::End,
+         7,
+         9},
+        {"cut inside the signature",
+         {'D', 'A', 'T'},
+         UINT16_MAX,
+         false,
+         {},
+         TLogStop::HeaderCut,
+         0,
+         0},
+        {"a header cut short", Cat({two, {3, 0, 9}}), UINT16_MAX, true, twoEntries,
+         TLogStop::HeaderCut, 2, size(two)},
+        {"a payload cut short", Cat({two, {3, 0, 9, 0, 1, 2}}), UINT16_MAX, true, twoEntries,
+         TLogStop::PayloadCut, 3, size(two)},
+        {"an entry longer than the limit", Cat({two, LogEntry(4, Bytes(4, 4)), LogEntry(5, {})}), 3,
+         true, twoEntries, TLogStop::TooLong, 4, size(two)},
+        {"an entry as long as the limit",
+         Cat({two, LogEntry(4, Bytes(3, 4))}),
+         3,
+         true,
+         {{1, {1, 2, 3}}, {2, {}}, {4, {4, 4, 4}}},
+         TLogStop::End,
+         4,
+         size(two) + 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll("utenti.dat", c.File);
+        const LogRead r = ReadLog("utenti.dat", c.Limit);
+        EXPECT_EQ(r.SignatureOk, c.SignatureOk);
+        EXPECT_EQ(r.Entries, c.Entries);
+        EXPECT_EQ(r.Stop, c.Stop);
+        EXPECT_EQ(r.StopId, c.StopId);
+        EXPECT_EQ(r.WholeEnd, c.WholeEnd);
+    }
+}
+
+// Entries of every length around the ends of the 64 KiB blocks, the longest among them, each
+// taken whole and in order; a file that shrank after it was opened cannot be read.
+TEST_F(UserFileTest, TheLogReaderTakesEntriesAcrossItsBlocksAndStopsWhereTheFileCannotBeRead) {
+    Bytes file = DatHeader;
+    std::vector<std::pair<uint16_t, Bytes>> entries;
+    const auto add = [&](size_t len) {
+        const auto id = static_cast<uint16_t>(entries.size() + 1);
+        Bytes payload(len);
+        for (size_t i = 0; i < len; ++i)
+            payload[i] = static_cast<uint8_t>(id + i);
+        const Bytes entry = LogEntry(id, payload);
+        file.insert(file.end(), entry.begin(), entry.end());
+        entries.emplace_back(id, payload);
+    };
+    add(65535); // the longest entry, across the first block's end
+    while (file.size() < 3 * 65536)
+        add(entries.size() % 23); // short ones, across the next blocks' ends in every way
+    add(65535);
+    WriteAll("utenti.dat", file);
+    const LogRead r = ReadLog("utenti.dat");
+    EXPECT_TRUE(r.Entries == entries) << r.Entries.size() << " entries of " << entries.size();
+    EXPECT_EQ(r.Stop, TLogStop::End);
+    EXPECT_EQ(r.WholeEnd, static_cast<int64_t>(file.size()));
+
+    TDiskStream dat("utenti.dat", stOpen);
+    ASSERT_EQ(::ftruncate(dat.Handle, 70000), 0);
+    TLogReader log(dat);
+    ASSERT_FALSE(log.Next());
+    EXPECT_EQ(log.Stop, TLogStop::Unreadable);
+    EXPECT_EQ(WholeLogEntriesEnd(dat), -1);
+}
+
+// A log of more than 64 KiB, which the register reads a block at a time: an entry whose header
+// or payload crosses from one block into the next is read whole wherever it lies, by the walk
+// to the last whole entry (where an append goes), by the ids a new user passes over and by the
+// deletion of a user's results.
+TEST_F(UserFileTest, EntriesAcrossTheLogsBlocksAreReadWhole) {
+    // Entries of id 1 filling the log up to At, where the next entry begins.
+    const auto FilledUpTo = [](size_t at) {
+        const size_t first = 40000;
+        return Cat({DatHeader, LogEntry(1, Bytes(first, 0x11)),
+                    LogEntry(1, Bytes(at - DatHeader.size() - 4 - first - 4, 0x22))});
+    };
+    const Bytes entry = LogEntry(2, {2, 1, 'x'});
+    const Bytes last = LogEntry(3, {2, 1, 'y'});
+    const Bytes appended = LogEntry(1, {2, 1, 'z'});
+    // Every place of the entry's header around 65536 bytes from the file's start or from the
+    // first entry's: before, across and after the end of a block.
+    for (size_t at = 65526; at <= 65546; ++at) {
+        SCOPED_TRACE("entry at " + std::to_string(at));
+        for (const auto& e : fs::directory_iterator("."))
+            fs::remove_all(e.path());
+        WriteAll("utenti.ana",
+                 Cat({AnaHeader(GameDataSize), UserRecord(1, "Anna", 0xA1, GameDataSize)}));
+        const Bytes whole = Cat({FilledUpTo(at), entry, last});
+        const Bytes cut = {4, 0, 9, 0, 2}; // an entry of id 4 cut short
+        WriteAll("utenti.dat", Cat({whole, cut}));
+        TUserFile users("UTENTI", GameDataSize);
+        // Ids 2 and 3 have entries, so a new user takes 5 (4 is named by the cut entry).
+        EXPECT_FALSE(users.FindByName("Nuovo"));
+        EXPECT_EQ(users.CurrentId, 5);
+        ASSERT_TRUE(users.FindByName("Anna"));
+        ASSERT_EQ(users.AppendResult(appended.data() + 4, 3), 0);
+        // Compared whole, told by size: the log's bytes are too many to print.
+        const Bytes log = ReadAll("utenti.dat");
+        EXPECT_TRUE(log == Cat({whole, appended})) << log.size() << " bytes";
+        EXPECT_EQ(ReadAll("utenti.bak"), cut);
+        EXPECT_EQ(users.DeleteResults(2), 0);
+        const Bytes left = ReadAll("utenti.dat");
+        EXPECT_TRUE(left == Cat({FilledUpTo(at), last, appended})) << left.size() << " bytes";
+    }
+}
+
 struct DamageCase {
     const char* Name;
     Bytes Ana;

@@ -218,8 +218,6 @@ TEST(FileHelpers, PathExistsAndProgramDir) {
     EXPECT_TRUE(std::filesystem::equivalent(dir.Str(), path));
 }
 
-// Messages name a file of the program's folder by the folder's path, not by the open folder
-// through which the program reaches it; other names stay as they are.
 // Only a link whose end is not there (a folder on a memory stick not plugged in) gives where it
 // leads; the name is found in any letter case, as every name of the program.
 TEST(FileHelpers, LinkLeadingNowhereGivesWhereItLeads) {
@@ -241,6 +239,8 @@ TEST(FileHelpers, LinkLeadingNowhereGivesWhereItLeads) {
     EXPECT_FALSE(std::filesystem::exists("/media/chiavetta/esercizi"));
 }
 
+// Messages name a file of the program's folder by the folder's path, not by the open folder
+// through which the program reaches it; other names stay as they are.
 TEST(FileHelpers, FileNameShownNamesTheProgramsFolderByItsPath) {
     ShortString dir;
     GetProgramDir(dir);
