@@ -9,14 +9,15 @@
 #   5. The exercise folder linked to a stick not plugged in, at a path of 120 letters: a click
 #      on the list brings the notice of the missing folder (its line keeps the path's start and
 #      end; the screenshot 5-notice shows it).
-# Usage: exercise_lists.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: exercise_lists.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+e2e_sync
 
-e2e_menu_cfg "$E2E_DIR/data/MENU.CFG" # ANIMALI of the balloon game chosen
-LIST="$E2E_DIR/data/ESERCIZI/ANIMALI.PAC"
-rm "$E2E_DIR"/data/ESERCIZI/ANIMALI.*
+e2e_menu_cfg "$E2E_PLAYER/MENU.CFG" # ANIMALI of the balloon game chosen
+LIST="$E2E_PLAYER/ESERCIZI/ANIMALI.PAC"
+rm "$E2E_PLAYER"/ESERCIZI/ANIMALI.*
 printf '"cane";"topo";"gallo";"gatto"\r\n"sole";"mare";"luna";"stella"\r\n' >"$LIST"
 printf '"rosa";"viola";"giglio";"tulipano"\r\n"uno";"due";"tre";"quattro"\r\n' >>"$LIST"
 printf '"rosso";"blu";"verde";"giallo"\r\n"pane";"latte";"uova";"burro"\r\n' >>"$LIST"
@@ -66,8 +67,8 @@ e2e_wait_exit 0
 stick="/media/maestra/KINGSTON-8GB/Scuola-Primaria-Manzoni/"
 folder="/ESERCIZI-CLASSE-TERZA"
 while [ $((${#stick} + ${#folder})) -lt 120 ]; do stick+="a"; done
-rm -r "$E2E_DIR/data/ESERCIZI"
-ln -s "$stick$folder" "$E2E_DIR/data/ESERCIZI"
+rm -r "$E2E_PLAYER/ESERCIZI"
+ln -s "$stick$folder" "$E2E_PLAYER/ESERCIZI"
 set +e # the program's subshell must not take on -e, or it ends before noting the exit code
 e2e_start_to_menu 5
 set -e

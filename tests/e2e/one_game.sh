@@ -6,7 +6,7 @@
 #   2. A second start while that game is open opens no second window: one line saying the game
 #      is already open for this player, and code 204 at once.
 #   3. The first game killed (kill -9): a third start opens the window again.
-# Usage: one_game.sh ZEFOWIN DATA-FOLDER XCLOSE
+# Usage: one_game.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
@@ -15,15 +15,10 @@ source_root=$(cd "$(dirname "$0")/../.." && pwd)
 busy_code=$(sed -n 's/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p' "$source_root/platform/liberror.h")
 [ -n "$busy_code" ] || e2e_fail "no PlayerFolderBusy in liberror.h"
 
-# The checkout: tools/run.sh, the build's update program and game (its start files beside it),
-# and data/ (the test's windowed config.ini in it).
-ROOT="$E2E_DIR/root"
-mkdir -p "$ROOT/tools" "$ROOT/build/sync" "$ROOT/build/game"
-cp "$source_root/tools/run.sh" "$ROOT/tools/"
-cp "$(dirname "$1")/../sync/zefosync" "$ROOT/build/sync/"
-cp "$E2E_DIR"/bin/* "$ROOT/build/game/"
-mv "$E2E_DIR/data" "$ROOT/data"
-export ZEFO_DATA_DIR="$E2E_DIR/player"
+# The checkout that e2e_begin laid out: tools/run.sh, the build's update program and game, and
+# data/ (the test's windowed config.ini in it).
+ROOT="$E2E_DIR"
+export ZEFO_DATA_DIR="$E2E_PLAYER"
 STICK="$E2E_DIR/chiavetta"
 bash "$ROOT/tools/run.sh" --sync-only
 rm -rf "$ZEFO_DATA_DIR/ESERCIZI"
