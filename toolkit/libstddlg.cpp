@@ -2,6 +2,7 @@
 #include "toolkit/libstddlg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/libapp.h"
@@ -211,6 +212,8 @@ bool CheckDataFolderWritable(TDialog* owner) {
 }
 
 ShortString WriteFailureReason(const ShortString& fileName, int code) {
+    if (code == EBUSY) return AppText(12);
+    if ((code == EPERM || code == EACCES) && WriteFolderAllows(fileName)) return AppText(11);
     ShortString reason = ErrorMsgs ? ErrorMsgs->Entry(code) : ShortString();
     if (reason.Empty()) return AppText(9);
     if (code != ForeignLinkError) return reason;
@@ -236,7 +239,7 @@ ShortString NoticeLineWithName(const ShortString& head, std::string name) {
 }
 
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
-                      TDialog* owner) {
-    NoteWriteFailure(fileName, code);
+                      TDialog* owner, TFailedWrite what) {
+    NoteWriteFailure(fileName, code, what);
     ShowMessage(line, WriteFailureReason(fileName, code), owner);
 }
