@@ -51,8 +51,9 @@ int DisplayLost(Display* display) {
                              ExitCodeMeaning(VideoModeFailed) + ")\n";
     for (size_t done = 0; done < line.size();) {
         const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n <= 0 && errno != EINTR) break;
-        if (n > 0) done += static_cast<size_t>(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
     _exit(VideoModeFailed);
 }
