@@ -175,7 +175,8 @@ void TExercisesMenu::HandleEvent(TEvent& e) {
         if (r == 0)
             ChosenExercise() = ShortString();
         else
-            TellWriteFailure(MenuFileText(MsgNotDeleted) + " " + FileNameOf(path), path, r, this);
+            TellWriteFailure(MenuFileText(MsgNotDeleted) + " " + FileNameOf(path), path, r, this,
+                             fwNotDeleted);
         break;
     }
     default:

@@ -1,10 +1,12 @@
 // Fatal errors, the exit codes' meanings and the exit-handler chain.
 #include "platform/liberror.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/libfile.h"
@@ -17,7 +19,19 @@ TMsgSection* ErrorMsgs = nullptr;
 namespace {
 ExitProc CurrentExit = nullptr;
 ShortString ErrorText;
-std::vector<std::pair<ShortString, int>> FailedWrites; // name as the program wrote it, code
+struct TNotedFailure {
+    ShortString Name; // as the program wrote it
+    int Code;
+    TFailedWrite What;
+};
+std::vector<TNotedFailure> FailedWrites;
+
+// A path of the program's as the player sees it: "ESERCIZI/TRE.PAC" for "ESERCIZI\TRE.PAC".
+std::string PathShown(const ShortString& name) {
+    std::string shown = name.Str();
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
 } // namespace
 
 ExitProc SetExitProc(ExitProc p) {
@@ -46,26 +60,30 @@ void InitErrors(const ShortString& fileName) {
 
 const ShortString& LastErrorText() { return ErrorText; }
 
-void NoteWriteFailure(const ShortString& fileName, int code) {
+void NoteWriteFailure(const ShortString& fileName, int code, TFailedWrite what) {
     for (const auto& failed : FailedWrites)
-        if (UpperStr(failed.first) == UpperStr(fileName)) return;
-    FailedWrites.emplace_back(fileName, code);
+        if (UpperStr(failed.Name) == UpperStr(fileName)) return;
+    FailedWrites.push_back({fileName, code, what});
 }
 
 void NoteWriteSaved(const ShortString& fileName) {
     if (FailedWrites.empty()) return;
     const ShortString name = UpperStr(fileName);
-    std::erase_if(FailedWrites, [&](const auto& failed) { return UpperStr(failed.first) == name; });
+    std::erase_if(FailedWrites, [&](const auto& failed) { return UpperStr(failed.Name) == name; });
 }
 
 std::vector<std::pair<ShortString, int>> TakeWriteFailures() {
-    return std::exchange(FailedWrites, {});
+    std::vector<std::pair<ShortString, int>> taken;
+    for (const auto& failed : std::exchange(FailedWrites, {}))
+        taken.emplace_back(failed.Name, failed.Code);
+    return taken;
 }
 
 void ReportWriteFailures() {
-    for (const auto& [name, code] : TakeWriteFailures())
-        std::fprintf(stderr, "zefowin: %s was not saved (%s)\n", name.CStr(),
-                     FileErrorMeaning(code));
+    for (const auto& failed : std::exchange(FailedWrites, {}))
+        std::fprintf(stderr, "zefowin: %s was not %s (%s)\n", PathShown(failed.Name).c_str(),
+                     failed.What == fwNotDeleted ? "deleted" : "saved",
+                     FileErrorMeaning(failed.Code));
 }
 
 void ExitProgram(int code) {
@@ -119,14 +137,39 @@ void FatalErrorMsg(const ShortString& text, uint16_t code) {
     ExitProgram(code);
 }
 
+namespace {
+
+// What stands at Path when it is no regular file, as the remedy names it ("a folder"); empty
+// for a file (or a link to one), or when nothing is there.
+std::string NonFileKind(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+    std::string link;
+    if (S_ISLNK(st.st_mode)) {
+        link = "a link to ";
+        if (::stat(path.c_str(), &st) != 0) return "a link that leads nowhere";
+        if (S_ISREG(st.st_mode)) return "";
+    }
+    if (S_ISDIR(st.st_mode)) return link + "a folder";
+    if (S_ISFIFO(st.st_mode)) return link + "a FIFO";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return link + "a device";
+    return link + "something that is no file";
+}
+
+} // namespace
+
 void FatalProgramFileError(const ShortString& name, uint16_t code, const ShortString& detail) {
     ErrorText = FileNameShown(name) + detail;
     std::string remedy;
     if (code != FileMissing && !name.Empty() && name.Str()[0] != '/') {
         // Named as the loaders open it (lower case, resolved), from the player's folder's path.
+        // A folder is no file to delete (rm refuses it): what is no file is to be removed.
         char cwd[4096];
         const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
-        remedy = "; delete " + folder + ResolvePath(LowerStr(name).Str()) +
+        const std::string path = ResolvePath(LowerStr(name).Str());
+        const std::string kind = NonFileKind(path);
+        remedy = (kind.empty() ? "; delete " + folder + path
+                               : "; remove " + folder + path + " (" + kind + ")") +
                  ": the next start brings the bundled copy back";
     }
     std::fprintf(stderr, "zefowin: fatal error in %s, exit code %u (%s)%s\n", ErrorText.CStr(),

@@ -80,10 +80,13 @@ const char* FileErrorMeaning(int code);
 
 // Player's files that could not be written. Each file is noted with the code (an errno value)
 // of its first failure and told in one line on standard error when the program ends, however
-// often its writes failed; ExitProgram and the game's normal end write the lines. A later write
-// of the file that succeeds takes it off the list (NoteWriteSaved), so the end names only the
-// files whose last write failed. Names are compared without regard to ASCII letter case.
-void NoteWriteFailure(const ShortString& fileName, int code);
+// often its writes failed ("was not saved", or "was not deleted" for a deletion; the name as the
+// player sees the path, with "/" between folder and file); ExitProgram and the game's normal end
+// write the lines. A later write of the file that succeeds takes it off the list
+// (NoteWriteSaved), so the end names only the files whose last write failed. Names are compared
+// without regard to ASCII letter case.
+enum TFailedWrite : uint8_t { fwNotSaved, fwNotDeleted };
+void NoteWriteFailure(const ShortString& fileName, int code, TFailedWrite what = fwNotSaved);
 void NoteWriteSaved(const ShortString& fileName);
 void ReportWriteFailures();
 // The files noted so far with their codes, in the order noted; the list is emptied.

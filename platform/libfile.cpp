@@ -578,6 +578,12 @@ int EraseOwnFile(const ShortString& name) {
     return ::unlinkat(place.Folder, place.Name.c_str(), 0) == 0 ? 0 : Failed(errno);
 }
 
+bool WriteFolderAllows(const ShortString& name) {
+    TWritePlace place;
+    if (ReachForWrite(ResolvePath(name.Str()), false, place) != 0) return false;
+    return ::faccessat(place.Folder, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 TWriteFolder::~TWriteFolder() {
     if (Folder >= 0) ::close(Folder);
 }

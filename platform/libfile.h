@@ -93,6 +93,11 @@ FILE* CreateOwnFile(const ShortString& name);
 // Removes the name (a link at it is removed itself, never what it leads to), the folders on
 // the way checked as for a write. 0, or the code of the failure (ENOENT when nothing is there).
 int EraseOwnFile(const ShortString& name);
+// Whether the folder that holds Name lets names be made and removed in it (write and search
+// permission, on a file system not mounted read-only, the folder not made immutable), reached
+// as a write reaches it. A write or a deletion refused with EPERM or EACCES in a folder that
+// allows it was refused by the file itself (made immutable, say).
+bool WriteFolderAllows(const ShortString& name);
 
 // A place that a write reaches, for the code that keeps the player's folder up to date by the
 // rules of this layer's writes: the folder held open (closed with the place) and the name in it.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/liberror.h"
+#include "platform/libsdl.h"
 #include "platform/libtimer.h"
 
 uint16_t MaxColor = 0, MaxX = 0, MaxY = 0;
@@ -466,6 +467,7 @@ void TGraphScreen::WindowToPicture(int32_t& x, int32_t& y) const {
 
 TGraphScreen320::TGraphScreen320() {
     if (!SetMode(2)) FatalError(VideoModeFailed);
+    CatchDisplayLoss();
     MaxColor = 255;
     MaxX = 319;
     MaxY = 199;
@@ -490,6 +492,7 @@ TGraphScreen320* TGraphScreen320::InitCleared() {
 
 TGraphScreen640::TGraphScreen640() {
     if (!SetMode(4)) FatalError(VideoModeFailed);
+    CatchDisplayLoss();
     MaxColor = 15;
     MaxX = 639;
     MaxY = 479;

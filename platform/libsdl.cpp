@@ -109,9 +109,12 @@ int StartSdl(Uint32 flags) {
     const std::string display = std::string("the X display ") + std::getenv("DISPLAY");
     std::string why;
     if (!HoldDisplay(why)) NoDisplay(display + " cannot be opened: " + why);
+    // Before SDL's start too: SDL's own handler passes a lost connection on to the one before it.
+    CatchDisplayLoss();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const int result = SDL_Init(flags);
     unsetenv("SDL_VIDEODRIVER");
+    CatchDisplayLoss();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         why = display + " cannot be opened: " + SDL_GetError();
         SDL_Quit();

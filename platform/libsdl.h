@@ -59,6 +59,12 @@ void PlatformDone();
 // PlatformDone in any case); nothing when none is held.
 bool HoldDisplay(std::string& why);
 void LetDisplayGo();
+// An X server that goes away while the program is connected (SDL's connection) ends the program
+// with one line of its own on standard error, naming the display, and the code VideoModeFailed,
+// instead of Xlib's lines and code 1 (libsdl_x11.cpp). Xlib keeps one such handler for every
+// connection, and SDL's X11 driver puts its own in as it starts: called after SDL's start and
+// after every video mode set.
+void CatchDisplayLoss();
 void PumpEvents();
 uint16_t ReadKeyNoWait();
 // The same, saying in Repeat whether the code came from the typematic step (a held key's repeat)

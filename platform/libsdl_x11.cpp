@@ -1,17 +1,22 @@
 // The SDL layer's own dealings with the X server: the connection held over SDL's start, and the
 // request about held keys where SDL's video driver is X11.
+// The program's own headers first: Xlib's macros (Status, Bool) would clash with their names.
+#include "platform/liberror.h"
+#include "platform/libsdl.h"
+
 #include <SDL_syswm.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #endif
-
-#include "platform/libsdl.h"
 
 namespace {
 
@@ -33,7 +38,34 @@ std::string ConnectionFailure(int xcbError, int err) {
     return "the server refused the connection";
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's handler of a lost connection: Xlib's own prints its lines and ends with code 1, and
+// Xlib ends the program itself when a handler returns. This one never returns: it says in the
+// program's one line which display went away and ends with the code of a display that cannot be
+// used. Nothing else runs: every call left would reach the lost connection again (the files are
+// written whole or not at all anyway).
+int DisplayLost(Display* display) {
+    const char* name = display ? DisplayString(display) : nullptr;
+    const std::string line = std::string("zefowin: the X display ") + (name ? name : "") +
+                             " went away, exit code " + std::to_string(VideoModeFailed) + " (" +
+                             ExitCodeMeaning(VideoModeFailed) + ")\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    _exit(VideoModeFailed);
+}
+#endif
+
 } // namespace
+
+void CatchDisplayLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(DisplayLost);
+#endif
+}
 
 bool HoldDisplay(std::string& why) {
     LetDisplayGo();

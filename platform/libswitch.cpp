@@ -44,8 +44,16 @@ uint8_t JoystickSwitchBits(uint16_t joystickBits) {
     return bits;
 }
 
+int32_t SwitchDriverOf(const ShortString& driver) {
+    const ShortString name = UpperStr(driver);
+    if (name == ShortString("SKEY.DRV")) return sdSpaceBar;
+    if (name == ShortString("SJOY.DRV")) return sdJoystick;
+    if (name == ShortString("SCOM.DRV")) return sdSerialPort;
+    return sdNone;
+}
+
 TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& params) {
-    ShortString name = UpperStr(driver);
+    const int32_t kind = SwitchDriverOf(driver);
     int32_t a = 0, b = 0;
     int comma = Pos(",", params);
     if (comma == 0) {
@@ -54,20 +62,20 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
         a = ShortStrToInt(params.Copy(1, static_cast<size_t>(comma - 1)));
         b = ShortStrToInt(params.Copy(static_cast<size_t>(comma + 1), ShortString::MaxLength));
     }
-    if (name == ShortString("SKEY.DRV")) {
+    if (kind == sdSpaceBar) {
         Driver = sdSpaceBar;
         Mode = 1;
         SpaceChanges.clear();
         SpacePressTaken = false;
         SavedEventHook = SetEventHook(SpaceKeyHook);
-    } else if (name == ShortString("SJOY.DRV")) {
+    } else if (kind == sdJoystick) {
         Driver = sdJoystick;
         Mode = static_cast<uint8_t>(a);
         Joystick = std::make_unique<TJoystick>(1);
         // No joystick there (or none SDL could open): no press would ever come.
         if (Joystick->Error != 0) Error = Joystick->Error;
         else if (!Joystick->Handle) Error = -1;
-    } else if (name == ShortString("SCOM.DRV")) {
+    } else if (kind == sdSerialPort) {
         Driver = sdSerialPort;
         Port = a;
         Mode = static_cast<uint8_t>(b);
@@ -79,6 +87,8 @@ TSwitchDevice::TSwitchDevice(const ShortString& driver, const ShortString& param
         SerialPort->SetDTR(true);
         // A port that did not open, or whose lines cannot be raised to feed the switches.
         Error = SerialPort->Error;
+    } else {
+        Error = UnknownSwitchDriver;
     }
 }
 

@@ -25,6 +25,14 @@ constexpr int32_t sdSpaceBar = 1;
 constexpr int32_t sdJoystick = 2;
 constexpr int32_t sdSerialPort = 3;
 
+// TSwitchDevice::Error of a driver name that is none of the drivers above (a damaged MENU.CFG or
+// register record, a SWITCHES.INI line with a name mistyped): no switch could ever be pressed.
+constexpr int32_t UnknownSwitchDriver = -3;
+
+// The driver of a driver name, in any letter case: sdSpaceBar for "SKEY.DRV", sdJoystick for
+// "SJOY.DRV", sdSerialPort for "SCOM.DRV", sdNone for any other name.
+int32_t SwitchDriverOf(const ShortString& driver);
+
 // The space bar is held (1) or not (0), as the space-bar driver's event hook last saw it.
 extern uint8_t SpaceHeld;
 
@@ -40,7 +48,8 @@ uint8_t JoystickSwitchBits(uint16_t joystickBits);
 class TSwitchDevice {
 public:
     // Driver is "SKEY.DRV" (space bar), "SJOY.DRV" (joystick 1) or "SCOM.DRV" (serial port),
-    // in any letter case; any other name gives a device whose switches are never pressed.
+    // in any letter case; any other name gives a device whose switches are never pressed and
+    // whose Error is UnknownSwitchDriver.
     // Params is "A" or "A,B": the joystick's scan mode A; the serial port A with scan mode B.
     TSwitchDevice(const ShortString& driver, const ShortString& params);
     // Releases what the driver took: the event hook, the joystick or the serial port.
@@ -63,7 +72,8 @@ public:
 
     // 0 when the device can serve: always for the space bar. A joystick that is not there or
     // cannot be opened gives -1 (or its own error); a serial port its error (the system's code
-    // of a failed open, -1 not a character device, -2 lines that cannot be raised).
+    // of a failed open, -1 not a character device, -2 lines that cannot be raised); a driver
+    // name the program does not know UnknownSwitchDriver.
     int32_t Error = 0;
     std::unique_ptr<TJoystick> Joystick;
     int32_t Port = 0;

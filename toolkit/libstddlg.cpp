@@ -2,6 +2,7 @@
 #include "toolkit/libstddlg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/libapp.h"
@@ -220,6 +221,8 @@ bool CheckDataFolderWritable(TDialog* owner) {
 }
 
 ShortString WriteFailureReason(const ShortString& fileName, int code) {
+    if (code == EBUSY) return AppText(12);
+    if ((code == EPERM || code == EACCES) && WriteFolderAllows(fileName)) return AppText(11);
     ShortString reason = ErrorMsgs ? ErrorMsgs->Entry(code) : ShortString();
     if (reason.Empty()) return AppText(9);
     if (code != ForeignLinkError) return reason;
@@ -272,7 +275,7 @@ ShortString NoticeLineWithText(const ShortString& head, std::string text) {
 }
 
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
-                      TDialog* owner) {
-    NoteWriteFailure(fileName, code);
+                      TDialog* owner, TFailedWrite what) {
+    NoteWriteFailure(fileName, code, what);
     ShowMessage(line, WriteFailureReason(fileName, code), owner);
 }

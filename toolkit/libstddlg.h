@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/liberror.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
 
@@ -54,14 +55,18 @@ void ShowMessage(const ShortString& line1, const ShortString& line2, TDialog* ow
 // (on the way, or at the probe's name in a folder that lets only its owner remove it) is named
 // in a notice as a failed write names it, without a retry, and the answer is false.
 bool CheckDataFolderWritable(TDialog* owner);
-// Tells the player that FileName could not be written (Code, an errno value): a notice of Line
-// over the reason (WriteFailureReason), and the file is noted for the line on standard error at
-// the end of the program.
+// Tells the player that FileName could not be written or deleted (Code, an errno value): a
+// notice of Line over the reason (WriteFailureReason), and the file is noted for the line on
+// standard error at the end of the program, as not saved or not deleted (What).
 void TellWriteFailure(const ShortString& line, const ShortString& fileName, int code,
-                      TDialog* owner);
+                      TDialog* owner, TFailedWrite what = fwNotSaved);
 // The reason line of that notice: the "ERRORS" text of the code ("APP" entry 9 when there is
 // none); for a link of another user on the way (ForeignLinkError) the text is followed by the
-// link's name, its start and end kept when the whole would be wider than NoticeTextWidth.
+// link's name, its start and end kept when the whole would be wider than NoticeTextWidth. The
+// file's own refusal is told as the file's, not the folder's: a file in use by the system
+// (EBUSY, a mount at its name) by "APP" entry 12, and EPERM or EACCES where the folder lets
+// names be made and removed (a file made immutable) by "APP" entry 11; only a folder that
+// refuses gets the folder's text.
 ShortString WriteFailureReason(const ShortString& fileName, int code);
 // Head followed by Name (a path), whose middle gives way to "..." while the whole is wider than
 // NoticeTextWidth, so the line fits a notice and still shows where the path starts (the

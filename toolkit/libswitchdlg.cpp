@@ -6,6 +6,7 @@
 
 #include "platform/liberror.h"
 #include "platform/libfile.h"
+#include "platform/libswitch.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/liblist.h"
@@ -42,6 +43,11 @@ bool ReadLine(FILE* f, ShortString& line) {
 // names no device and is passed over.
 bool IsBlankLine(const ShortString& line) {
     return line.Str().find_first_not_of(" \t\r") == std::string::npos;
+}
+
+// The driver of a device line: what stands before its first ','.
+ShortString LineDriver(const ShortString& line) {
+    return line.Copy(1, static_cast<size_t>(Pos(",", line) - 1));
 }
 
 } // namespace
@@ -82,9 +88,29 @@ TSwitchSetupDialog::TSwitchSetupDialog(uint16_t& mode, uint16_t& index, TStringV
     DeviceNames = new TShortStrList(10, 5);
     DeviceLines = new TShortStrList(10, 5);
     ReadSwitchesFile(*DeviceNames, *DeviceLines);
+    auto unknown = [] { return ShortString(" (") + MenuText(85) + ")"; };
+    for (int32_t i = 0; i < DeviceLines->Count; ++i) {
+        const auto row = static_cast<uint16_t>(i);
+        if (SwitchDriverOf(LineDriver(DeviceLines->GetStr(row))) != sdNone) continue;
+        const ShortString name = DeviceNames->GetStr(row);
+        DeviceNames->AtFree(row);
+        DeviceNames->AtInsert(row, NewShortStr(name + unknown()));
+    }
+    const ShortString inUse = driver.Get(), inUseParams = params.Get();
+    const bool lineNamesIt =
+        index >= 1 && index <= DeviceLines->Count &&
+        DeviceLines->GetStr(static_cast<uint16_t>(index - 1)) == inUse + "," + inUseParams;
+    if (!inUse.Empty() && SwitchDriverOf(inUse) == sdNone && !lineNamesIt) {
+        KeptDriver = inUse;
+        KeptParams = inUseParams;
+        DeviceNames->Insert(NewShortStr(inUse + unknown()));
+        KeptRow = static_cast<uint16_t>(DeviceNames->Count);
+        index = KeptRow;
+    }
 
     RelRect(r, 10, 61, -10, -30);
     DeviceList = new TListBox(r, 0, &index, DeviceNames);
+    if (KeptRow != 0) DeviceList->SetFocused(KeptRow); // in sight
     Insert(DeviceList);
     ShownMode = mode;
 
@@ -107,7 +133,10 @@ TSwitchSetupDialog::TSwitchSetupDialog(uint16_t& mode, uint16_t& index, TStringV
 
 void TSwitchSetupDialog::TakeChosenDevice() {
     const uint16_t index = *IndexPtr;
-    if (index >= 1 && index <= DeviceLines->Count) {
+    if (KeptRow != 0 && index == KeptRow) {
+        DriverPtr.Set(KeptDriver);
+        ParamsPtr.Set(KeptParams);
+    } else if (index >= 1 && index <= DeviceLines->Count) {
         const ShortString line = DeviceLines->GetStr(static_cast<uint16_t>(index - 1));
         const int p = Pos(",", line);
         DriverPtr.Set(line.Copy(1, static_cast<size_t>(p - 1)));

@@ -35,16 +35,26 @@ public:
     uint16_t ShownMode = 0;       // the mode the device controls were last enabled for
     TShortStrList* DeviceNames = nullptr; // owned: the display names the list shows
     TShortStrList* DeviceLines = nullptr; // owned: driver, ',', parameters of each line
+    // The row of the settings' own driver when the program does not know it and no line names
+    // it (a damaged MENU.CFG or register record), after the lines; 0 when there is none.
+    uint16_t KeptRow = 0;
+    ShortString KeptDriver, KeptParams;
     TListBox* DeviceList = nullptr;
     TValueSlider* ScanSlider = nullptr;
     TLabel* ScanLabel = nullptr;
 
     // Every control writes its variable as it changes: Mode, Index and ScanTime (5 to 50 in
-    // steps of 5). The dialog has no OK button; it ends with the close box or Esc.
+    // steps of 5). The dialog has no OK button; it ends with the close box or Esc. A line whose
+    // driver the program does not know is listed with "MENU" entry 85 after its name. A driver
+    // of the settings that the program does not know and that the chosen line does not name
+    // (a damaged MENU.CFG or register record) is a row of its own after the lines, chosen and
+    // so marked, rather than another device shown as the one in use; choosing another row
+    // replaces it, choosing it again brings it back.
     TSwitchSetupDialog(uint16_t& mode, uint16_t& index, TStringVar driver, TStringVar params,
                        int32_t& scanTime);
     // Splits the chosen device line into Driver and Params (at its first ','), whatever the
-    // mode; an index that names no line leaves both as they were.
+    // mode; an index that names no line leaves both as they were (the kept row: the driver and
+    // parameters it was made of).
     ~TSwitchSetupDialog() override;
 
     // Keeps the device list, the label and the slider enabled only for the switch device, and

@@ -7,10 +7,11 @@
 #      closes with code 0.
 #   3. TMP.$$$ a hard link to another file: F10 starts the game, and the other file keeps every
 #      byte.
-#   4. ZEFO.STR a FIFO, then a device (the update leaves either as the player's): the start ends
-#      at once with code 21, saying that it is not a regular file (not that it is a folder) and
-#      to delete it; deleted, the next start brings the bundled copy back.
-#   5. rom8.fon a FIFO, then a link to /dev/zero: the same code, and the line tells to delete it.
+#   4. ZEFO.STR a FIFO, then a link to a device, then a folder (the update leaves each as the
+#      player's): the start ends at once with code 21, saying that it is not a regular file (not
+#      that it is a folder) and to remove it, naming what it is; removed, the next start brings
+#      the bundled copy back.
+#   5. rom8.fon a FIFO, then a link to /dev/zero: the same code, and the line tells to remove it.
 # Usage: not_a_file.sh ZEFOWIN DATA-FOLDER XCLOSE ZEFOSYNC
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -62,17 +63,18 @@ cmp -s "$E2E_PLAYER/kept.txt" "$E2E_DIR/kept.copy" || e2e_fail "the linked file 
 
 rm "$E2E_DIR/exit-code"
 
-# 4. ZEFO.STR a FIFO, then a device.
+# 4. ZEFO.STR a FIFO, then a link to a device, then a folder.
 rm "$E2E_PLAYER/zefo.str"
-for plant in "mkfifo $E2E_PLAYER/zefo.str" "ln -s /dev/null $E2E_PLAYER/zefo.str"; do
-    $plant
+for plant in "mkfifo:a FIFO" "ln -s /dev/null:a link to a device" "mkdir:a folder"; do
+    ${plant%%:*} "$E2E_PLAYER/zefo.str"
     set +e
     e2e_start_game
     set -e
     e2e_wait_exit 21
-    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file); delete $E2E_PLAYER/zefo.str: the next start brings the bundled copy back" \
+    grep -qx "zefowin: fatal error in ZEFO.STR, exit code 21 (not a regular file); remove $E2E_PLAYER/zefo.str (${plant#*:}): the next start brings the bundled copy back" \
         "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told as no file"; }
-    rm "$E2E_PLAYER/zefo.str" "$E2E_DIR/exit-code"
+    rm -d "$E2E_PLAYER/zefo.str"
+    rm "$E2E_DIR/exit-code"
 done
 e2e_sync
 cmp -s "$E2E_DIR/data/zefo.str" "$E2E_PLAYER/zefo.str" || e2e_fail "ZEFO.STR deleted did not come back"
@@ -80,13 +82,13 @@ cmp -s "$E2E_DIR/data/zefo.str" "$E2E_PLAYER/zefo.str" || e2e_fail "ZEFO.STR del
 # 5. rom8.fon, the system font read at the start, a FIFO, then a link to /dev/zero: code 21
 # too, with the remedy.
 rm "$E2E_PLAYER/rom8.fon"
-for plant in "mkfifo $E2E_PLAYER/rom8.fon" "ln -s /dev/zero $E2E_PLAYER/rom8.fon"; do
-    $plant
+for plant in "mkfifo:a FIFO" "ln -s /dev/zero:a link to a device"; do
+    ${plant%%:*} "$E2E_PLAYER/rom8.fon"
     set +e
     e2e_start_game
     set -e
     e2e_wait_exit 21
-    grep -qx "zefowin: fatal error in ROM8.fon, exit code 21 (not a regular file); delete $E2E_PLAYER/rom8.fon: the next start brings the bundled copy back" \
+    grep -qx "zefowin: fatal error in ROM8.fon, exit code 21 (not a regular file); remove $E2E_PLAYER/rom8.fon (${plant#*:}): the next start brings the bundled copy back" \
         "$E2E_DIR/stderr" || { cat "$E2E_DIR/stderr" >&2; e2e_fail "$plant: not told with its remedy"; }
     rm "$E2E_PLAYER/rom8.fon" "$E2E_DIR/exit-code"
 done

@@ -1054,6 +1054,40 @@ TEST_F(ExercisesMenu, DeleteErasesTheFileOnlyWhenConfirmed) {
     }
 }
 
+// A file made immutable (chattr +i) in a folder that can be written: the deletion is refused
+// (EPERM) by the file, and told so, not as a folder that cannot be written; the line at the end
+// says the file was not deleted, by its path as the player sees it. A folder made immutable is
+// the folder's refusal, told as such.
+TEST_F(ExercisesMenu, AProtectedFileIsToldAsTheFilesRefusalAndTheFoldersAsTheFolders) {
+    struct Case {
+        const char* what;
+        const char* immutable; // the entry made so
+        const char* notice;
+    } cases[] = {
+        {"the file", "ESERCIZI/prova.pac", "Non eliminato: prova.pac|File protetto"},
+        {"the folder", "ESERCIZI", "Non eliminato: prova.pac|Errore di scrittura"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> shown;
+        {
+            ImmutableEntry entry(c.immutable);
+            if (!entry.Made()) GTEST_SKIP() << "skipped: no file can be made immutable here";
+            Script.Char('e');
+            Note(shown).Enter(); // yes
+            Note(shown).Enter(); // the notice
+            Note(shown).Esc();   // back in the exercises menu
+            EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"Elimino prova?", c.notice, ""}));
+        EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
+        ::testing::internal::CaptureStderr();
+        ReportWriteFailures(); // as at the program's end
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "zefowin: ESERCIZI/prova.pac was not deleted (Operation not permitted)\n");
+    }
+}
+
 // A deletion that the disk refuses (ESERCIZI a link to a class folder that is read-only; a file
 // the system holds) is told with the file's name over the reason; the file, and so the list's
 // row, and the choice stay as they were.
@@ -1065,7 +1099,7 @@ TEST_F(ExercisesMenu, ADeletionThatFailsIsToldAndChangesNothing) {
         int code;
     } cases[] = {
         {"a read-only folder", true, "Non eliminato: prova.pac|Errore di scrittura", EROFS},
-        {"a file the system holds", false, "Non eliminato: prova.pac|Errore di scrittura", EBUSY},
+        {"a file the system holds", false, "Non eliminato: prova.pac|File in uso", EBUSY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

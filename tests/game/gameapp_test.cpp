@@ -206,14 +206,14 @@ TEST(GameApp, AFolderOrFifoInPlaceOfAStartUpFileIsNoFile) {
         const char* Line;
     } cases[] = {
         {"zefo.str", 21,
-         "in ZEFO\\.STR, exit code 21 \\(not a regular file\\); delete /.*/zefo\\.str: "
-         "the next start brings the bundled copy back\n"},
+         "in ZEFO\\.STR, exit code 21 \\(not a regular file\\); remove /.*/zefo\\.str "
+         "\\(a (folder|FIFO)\\): the next start brings the bundled copy back\n"},
         {"zefo.bmp", 21,
-         "zefo\\.bmp, exit code 21 \\(not a regular file\\); delete /.*/zefo\\.bmp: "
-         "the next start brings the bundled copy back\n"},
+         "zefo\\.bmp, exit code 21 \\(not a regular file\\); remove /.*/zefo\\.bmp "
+         "\\(a (folder|FIFO)\\): the next start brings the bundled copy back\n"},
         {"rom8.fon", 21,
-         "ROM8\\.fon, exit code 21 \\(not a regular file\\); delete /.*/rom8\\.fon: "
-         "the next start brings the bundled copy back\n"},
+         "ROM8\\.fon, exit code 21 \\(not a regular file\\); remove /.*/rom8\\.fon "
+         "\\(a (folder|FIFO)\\): the next start brings the bundled copy back\n"},
         {"config.ini", 0, ""},
         {"MENU.CFG", 1, "MENU\\.CFG \\(a folder or other non-file stands where this file belongs"},
         {"utenti.ana", 1, "UTENTI\\.ANA \\(a folder or other non-file stands"},

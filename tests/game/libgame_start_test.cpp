@@ -58,6 +58,9 @@ TEST_P(GameStart, AFileTheGameNeedsEndsTheProgram) {
 // The end of the line of a file that comes with the game and is there but unusable: its remedy,
 // with the file's path in the player's folder.
 #define REMEDY(file) "; delete /.*/" file ": the next start brings the bundled copy back\n"
+// Its remedy when something that is no file stands there (rm refuses a folder): removing it.
+#define REMOVE(file, what)                                                                         \
+    "; remove /.*/" file " \\(" what "\\): the next start brings the bundled copy back\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GameStart,
@@ -85,21 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
         MissingFile{"NoExercise", "ESERCIZI/PROVA.PAC", "", 2,
                     "PROVA\\.PAC, exit code 2 \\(file missing\\)\n"},
         // Where a FIFO or a folder stands, every file is refused as a folder is (21); a font or
-        // the picture file with the remedy.
-        MissingFile{"FifoGameFont", "", "", 21,
-                    "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMEDY("comic\\.fon"),
-                    "comic.fon"},
-        MissingFile{"FolderGameFont", "", "", 21,
-                    "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMEDY("comic\\.fon"), "",
-                    "comic.fon"},
+        // the picture file with the remedy, to remove what stands there.
+        MissingFile{
+            "FifoGameFont", "", "", 21,
+            "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMOVE("comic\\.fon", "a FIFO"),
+            "comic.fon"},
+        MissingFile{
+            "FolderGameFont", "", "", 21,
+            "COMIC\\.fon, exit code 21 \\(not a regular file\\)" REMOVE("comic\\.fon", "a folder"),
+            "", "comic.fon"},
         MissingFile{"FifoNarrowFace", "", "", 21,
-                    "NARROW\\.fon, exit code 21 .*" REMEDY("narrow\\.fon"), "narrow.fon"},
+                    "NARROW\\.fon, exit code 21 .*" REMOVE("narrow\\.fon", "a FIFO"), "narrow.fon"},
         MissingFile{"FolderNarrowFace", "", "", 21,
-                    "NARROW\\.fon, exit code 21 .*" REMEDY("narrow\\.fon"), "", "narrow.fon"},
+                    "NARROW\\.fon, exit code 21 .*" REMOVE("narrow\\.fon", "a folder"), "",
+                    "narrow.fon"},
         MissingFile{"FifoPictureFile", "", "", 21,
-                    "ZEFO\\.SHD, exit code 21 .*" REMEDY("zefo\\.shd"), "zefo.shd"},
+                    "ZEFO\\.SHD, exit code 21 .*" REMOVE("zefo\\.shd", "a FIFO"), "zefo.shd"},
         MissingFile{"FolderPictureFile", "", "", 21,
-                    "ZEFO\\.SHD, exit code 21 .*" REMEDY("zefo\\.shd"), "", "zefo.shd"},
+                    "ZEFO\\.SHD, exit code 21 .*" REMOVE("zefo\\.shd", "a folder"), "", "zefo.shd"},
         MissingFile{"FifoExercise", "", "", 21,
                     "PROVA\\.PAC, exit code 21 \\(not a regular file\\)\n", "ESERCIZI/PROVA.PAC"},
         MissingFile{"FolderExercise", "", "", 21,
@@ -108,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 #undef REMEDY
+#undef REMOVE
 
 // The first balloon picture announcing 65535 by 65535 in its first four bytes (a version 1 block
 // far shorter than that): the game ends with the malformed-file code before anything is drawn.

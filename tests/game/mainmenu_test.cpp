@@ -623,6 +623,8 @@ TEST_F(MainMenu, ASwitchThatIsNotThereRefusesTheStart) {
         {"the demonstration with no joystick", "SJOY.DRV", "1", true, {notReady}, 0},
         {"a serial port that does not exist", "SCOM.DRV", "1,1", false, {notReady}, 0},
         {"a serial port name that is no port", "SCOM.DRV", "2,1", false, {notReady}, 0},
+        {"a driver the game does not know", "XYZ.DRV", "1", false, {notReady}, 0},
+        {"the demonstration, a driver the game does not know", "XYZ.DRV", "", true, {notReady}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -638,6 +640,67 @@ TEST_F(MainMenu, ASwitchThatIsNotThereRefusesTheStart) {
         if (Script.TimedOut()) break;
     }
     SerialDevicePrefix = oldPrefix;
+}
+
+// A switch driver that the game does not know, from a damaged MENU.CFG or from a register
+// record chosen with F7, "Scegli utente", is told as a device that is not ready before a game
+// and before the demonstration, and no game starts; with keyboard and mouse the same settings
+// start as usual.
+TEST_F(MainMenu, ASwitchDriverTheGameDoesNotKnowRefusesTheStartAsADeviceNotReady) {
+    const std::string notReady = "Un momento!|Sensore non pronto";
+    TUserSettings unknown;
+    unknown.EffectsOn = unknown.VoiceOn = unknown.MusicOn = 0;
+    unknown.Exercise(1) = ShortString("ALFA");
+    unknown.InputMode = 2;
+    unknown.SwitchIndex = 1;
+    unknown.SwitchDriver = ShortString("XYZ.DRV");
+    unknown.SwitchParams = ShortString("1");
+    // MENU.CFG as the game writes it, the name and the settings.
+    auto writeCfg = [&](uint16_t mode) {
+        UserName = ShortString("Ugo");
+        Settings = unknown;
+        Settings.InputMode = mode;
+        ASSERT_EQ(WriteCfg("MENU.CFG"), 0);
+        UserName = ShortString();
+        Settings = TUserSettings{};
+    };
+    for (const bool demo : {false, true}) {
+        SCOPED_TRACE(demo ? "the demonstration" : "a game");
+        writeCfg(2);
+        LoadMenuCfg();
+        EXPECT_EQ(Settings.SwitchDriver.Get().Str(), "XYZ.DRV");
+        EXPECT_EQ(StartFromTheMenu(demo, 1), std::vector<std::string>{notReady});
+        EXPECT_EQ(StartRequested, 0);
+        StartRequested = 0;
+    }
+    writeCfg(1);
+    LoadMenuCfg();
+    EXPECT_EQ(StartFromTheMenu(false, 0), std::vector<std::string>{});
+    EXPECT_EQ(StartRequested, 1);
+    StartRequested = 0;
+
+    // Ida's register record names the driver; she is chosen with F7, "Scegli utente".
+    {
+        TUserFile users(UserFileBase, TUserSettings::ByteSize);
+        users.FindByName("Ida");
+        const auto bytes = unknown.ToBytes();
+        ASSERT_EQ(users.WriteUser("Ida", bytes.data()), 0);
+    }
+    Settings = TUserSettings{};
+    Settings.EffectsOn = Settings.VoiceOn = Settings.MusicOn = 0;
+    auto* menu = new TMainMenu();
+    std::vector<std::string> shown;
+    Script.Key(SDLK_F7).Hold(2).Char('s').Hold(2).Enter().Hold(2);
+    Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2).Esc().Hold(2);
+    Script.Key(SDLK_F10);
+    EXPECT_EQ(menu->Run(), cmStart);
+    Script.Call([&] { shown.push_back(TextsOf(*TopDialog(*menu))); }).Esc().Hold(2);
+    CheckBeforeStart(*menu);
+    delete menu;
+    EXPECT_TRUE(Script.Finished());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Utente scelto:|Ida", notReady}));
+    EXPECT_EQ(Settings.SwitchDriver.Get().Str(), "XYZ.DRV");
+    EXPECT_EQ(StartRequested, 0);
 }
 
 // A sound switch turned off by a warning stays off, so the warning comes once.

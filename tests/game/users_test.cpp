@@ -349,7 +349,7 @@ TEST_F(UsersMenu, AUserWithoutResultsWhoseDeletionFailsIsToldAsNothingDeleted) {
     Type("eDDDE?s?EXX"); // Giulia: the question, yes, the notice; close the list, the menu
     RunMenu();
     ASSERT_EQ(Seen.size(), 2u);
-    EXPECT_EQ(Seen[1], "Cancellazione non riuscita|Errore di scrittura"); // EBUSY: no text
+    EXPECT_EQ(Seen[1], "Cancellazione non riuscita|File in uso"); // EBUSY: the file's own
     EXPECT_EQ(RegisteredNames(), (std::vector<std::string>{"Anna", "Luca", "Marco", "Giulia"}));
     (void)TakeWriteFailures();
 }

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -93,6 +95,9 @@ TEST(FatalErrors, AnUnusableFileOfThePlayersFolderIsToldWithItsRemedy) {
     // Each death test runs in a temporary folder of its own: the path is that folder's.
     TempFolder tmp;
     TempFolder::Write("comic.fon", "cut");
+    std::filesystem::create_directory("narrow.fon");
+    ASSERT_EQ(::mkfifo("rom8.fon", 0600), 0);
+    std::filesystem::create_symlink("/dev/null", "zefo.str");
     ShortString dir;
     GetProgramDir(dir);
     const std::string remedy =
@@ -112,6 +117,19 @@ TEST(FatalErrors, AnUnusableFileOfThePlayersFolderIsToldWithItsRemedy) {
          "\\(unusable file or device\\)" +
              remedy},
         {"COMIC.fon", FileMissing, "", "COMIC\\.fon, exit code 2 \\(file missing\\)\n$"},
+        // What is no file is to be removed (rm refuses a folder), named with what it is.
+        {"NARROW.fon", NotRegularFile, "",
+         "NARROW\\.fon, exit code 21 \\(not a regular file\\); remove "
+         "/tmp/zefo-test-[^/]+/narrow\\.fon \\(a folder\\): the next start brings the bundled "
+         "copy back\n$"},
+        {"ROM8.fon", NotRegularFile, "",
+         "ROM8\\.fon, exit code 21 \\(not a regular file\\); remove "
+         "/tmp/zefo-test-[^/]+/rom8\\.fon \\(a FIFO\\): the next start brings the bundled "
+         "copy back\n$"},
+        {"ZEFO.STR", NotRegularFile, "",
+         "ZEFO\\.STR, exit code 21 \\(not a regular file\\); remove "
+         "/tmp/zefo-test-[^/]+/zefo\\.str \\(a link to a device\\): the next start brings the "
+         "bundled copy back\n$"},
         {dir + "bold.fon", BadFileFormat, "",
          ProgramFolderPath() + "bold\\.fon, exit code 1 \\(unusable file or device\\)\n$"},
     };
@@ -122,19 +140,24 @@ TEST(FatalErrors, AnUnusableFileOfThePlayersFolderIsToldWithItsRemedy) {
     }
 }
 
-// Files that could not be written are named once each when the program ends, after the
-// fatal error's own line, however often their writes failed.
+// Files that could not be written or deleted are named once each when the program ends, after
+// the fatal error's own line, however often their writes failed.
 TEST(FatalErrors, EveryFileThatWasNotSavedIsNamedOnceAtTheEnd) {
     auto end = [](auto how) {
         NoteWriteFailure("UTENTI.ANA", ENOSPC);
         NoteWriteFailure("MENU.CFG", EROFS);
         NoteWriteFailure("utenti.ana", EIO); // the same file: its first failure counts
         NoteWriteFailure("ZEFO.HIT", EISDIR);
+        // A deletion that failed, named by the path as the player sees it.
+        NoteWriteFailure("ESERCIZI\\TRE.PAC", EPERM, fwNotDeleted);
+        NoteWriteFailure("ESERCIZI\\DUE.PIA", ENOSPC);
         how();
     };
     const char* lines = "zefowin: UTENTI.ANA was not saved \\(No space left on device\\)\n"
                         "zefowin: MENU.CFG was not saved \\(Read-only file system\\)\n"
-                        "zefowin: ZEFO.HIT was not saved \\(not a regular file\\)\n$";
+                        "zefowin: ZEFO.HIT was not saved \\(not a regular file\\)\n"
+                        "zefowin: ESERCIZI/TRE.PAC was not deleted \\(Operation not permitted\\)\n"
+                        "zefowin: ESERCIZI/DUE.PIA was not saved \\(No space left on device\\)\n$";
     EXPECT_EXIT(end([] { ExitProgram(0); }), ::testing::ExitedWithCode(0),
                 std::string("^") + lines);
     EXPECT_EXIT(end([] { FatalErrorMsg("ZEFO.SHD", 1); }), ::testing::ExitedWithCode(1),

@@ -125,8 +125,8 @@ TEST_F(NoJoystick, DriverNameAndParameters) {
         TSwitchDevice dev(c.driver, c.params);
         EXPECT_EQ(dev.Driver, c.wantDriver);
         EXPECT_EQ(dev.GetMode(), c.mode);
-        // No joystick there: the device says it cannot serve.
-        EXPECT_EQ(dev.Error, c.wantDriver == sdJoystick ? -1 : 0);
+        // No joystick there, or a driver name it does not know: the device cannot serve.
+        EXPECT_EQ(dev.Error, c.wantDriver == sdJoystick ? -1 : UnknownSwitchDriver);
         EXPECT_EQ(dev.SerialPort, nullptr);
         if (c.wantDriver == sdJoystick) {
             ASSERT_NE(dev.Joystick, nullptr);

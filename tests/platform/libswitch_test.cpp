@@ -233,13 +233,16 @@ TEST_F(SpaceBarSwitch, SpaceAlreadyHeldCountsAsPressedOnTheFirstPoll) {
     EXPECT_EQ(p.Pressed, swFirst);
 }
 
-TEST_F(SpaceBarSwitch, UnknownDriverNeverPressesAndLeavesTheHookAlone) {
+// A driver name the program does not know gives a device that is not ready (its Error says
+// so), so the checks before a game refuse it as a device that is not there.
+TEST_F(SpaceBarSwitch, UnknownDriverNeverPressesIsNotReadyAndLeavesTheHookAlone) {
     SetEventHook(OtherHook);
-    for (const char* name : {"SKEY", "SKEY.DRV ", "", "FOO.DRV"}) {
+    for (const char* name : {"SKEY", "SKEY.DRV ", "", "FOO.DRV", "XYZ.DRV"}) {
+        EXPECT_EQ(SwitchDriverOf(name), sdNone) << name;
         TSwitchDevice dev(name, "1,1");
         EXPECT_EQ(dev.Driver, sdNone) << name;
         EXPECT_EQ(dev.GetMode(), 0) << name;
-        EXPECT_EQ(dev.Error, 0) << name;
+        EXPECT_EQ(dev.Error, UnknownSwitchDriver) << name;
         EXPECT_EQ(CurrentHook(), OtherHook) << name;
         SpaceHeld = 1;
         for (int i = 0; i < 2; ++i) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 
 class SmallDisk {
 public:
@@ -85,4 +87,32 @@ public:
 private:
     std::string Path;
     bool IsPinned = false;
+};
+
+// A file or folder made immutable while the object lives (chattr +i): nothing in a folder so
+// made, and no such file, can be written, renamed or removed, and the system refuses with
+// EPERM. Needs root (CAP_LINUX_IMMUTABLE) and a file system that keeps the flag (ext4, tmpfs);
+// Made() says whether it was made so.
+class ImmutableEntry {
+public:
+    explicit ImmutableEntry(const std::string& path) {
+        Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0) return;
+        if (::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) != 0) return;
+        int flags = Flags | FS_IMMUTABLE_FL;
+        IsMade = ::ioctl(Fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~ImmutableEntry() {
+        if (IsMade) ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags);
+        if (Fd >= 0) ::close(Fd);
+    }
+    ImmutableEntry(const ImmutableEntry&) = delete;
+    ImmutableEntry& operator=(const ImmutableEntry&) = delete;
+
+    bool Made() const { return IsMade; }
+
+private:
+    int Fd = -1;
+    int Flags = 0;
+    bool IsMade = false;
 };

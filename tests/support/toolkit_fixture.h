@@ -288,7 +288,8 @@ using TestApp = TestAppWith<ScriptedScreen>;
 // Texts of the message file used by the toolkit's standard screens.
 inline std::string ToolkitMessages() {
     return "[APP&]\r\n1:~O~K\r\n2:Vuoi uscire?\r\n3:~S~i\r\n4:~N~o\r\n5:~N~ome\r\n"
-           "7:~R~iprova\r\n8:~A~nnulla\r\n9:Errore di scrittura\r\n200:Zefo di prova\r\n201:Zefo\r\n"
+           "7:~R~iprova\r\n8:~A~nnulla\r\n9:Errore di scrittura\r\n11:File protetto\r\n"
+           "12:File in uso\r\n200:Zefo di prova\r\n201:Zefo\r\n"
            "[ERRORS&]\r\n2:File mancante\r\n20:Cartella non scrivibile\r\n28:Disco pieno\r\n"
            "200:Link di un altro utente:\r\n"
            "[TOPTEN&]\r\n1:I migliori dieci\r\n2:Nome\r\n3:Punti\r\n4:Come ti chiami?\r\n"

@@ -126,7 +126,7 @@ protected:
         TempFolder::Write("zefo.str", zefotest::ToolkitMessages() +
                                           "[MENU&]\r\n80:T~a~stiera e mouse\r\n"
                                           "81:~S~ensori\r\n82:~I~ntervallo\r\n"
-                                          "83:decimi di s\r\n");
+                                          "83:decimi di s\r\n85:sconosciuto\r\n");
         TempFolder::Write("SWITCHES.INI", ThreeDevices);
     }
     void SetUp() override {
@@ -259,20 +259,76 @@ TEST_F(SwitchSetup, DriverAndParametersAreWrittenWhateverTheModeAndOnlyForARealL
     } cases[] = {
         {1, 4, "SCOM.DRV", "2,1"}, // keyboard and mouse: still written
         {2, 1, "SKEY.DRV", ""},
-        {2, 0, "OLD.DRV", "old"}, // no line chosen: left as it was
-        {2, 5, "OLD.DRV", "old"}, // the file has become shorter
+        {2, 0, "SJOY.DRV", "9"}, // no line chosen: left as it was
+        {2, 5, "SJOY.DRV", "9"}, // the file has become shorter
     };
     for (const auto& c : cases) {
         Mode = c.mode;
         Index = c.index;
-        Driver = ShortString("OLD.DRV");
-        Params = ShortString("old");
+        Driver = ShortString("SJOY.DRV");
+        Params = ShortString("9");
         auto* d = Make();
         Script.Esc();
         EXPECT_EQ(RunAndDispose(d), cmClose);
         EXPECT_EQ(Driver.Get().Str(), c.driver) << c.index;
         EXPECT_EQ(Params.Get().Str(), c.params) << c.index;
         EXPECT_EQ(Index, c.index); // never brought into range without a move
+    }
+}
+
+// A driver the program does not know (a damaged MENU.CFG or register record, a mistyped line of
+// SWITCHES.INI) is shown so: a line naming one is marked in the list, and the settings' own,
+// when no line names it, is a row of its own after the lines, chosen, instead of another device
+// shown as the one in use. Another row replaces it; its row brings it back. An empty driver
+// (no device chosen yet) takes the chosen line, as before.
+TEST_F(SwitchSetup, ADriverTheProgramDoesNotKnowIsShownAsUnknownAndKeptUntilAnotherIsChosen) {
+    TempFolder::Write("SWITCHES.INI", std::string(ThreeDevices) + "Pippo=XYZ.DRV,1\r\n");
+    const std::vector<std::string> lines = {"Barra spaziatrice", "Joystick: due pulsanti",
+                                            "Joystick", "Porta seriale COM2",
+                                            "Pippo (sconosciuto)"};
+    auto with = [&](std::vector<std::string> rows, const char* extra) {
+        if (extra) rows.push_back(extra);
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        uint16_t index;
+        const char* driver;
+        const char* params;
+        const char* extraRow; // nullptr: none
+        uint16_t chosen;
+        const char* driverAfter;
+        const char* paramsAfter;
+    } cases[] = {
+        {"unknown, the index on a line of another driver", 1, "XYZ.DRV", "2",
+         "XYZ.DRV (sconosciuto)", 6, "XYZ.DRV", "2"},
+        {"unknown, the index beyond the lines", 40, "abc", "", "abc (sconosciuto)", 6, "abc", ""},
+        {"unknown, named by the chosen line", 5, "XYZ.DRV", "1", nullptr, 5, "XYZ.DRV", "1"},
+        {"none yet", 2, "", "", nullptr, 2, "SJOY.DRV", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode = 2;
+        Index = c.index;
+        Driver = ShortString(c.driver);
+        Params = ShortString(c.params);
+        auto* d = Make();
+        EXPECT_EQ(Entries(*d->DeviceNames), with(lines, c.extraRow));
+        std::vector<std::string> seen;
+        auto look = [&] { seen.push_back(Driver.Get().Str() + "," + Params.Get().Str()); };
+        // Tab: close box -> cluster -> list; one row up, then back down.
+        Script.Hold(1).Call(look).Tab().Hold(1).Tab().Hold(1).Key(SDLK_UP).Hold(1).Call(look);
+        Script.Key(SDLK_DOWN).Hold(1).Call(look).Esc();
+        EXPECT_EQ(d->Run(), cmClose);
+        const std::string first = std::string(c.driverAfter) + "," + c.paramsAfter;
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0], first);
+        EXPECT_EQ(seen[2], first);
+        EXPECT_NE(seen[1], first);
+        delete d;
+        EXPECT_EQ(Index, c.chosen);
+        EXPECT_EQ(Driver.Get().Str(), c.driverAfter);
+        EXPECT_EQ(Params.Get().Str(), c.paramsAfter);
     }
 }
 
