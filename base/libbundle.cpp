@@ -1,6 +1,6 @@
 // The player's folder brought up to date from the bundled data, on libfile's walk: every write
 // goes to a name in a folder held open, reached through trusted links only.
-#include "platform/libbundle.h"
+#include "base/libbundle.h"
 
 #include <nettle/sha1.h>
 
@@ -23,8 +23,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The pending file-error code (DosResult, SetDosError) and the system date and time.
-#include "platform/libdos.h"
+#include "base/libdos.h"
 
 #include <chrono>
 #include <ctime>

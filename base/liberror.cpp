@@ -1,5 +1,5 @@
 // Fatal errors, the exit codes' meanings and the exit-handler chain.
-#include "platform/liberror.h"
+#include "base/liberror.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/libfile.h"
-#include "platform/librandom.h"
-#include "platform/libutils.h"
+#include "base/libfile.h"
+#include "base/librandom.h"
+#include "base/libutils.h"
 
 TMsgFile* MsgFile = nullptr;
 TMsgSection* ErrorMsgs = nullptr;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 
 using ExitProc = void (*)();
 

@@ -1,6 +1,6 @@
 // The Linux file layer: the path resolver ("\" separators, any letter case), opens that never
 // wait, directory listings with masks and safe replacement of a file.
-#include "platform/libfile.h"
+#include "base/libfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/libdos.h"
-#include "platform/liberror.h"
+#include "base/libdos.h"
+#include "base/liberror.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "platform/liberror.h"
-#include "platform/libstr.h"
+#include "base/liberror.h"
+#include "base/libstr.h"
 
 // The operating-system path for a program file name. Components that exist in some letter
 // case take that case; the rest (a file about to be created) keep the name as written.

@@ -1,5 +1,5 @@
 // The program's random-number generator: one shared generator, seeded from the clock.
-#include "platform/librandom.h"
+#include "base/librandom.h"
 
 #include <chrono>
 #include <random>

@@ -1,5 +1,5 @@
 // Short strings: 8-bit text of at most 255 characters, and the string helpers.
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 #include <algorithm>
 #include <climits>

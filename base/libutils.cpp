@@ -1,5 +1,5 @@
 // File helpers and the line-based configuration reader (config.ini and the like).
-#include "platform/libutils.h"
+#include "base/libutils.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/libdos.h"
-#include "platform/libfile.h"
+#include "base/libdos.h"
+#include "base/libfile.h"
 
 bool PathExists(const ShortString& name) {
     struct stat st;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // True for an existing folder and also for an existing plain file of that name.
 bool PathExists(const ShortString& name);

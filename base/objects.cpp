@@ -1,5 +1,5 @@
 // Object base, file streams (TDosStream), collections and the message file.
-#include "platform/objects.h"
+#include "base/objects.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/libdos.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/libdos.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
 
 void Abstract() {
     FatalError(AbstractCalled);

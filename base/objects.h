@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // Root of most object types: a virtual destructor (the original's Done).
 class TBaseObject {

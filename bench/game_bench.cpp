@@ -20,12 +20,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/libutils.h"
 #include "bench/plain_reporter.h"
 #include "game/libgame.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/libutils.h"
 #include "support/temp_folder.h"
 
 namespace {

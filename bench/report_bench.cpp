@@ -30,16 +30,16 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "bench/plain_reporter.h"
 #include "game/libgame.h"
 #include "game/results.h"
 #include "game/users.h"
 #include "game/zefodata.h"
 #include "platform/libdata.h"
-#include "platform/libfile.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
-#include "platform/libutils.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "support/user_log.h"

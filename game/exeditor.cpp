@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "game/libexer.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libedit.h"
 #include "toolkit/libscreens.h"

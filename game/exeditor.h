@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "game/commands.h"
 #include "game/libexer.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 #include "toolkit/libdialog.h"
 
 class TStaticText;

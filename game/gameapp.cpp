@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/liberror.h"
+#include "base/libutils.h"
 #include "game/libgame.h"
 #include "game/mainmenu.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
 #include "platform/libsdl.h"
-#include "platform/libutils.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
 
 // The quit question centred at (160, 100), with no owner; true when the player says yes.
 bool GameAskQuit();

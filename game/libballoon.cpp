@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "base/liberror.h"
+#include "base/librandom.h"
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "game/libguide.h"
 #include "game/librange.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
-#include "platform/librandom.h"
 #include "platform/libtimer.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/librandom.h"
+#include "base/libutils.h"
 #include "game/gameext.h"
 #include "game/libballoon.h"
 #include "game/libgame.h"
 #include "game/libguide.h"
 #include "game/librange.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/librandom.h"
 #include "platform/libtimer.h"
-#include "platform/libutils.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 
 // The exercise file "ESERCIZI\" + Name + Extension as the exercise list names it: the file
 // whose listed name is Name itself, or failing that the first one equal to it without regard to

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/libdos.h"
+#include "base/liberror.h"
 #include "game/gameext.h"
 #include "game/libballoon.h"
 #include "game/libexer.h"
@@ -11,8 +13,6 @@
 #include "game/librange.h"
 #include "game/zefoaudio.h"
 #include "platform/libapp.h"
-#include "platform/libdos.h"
-#include "platform/liberror.h"
 #include "platform/libtimer.h"
 
 std::unique_ptr<TMsgSection> GameStrings;

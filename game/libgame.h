@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/objects.h"
 #include "game/zefodata.h"
 #include "platform/libactor.h"
 #include "platform/libdata.h"
 #include "platform/libevent.h"
 #include "platform/libgraph.h"
 #include "platform/libswitch.h"
-#include "platform/objects.h"
 
 class TExerciseList;
 class TGuideBox;

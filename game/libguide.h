@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/libstr.h"
 #include "platform/libevent.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
 
 // The box at full size: wide (the whole balloon demonstration) and small (the shooting range
 // while a scripted disc item plays).

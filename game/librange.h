@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
 #include "platform/libactor.h"
 #include "platform/libevent.h"
-#include "platform/libstr.h"
 
 // Draws the rifle's sight over the picture (colour 240, centred on the picture).
 void DrawSight();

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "base/libutils.h"
 #include "game/exeditor.h"
 #include "game/libexer.h"
 #include "game/options.h"
@@ -12,7 +13,6 @@
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "platform/libswitch.h"
-#include "platform/libutils.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libedit.h"
 #include "toolkit/liblist.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
 #include "game/commands.h"
-#include "platform/libstr.h"
 #include "toolkit/libscreens.h"
 
 class TFileListBox;

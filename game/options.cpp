@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "base/libutils.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/libutils.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libscreens.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
 #include "game/commands.h"
-#include "platform/libstr.h"
 #include "toolkit/libdialog.h"
 
 class TOptionsDialog : public TDialog {

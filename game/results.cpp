@@ -8,15 +8,15 @@
 #include <string>
 #include <utility>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "game/libgame.h"
 #include "game/mainmenu.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
 #include "platform/libdata.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "platform/libprint.h"
-#include "platform/libutils.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
 #include "game/users.h"
-#include "platform/libstr.h"
 #include "toolkit/libdialog.h"
 
 // Layouts of WriteResultsReport.

@@ -1,10 +1,10 @@
 // The users menu and the user-list dialogs.
 #include "game/users.h"
 
+#include "base/liberror.h"
 #include "game/results.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/liblist.h"
 #include "toolkit/libscreens.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "game/commands.h"
 #include "platform/libdata.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 #include "toolkit/libdialog.h"
 
 class TListBox;

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/libutils.h"
 
 uint8_t MusicReady = 0;
 uint8_t SoundReady = 0;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/libstr.h"
 #include "platform/libmusic.h"
-#include "platform/libstr.h"
 #include "platform/libwave.h"
 
 extern uint8_t MusicReady; // the music driver was started

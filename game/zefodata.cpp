@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/libutils.h"
 
 FixedString<20> UserName;
 TUserSettings Settings;

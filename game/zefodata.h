@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 
 // The two games (TUserSettings::GameKind). MENU.CFG and the user register store the number;
 // any number other than gkBalloons plays the shooting range.

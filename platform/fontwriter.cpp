@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // One glyph: Width columns by the font's height rows, one byte per pixel (non-zero = set),
 // row by row from the top.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 
 TActor::TActor(int32_t x, int32_t y, uint16_t maxW, uint16_t maxH)
     : X(x), Y(y), W(maxW), H(maxH), MaxW(maxW), MaxH(maxH) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/objects.h"
 #include "platform/libgraph.h"
-#include "platform/objects.h"
 
 // One step of an animation: the image to show (1-based index into the image array) and the
 // move applied with it.

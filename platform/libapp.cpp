@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/librandom.h"
+#include "base/libutils.h"
 #include "platform/libevent.h"
-#include "platform/libfile.h"
-#include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
-#include "platform/libutils.h"
 
 TMsgSection* AppStrings = nullptr;
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 
 extern TMsgSection* AppStrings;
 // An entry of the "APP" section that the program needs: a missing one ends the program naming

@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/libutils.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 
 const uint8_t AnaMagic[4] = {'A', 'N', 'A', 0x1A};
 const uint8_t DatMagic[4] = {'D', 'A', 'T', 0x1A};

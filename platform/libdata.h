@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 
 // The signatures of the two files.
 extern const uint8_t AnaMagic[4];

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
+#include "base/objects.h"
 #include "platform/libgraph.h"
-#include "platform/libutils.h"
-#include "platform/objects.h"
 
 
 int TBitmapFont::GlyphWidth(uint8_t ch) const {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
 

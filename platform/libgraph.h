@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 struct TGraphRect {
     int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 #include "platform/libfile_sdl.h"
 #include "platform/libsdl.h"
 

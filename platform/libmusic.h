@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // Shared by all music players: 0 stopped, 1 paused, 2 playing.
 extern uint8_t MusicState;

@@ -1,7 +1,7 @@
 // The printer as a text device over the print spooler.
 #include "platform/libprint.h"
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 
 #include <algorithm>
 #include <cerrno>

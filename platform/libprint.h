@@ -26,7 +26,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // The spooler program, looked up through PATH.
 extern const char* const PrinterProgram;

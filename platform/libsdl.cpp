@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "platform/keyb_it.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "platform/libfile_sdl.h"
 #include "platform/libgraph.h"
 #include "platform/libtimer.h"
-#include "platform/libutils.h"
 
 uint8_t PlatformStarted = 0;
 uint8_t AudioOpen = 0;
@@ -440,10 +440,10 @@ bool GetAltChar(uint16_t key, char& ch) {
 void SetCaptionAndIcon(const ShortString& title, const ShortString& iconTitle,
                        const ShortString& iconFile) {
     SDL_WM_SetCaption(title.CStr(), iconTitle.CStr());
-    // An icon that cannot be used is a broken installation: the program ends with a non-zero
-    // code naming the file (2 when it is missing, 1 when it is not a usable bitmap).
-    // A picture of the player's folder as the others are: what is no file there is told by its
-    // code (21), and one that cannot be used with its remedy.
+    // An icon that cannot be used is a broken installation, told as the other pictures of the
+    // player's folder are: the program ends naming the file with the code of its open (2 when
+    // it is missing, 21 when what stands there is no regular file) or, for one that is not a
+    // usable bitmap, code 1 with its remedy.
     if (iconFile.Empty()) FatalErrorMsg("icon", FileMissing);
     FILE* file = OpenResolved(LowerStr(iconFile), "rb");
     if (!file) FatalProgramFileError(iconFile, OpenFailureCode());

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/libstr.h"
+#include "base/libstr.h"
 
 // Shift-state bits of KbFlags.
 constexpr uint16_t kbRightShift = 0x0001;

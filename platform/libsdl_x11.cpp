@@ -1,7 +1,7 @@
 // The SDL layer's own dealings with the X server: the connection held over SDL's start, and the
 // request about held keys where SDL's video driver is X11.
 // The program's own headers first: Xlib's macros (Status, Bool) would clash with their names.
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "platform/libsdl.h"
 
 #include <SDL_syswm.h>

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/libstr.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
 
 constexpr uint16_t ShapeSignatureV1 = 0xABC3;
 constexpr uint16_t ShapeSignatureV2 = 0xABC5;

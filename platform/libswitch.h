@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/libstr.h"
 #include "platform/libjoy.h"
 #include "platform/libserial.h"
-#include "platform/libstr.h"
 
 // Switch bits, the same for every driver that can produce them.
 constexpr uint8_t swFirst = 0x01;  // space bar, joystick button 0, serial CTS

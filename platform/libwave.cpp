@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 #include "platform/libfile_sdl.h"
 #include "platform/libsdl.h"
 

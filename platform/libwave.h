@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 
 struct Mix_Chunk;
 

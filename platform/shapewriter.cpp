@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 #include "platform/libshape.h"
 
 std::vector<uint8_t> PackRle(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/libstr.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
 
 // Packs Data with the picture files' run-length code (runs of three or more equal bytes as
 // repeats, the rest as literal runs), ending with the control byte 0.

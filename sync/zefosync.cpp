@@ -15,7 +15,7 @@
 // up to date (said in one line; with GAME the game starts with the files the folder has, when it
 // has every bundled file but the exercises); 2 a wrong command line; PlayerFolderUnusable (also
 // when, after an update that failed, a file the game cannot run without is missing: said in one
-// line), PlayerFolderForeignLink, PlayerFolderBusy (platform/liberror.h) the folder could not be
+// line), PlayerFolderForeignLink, PlayerFolderBusy (base/liberror.h) the folder could not be
 // used, the game not started; 127 the game could not be started, as a shell has it.
 #include <cerrno>
 #include <cstdio>
@@ -25,8 +25,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/libbundle.h"
-#include "platform/liberror.h"
+#include "base/libbundle.h"
+#include "base/liberror.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/libfile.h"
+#include "base/libfile.h"
 
 namespace {
 

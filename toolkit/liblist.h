@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/objects.h"
+#include "base/objects.h"
 #include "toolkit/libscroll.h"
 #include "toolkit/libviews.h"
 

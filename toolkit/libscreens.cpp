@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/liberror.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "platform/libshape.h"
 #include "toolkit/libstddlg.h"
 #include "toolkit/libtopten.h"

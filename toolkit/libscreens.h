@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libdialog.h"
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 
 ShortString DataFolder;
 

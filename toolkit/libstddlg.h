@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
 #include "platform/libswitch.h"
 #include "toolkit/libbutton.h"
 #include "toolkit/libcluster.h"

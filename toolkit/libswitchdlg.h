@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/libstr.h"
-#include "platform/objects.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
 

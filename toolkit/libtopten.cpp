@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "platform/libtimer.h"
-#include "platform/libutils.h"
 #include "toolkit/libstddlg.h"
 
 int32_t BlinkTime = 0;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/objects.h"
 #include "platform/libswitch.h"
-#include "platform/objects.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libedit.h"
 

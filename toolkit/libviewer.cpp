@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "platform/libevent.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 
 // State bits (TView::State).
 constexpr uint16_t sfVisible = 0x0001;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/libbundle.h"
+#include "base/libbundle.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -8,10 +8,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/liberror.h"
-#include "platform/libfile.h"
-#include "platform/libutils.h"
-#include "platform/objects.h"
+#include "base/liberror.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
+#include "base/objects.h"
 #include "support/temp_folder.h"
 
 namespace {

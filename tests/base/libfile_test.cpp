@@ -1,7 +1,6 @@
 // The file layer's opens: whatever stands at a name, an open never waits, and anything but a
 // regular file is refused at once as a folder is; the program's own files are made anew, so no
 // linked file is ever emptied; listings come in alphabetical order whatever the folder's.
-#include <SDL.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/libfile.h"
-#include "platform/libfile_sdl.h"
-#include "platform/libutils.h"
-#include "platform/objects.h"
+#include "base/libfile.h"
+#include "base/libutils.h"
+#include "base/objects.h"
 #include "support/not_a_file.h"
 #include "support/temp_folder.h"
 
@@ -53,13 +51,12 @@ TEST(FileLayer, AnythingButARegularFileIsRefusedAtOnceAsAFolderIs) {
             EXPECT_EQ(s.SysError, EISDIR) << mode;
             EXPECT_EQ(s.Handle, -1) << mode;
         }
-        EXPECT_EQ(FileRWops(OpenResolved("entry.dat", "rb")), nullptr);
         EXPECT_FALSE(std::filesystem::is_regular_file("Entry.dat")); // left where it stands
     }
 }
 
 // A regular file, also behind a link, opens as before: its reads and writes wait as usual (no
-// O_NONBLOCK left on it), and SDL's loaders read it through FileRWops.
+// O_NONBLOCK left on it).
 TEST(FileLayer, ARegularFileOpensAsUsual) {
     TempFolder tmp;
     TempFolder::Write("Plain.txt", "abc");
@@ -69,14 +66,6 @@ TEST(FileLayer, ARegularFileOpensAsUsual) {
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
     close(fd);
-
-    SDL_RWops* rw = FileRWops(OpenResolved("LINK.TXT", "rb"));
-    ASSERT_NE(rw, nullptr);
-    char text[4] = {};
-    EXPECT_EQ(SDL_RWread(rw, text, 1, 3), 3);
-    EXPECT_STREQ(text, "abc");
-    SDL_RWclose(rw);
-    EXPECT_EQ(FileRWops(nullptr), nullptr);
 
     TDiskStream s("PLAIN.TXT", stOpen);
     EXPECT_EQ(s.Status, stOk);

@@ -2,8 +2,8 @@
 // strings; a text file's bytes as Latin-1; and the pending file-error code (libdos).
 #include <gtest/gtest.h>
 
-#include "platform/libdos.h"
-#include "platform/libstr.h"
+#include "base/libdos.h"
+#include "base/libstr.h"
 #include "support/other_editors.h"
 
 using zefotest::Utf16;

@@ -1,8 +1,8 @@
 // Collections, string lists, disk streams and the message file.
 #include <gtest/gtest.h>
 
-#include "platform/liberror.h"
-#include "platform/objects.h"
+#include "base/liberror.h"
+#include "base/objects.h"
 #include "support/temp_folder.h"
 
 namespace {

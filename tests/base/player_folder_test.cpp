@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/libbundle.h"
-#include "platform/liberror.h"
+#include "base/libbundle.h"
+#include "base/liberror.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -17,12 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/libfile.h"
+#include "base/libstr.h"
+#include "base/objects.h"
 #include "game/libexer.h"
 #include "game/libguide.h"
-#include "platform/libfile.h"
 #include "platform/libgraph.h"
-#include "platform/libstr.h"
-#include "platform/objects.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@ set -euo pipefail
 e2e_begin "$@"
 
 source_root=$(cd "$(dirname "$0")/../.." && pwd)
-busy_code=$(sed -n 's/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p' "$source_root/platform/liberror.h")
+busy_code=$(sed -n 's/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p' "$source_root/base/liberror.h")
 [ -n "$busy_code" ] || e2e_fail "no PlayerFolderBusy in liberror.h"
 
 # The checkout that e2e_begin laid out: tools/run.sh, the build's update program and game, and

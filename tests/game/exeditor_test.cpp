@@ -16,11 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
 #include "game/exeditor.h"
 #include "game/libexer.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "support/menu_dialogs_fixture.h"
 #include "support/other_editors.h"
 #include "support/small_disk.h"

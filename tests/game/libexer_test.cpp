@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/librandom.h"
 #include "game/libballoon.h"
 #include "game/libexer.h"
 #include "game/libgame.h"
-#include "platform/librandom.h"
 #include "support/game_fixture.h"
 #include "support/guide_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/liberror.h"
 #include "game/libballoon.h"
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "platform/libdata.h"
-#include "platform/liberror.h"
 #include "support/game_fixture.h"
 #include "support/other_editors.h"
 #include "support/small_disk.h"

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/librandom.h"
 #include "game/libexer.h"
 #include "game/libgame.h"
 #include "game/librange.h"
 #include "game/zefodata.h"
-#include "platform/librandom.h"
 #include "support/game_fixture.h"
 #include "support/screen_fixture.h"
 

@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/libfile.h"
 #include "game/results.h"
 #include "game/zefodata.h"
 #include "platform/libdata.h"
-#include "platform/libfile.h"
 #include "support/users_fixture.h"
 #include "toolkit/libtopten.h"
 

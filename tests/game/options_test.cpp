@@ -15,12 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
 #include "game/exeditor.h"
 #include "game/mainmenu.h"
 #include "game/options.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "support/menu_dialogs_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/libscroll.h"

@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/liberror.h"
 #include "game/results.h"
 #include "game/users.h"
-#include "platform/liberror.h"
 #include "support/not_a_file.h"
 #include "support/small_disk.h"
 #include "support/users_fixture.h"

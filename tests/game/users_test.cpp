@@ -8,10 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/libfile.h"
 #include "game/results.h"
 #include "game/users.h"
-#include "platform/liberror.h"
-#include "platform/libfile.h"
 #include "support/settings_ranges.h"
 #include "support/small_disk.h"
 #include "support/users_fixture.h"

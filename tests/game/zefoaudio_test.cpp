@@ -3,8 +3,8 @@
 // for effects, the music, and the shut-down on the exit-handler chain.
 #include "game/zefoaudio.h"
 
+#include "base/liberror.h"
 #include "game/zefodata.h"
-#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "support/not_a_file.h"
 #include "support/sound_testutil.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "support/small_disk.h"
 
 namespace fs = std::filesystem;

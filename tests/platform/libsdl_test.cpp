@@ -8,8 +8,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "base/liberror.h"
 #include "platform/keyb_it.h"
-#include "platform/liberror.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"

@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "exfat lock: FAIL: $*" >&2; exit 1; }
-busy_code=$(sed -n "s/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../platform/liberror.h")
+busy_code=$(sed -n "s/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../base/liberror.h")
 [ -n "$busy_code" ] || fail "no PlayerFolderBusy in liberror.h"
 await() {
     local tries=0

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The folder's update needs no graphics: zefosync loads no SDL library (nor one that pulls it in),
-# and no unit of the platform's files library calls SDL or SDL_mixer, even one that zefosync
+# and no unit of the files library (base/) calls SDL or SDL_mixer, even one that zefosync
 # does not link in today.
-# Arguments: the built zefosync and the files library (libzefo_files.a).
+# Arguments: the built zefosync and the files library (libzefo_base.a).
 set -euo pipefail
 sync_program=$1
 files_library=$2

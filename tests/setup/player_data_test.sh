@@ -14,8 +14,8 @@ sync_program=$2
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "player data: FAIL: $*" >&2; exit 1; }
-# The start's exit codes, as platform/liberror.h names them.
-code_of() { sed -n "s/^ *$1 = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../platform/liberror.h"; }
+# The start's exit codes, as base/liberror.h names them.
+code_of() { sed -n "s/^ *$1 = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../base/liberror.h"; }
 foreign_code=$(code_of PlayerFolderForeignLink)
 unusable_code=$(code_of PlayerFolderUnusable)
 busy_code=$(code_of PlayerFolderBusy)

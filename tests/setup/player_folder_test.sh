@@ -32,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "player folder: FAIL: $*" >&2; exit 1; }
-code_of() { sed -n "s/^ *$1 = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../platform/liberror.h"; }
+code_of() { sed -n "s/^ *$1 = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../base/liberror.h"; }
 foreign_code=$(code_of PlayerFolderForeignLink)
 unusable_code=$(code_of PlayerFolderUnusable)
 busy_code=$(code_of PlayerFolderBusy)

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <string>
 
-#include "platform/libstr.h"
-#include "platform/libutils.h"
+#include "base/libstr.h"
+#include "base/libutils.h"
 #include "support/temp_folder.h"
 
 // Writes a Width x Height icon bitmap with the given bits per pixel.

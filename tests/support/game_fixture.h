@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "base/liberror.h"
+#include "base/librandom.h"
 #include "game/libgame.h"
 #include "game/zefoaudio.h"
 #include "game/zefodata.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "platform/libevent.h"
 #include "platform/libgraph.h"
-#include "platform/librandom.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
 #include "support/exercise_notices.h"

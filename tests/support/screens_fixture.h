@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/libutils.h"
 #include "platform/libapp.h"
-#include "platform/libutils.h"
 #include "platform/shapewriter.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libbutton.h"

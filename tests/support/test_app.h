@@ -3,8 +3,8 @@
 // The application font is "bold" of the current folder when it exists, else the system font.
 #pragma once
 
+#include "base/liberror.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "platform/libgraph.h"
 
 namespace zefotest {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 
 namespace {
 // Files a test noted as not saved are not carried into the next test (the program names them

@@ -24,16 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "base/liberror.h"
 #include "platform/libapp.h"
-#include "platform/liberror.h"
 #include "platform/libevent.h"
 #include "platform/libgraph.h"
 #include "platform/libsdl.h"
 #include "platform/libtimer.h"
 #include "support/temp_folder.h"
 #include "support/test_app.h"
-#include "support/x_keys.h"
 #include "support/virtual_clock.h"
+#include "support/x_keys.h"
 #include "toolkit/libdialog.h"
 #include "toolkit/libviews.h"
 

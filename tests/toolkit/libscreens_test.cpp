@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "support/screens_fixture.h"
 #include "toolkit/libscreens.h"
 #include "toolkit/libstddlg.h"

@@ -8,7 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "support/not_a_file.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libstddlg.h"

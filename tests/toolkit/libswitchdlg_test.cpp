@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/libcluster.h"
 #include "toolkit/liblist.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/liberror.h"
+#include "base/liberror.h"
 #include "platform/libtimer.h"
 #include "support/not_a_file.h"
 #include "support/screen_fixture.h"
