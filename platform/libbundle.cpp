@@ -468,9 +468,10 @@ public:
         const auto entry = old.find(name);
         if (entry == old.end() || !entry->second.SameFile(st)) return "";
         if (!Before(st.Ctime, Since)) {
-            // As recent as the index: hashed again, and the index written again once it can
-            // vouch for the file.
-            if (Before(st.Ctime, Start)) Racy = true;
+            // As recent as the index: hashed again, and the index written again until it can
+            // vouch for the file (a change time may run ahead of the coarse clock of Start), so
+            // that a start that writes no index had every file vouched for.
+            Racy = true;
             return "";
         }
         entry->second.Kept = true;
