@@ -163,6 +163,21 @@ TEST_F(BundleTest, TheRecordOfEarlierStartsKeepsATeachersChange) {
               std::string::npos);
 }
 
+// A record in any order counts, and of two lines of a name the last: each file below was left
+// alone by the player (its last line says so), so it takes the bundled version.
+TEST_F(BundleTest, ARecordInAnyOrderCountsTheLastLineOfAName) {
+    const std::string abc = "a9993e364706816aba3e25717850c26c9cd0d89d"; // the SHA-1 of "abc"
+    for (const char* name : {"bold.fon", "config.ini", "zefo.str"}) {
+        Bundle(name, "new");
+        Put(Player + name, "abc");
+    }
+    Put(Player + ".bundled", "0000000000000000000000000000000000000000 config.ini\n" + abc +
+                                 " zefo.str\n" + abc + " config.ini\n" + abc + " bold.fon\n");
+    SyncQuietly();
+    for (const char* name : {"bold.fon", "config.ini", "zefo.str"})
+        EXPECT_EQ(Read(Player + name), "new") << name;
+}
+
 // A start with nothing to bring writes nothing: no file, not the record.
 TEST_F(PulledBundleTest, AStartWithNothingToBringWritesNothing) {
     MakeOld(Player + ".bundled");
