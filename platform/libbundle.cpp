@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -832,21 +831,23 @@ struct TBundledFile {
     bool Fine = false; // stat'd, a plain file on a file system of fine times
 };
 
-// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, the
-// folders in it one after another; 0 or the code of the failure.
-int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
-                     std::deque<TBundledFile>& files) {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
+// An entry of a folder of the bundle, a file or a folder; Key is its name, a folder's followed
+// by a slash, so that the entries sort as the names of the files in them do.
+struct TBundleEntry {
+    std::string Key;
+    bool Folder = false;
+    TBundledFile File;
+};
+
+// Reads the entries of the folder Dir (Fd) of the bundle, Prefix its relative name and a slash,
+// into Entries: its folders, and its regular files and links to them; 0 or the code of the
+// failure.
+int ReadBundleFolder(DIR* dir, int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::vector<TBundleEntry>& entries) {
     struct stat self;
     const bool known = ::fstat(fd, &self) == 0;
-    std::vector<std::string> folders;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
+    // Only readdir's own failure counts: errno cleared before each call.
+    for (errno = 0; const dirent* e = ::readdir(dir); errno = 0) {
         const std::string entry = e->d_name;
         if (entry == "." || entry == "..") continue;
         struct stat link;
@@ -854,7 +855,7 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
         if (type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0)
             type = S_ISDIR(link.st_mode) ? DT_DIR : S_ISLNK(link.st_mode) ? DT_LNK : DT_REG;
         if (type == DT_DIR) {
-            folders.push_back(entry);
+            entries.push_back({entry + "/", true, {}});
             continue;
         }
         // A link to a file counts as the file; a name with a line break could not be recorded.
@@ -867,14 +868,34 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
             continue;
         file.Fine = stated && type == DT_REG && known && st.st_dev == self.st_dev &&
                     times.Fine(fd, self.st_dev);
-        files.push_back(std::move(file));
-        errno = 0;
+        entries.push_back({entry, false, std::move(file)});
     }
-    int err = errno;
-    for (size_t i = 0; err == 0 && i < folders.size(); ++i) {
-        const int sub =
-            ::openat(fd, folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + folders[i] + "/", times, files);
+    return errno;
+}
+
+// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, in byte
+// order of the names, the files of its folders in their places; 0 or the code of the failure.
+int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::vector<TBundledFile>& files) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    std::vector<TBundleEntry> entries;
+    int err = ReadBundleFolder(dir, fd, prefix, times, entries);
+    std::sort(entries.begin(), entries.end(),
+              [](const TBundleEntry& a, const TBundleEntry& b) { return a.Key < b.Key; });
+    for (size_t i = 0; err == 0 && i < entries.size(); ++i) {
+        TBundleEntry& entry = entries[i];
+        if (!entry.Folder) {
+            files.push_back(std::move(entry.File));
+            continue;
+        }
+        const std::string name = entry.Key.substr(0, entry.Key.size() - 1);
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + entry.Key, times, files);
     }
     ::closedir(dir);
     return err;
@@ -884,20 +905,10 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
 // files; folder links are not followed). A bundle that cannot be read whole sets Error.
 std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSystems& times,
                                        int& error) {
-    std::deque<TBundledFile> files; // grown without moving what it holds
+    std::vector<TBundledFile> files;
     const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
-    // Sorted by name, then moved once each.
-    std::vector<size_t> order(files.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return files[a].Name < files[b].Name; });
-    std::vector<TBundledFile> sorted;
-    sorted.reserve(files.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(files[i]));
-    return sorted;
+    return files;
 }
 
 } // namespace

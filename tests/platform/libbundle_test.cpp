@@ -568,6 +568,18 @@ TEST_F(PulledBundleTest, ALinkOfAnotherUserAtABundledNameIsSaidDueOrNot) {
     EXPECT_EQ(Read(Player + ".bundled"), record);
 }
 
+// A link in the bundle that leads nowhere is no bundled file: the rest is brought, also when it
+// is the last entry of its folder (here the only one).
+TEST_F(PulledBundleTest, ALinkInTheBundleThatLeadsNowhereIsLeftOut) {
+    fs::create_directories(Data + "music");
+    fs::create_symlink(Tmp.Path + "/nowhere", Data + "music/gone.mid");
+    Bundle("config.ini", "cfg2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+    EXPECT_TRUE(Gone(Player + "music/gone.mid"));
+    EXPECT_EQ(Read(Player + ".bundled").find("gone.mid"), std::string::npos);
+}
+
 // A bundled file that cannot be read for a while keeps its record: once it can be read again,
 // the player's copy, left alone, takes its new version.
 TEST_F(PulledBundleTest, ABundledFileThatCannotBeReadKeepsItsRecord) {
