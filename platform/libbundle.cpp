@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/liberror.h"
 #include "platform/libfile.h"
@@ -150,12 +151,15 @@ class TRecord {
 public:
     TRecord() { Read(); }
 
-    // The SHA-1 recorded for Name, nullptr when it has none.
+    // The SHA-1 recorded for Name, nullptr when it has none. The names are asked for in order,
+    // mostly: the line after the one found last is looked at first.
     const std::string_view* Find(std::string_view name) const {
-        const auto at =
-            std::lower_bound(Lines.begin(), Lines.end(), name,
-                             [](const TLine& line, std::string_view n) { return line.Name < n; });
-        return at != Lines.end() && at->Name == name ? &at->Hash : nullptr;
+        if (Next >= Lines.size() || Lines[Next].Name != name)
+            Next = static_cast<size_t>(
+                std::lower_bound(Lines.begin(), Lines.end(), name,
+                                 [](const TLine& l, std::string_view n) { return l.Name < n; }) -
+                Lines.begin());
+        return Next < Lines.size() && Lines[Next].Name == name ? &Lines[Next++].Hash : nullptr;
     }
     // How many names it records.
     size_t Size() const { return Lines.size(); }
@@ -169,6 +173,7 @@ private:
 
     std::string Data;         // the record as read
     std::vector<TLine> Lines; // by name, each once
+    mutable size_t Next = 0;  // the line after the one found last
 };
 
 void TRecord::Read() {
@@ -279,34 +284,51 @@ struct THeldFolder {
 
 // Removes Entry of Folder when it is a temporary that may go: one of a killed update at once, one
 // of the game's once old. Regular files (or links, with Links) of anyone's, or, with OwnOnly, only
-// regular files of the program's own user.
-void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownOnly) {
+// regular files of the program's own user. Whether it went.
+bool RemoveTemporary(int folder, const std::string& entry, bool links, bool ownOnly) {
     const bool ours = IsTemporaryName(entry, UpdateMark);
-    if (!ours && !IsTemporaryName(entry, TempMark)) return;
+    if (!ours && !IsTemporaryName(entry, TempMark)) return false;
     struct stat st;
-    if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!(S_ISREG(st.st_mode) || (links && !ownOnly && S_ISLNK(st.st_mode)))) return;
-    if (ownOnly && st.st_uid != ::geteuid()) return;
-    if (ours || IsOld(st)) ::unlinkat(folder, entry.c_str(), 0);
+    if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!(S_ISREG(st.st_mode) || (links && !ownOnly && S_ISLNK(st.st_mode)))) return false;
+    if (ownOnly && st.st_uid != ::geteuid()) return false;
+    return (ours || IsOld(st)) && ::unlinkat(folder, entry.c_str(), 0) == 0;
 }
+
+// A folder of the player's as the clearing left it: its identity, and the kind of each entry (a
+// d_type: DT_REG, DT_DIR, DT_LNK...) by name, so that the update need not look at each file
+// again.
+struct TListing {
+    bool Known = false; // listed whole, Dev and Ino its own
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    std::unordered_map<std::string, unsigned char> Kinds;
+};
+// The listings by folder, relative to the player's folder ("" the player's own).
+using TListings = std::map<std::string, TListing>;
 
 // Clears the player's folder (Folder "", its entries Top) or one of its folders, without following
 // any link: the game's old temporaries and a killed update's go (a link among them as a link),
-// and the copies older starts left; the links met are added to Links.
+// and the copies older starts left; the links met are added to Links, and what stays to Listing.
 void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
-                 const TOlderStartsCopies& older, std::vector<std::string>& links) {
+                 const TOlderStartsCopies& older, std::vector<std::string>& links,
+                 TListing& listing) {
     THeldFolder held(folder);
-    if (held.Fd < 0) return;
+    struct stat self;
+    if (held.Fd < 0 || ::fstat(held.Fd, &self) != 0) return;
     const std::string prefix = folder.empty() ? "" : folder + "/";
     std::vector<unsigned char> types;
     const std::vector<std::string> entries = folder.empty() ? top : Entries(held.Fd, ".", &types);
+    listing = {true, self.st_dev, self.st_ino, {}};
+    listing.Kinds.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];
         // A plain file or folder that no older start named: only a temporary may go (each
         // file of a large exercise folder looked at by its name alone).
         if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
             entry.find(".new.") == std::string::npos) {
-            RemoveTemporary(held.Fd, entry, true, false);
+            if (!RemoveTemporary(held.Fd, entry, true, false))
+                listing.Kinds.emplace(entry, types[i]);
             continue;
         }
         struct stat st;
@@ -323,17 +345,20 @@ void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
             (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
             older.Names(prefix + entry.substr(0, at)) &&
             (S_ISLNK(st.st_mode) || older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
-            ::unlinkat(held.Fd, entry.c_str(), 0);
+            if (::unlinkat(held.Fd, entry.c_str(), 0) != 0)
+                listing.Kinds.emplace(entry, IFTODT(st.st_mode));
             continue;
         }
-        RemoveTemporary(held.Fd, entry, true, false);
+        if (!RemoveTemporary(held.Fd, entry, true, false))
+            listing.Kinds.emplace(entry, IFTODT(st.st_mode));
     }
 }
 
 // Clears what killed games and killed starts left, in the player's folder (the current one), in
 // the folders its own folder links lead to, and beside the ends of the links met there; Older
-// tells the copies that older starts left beside a bundled file or the record.
-void ClearTemporaries(const TOlderStartsCopies& older) {
+// tells the copies that older starts left beside a bundled file or the record. What stays in the
+// player's folder and its folders is told in Listings.
+void ClearTemporaries(const TOlderStartsCopies& older, TListings& listings) {
     std::vector<std::string> links;
     // The player's folder and its folders, one level down.
     const std::vector<std::string> top = Entries(AT_FDCWD, ".");
@@ -357,7 +382,7 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
         }
     }
     for (const std::string& folder : folders)
-        ClearFolder(folder, top, older, links);
+        ClearFolder(folder, top, older, links, listings[folder]);
     // The folders the player's own folder links lead to: only the player's own files go there.
     for (const std::string& link : folderLinks) {
         THeldFolder held(link);
@@ -469,14 +494,16 @@ struct TIndexEntry {
     bool operator==(const TIndexEntry& e) const = default;
 };
 
-// The index beside the record (IndexName): the SHA-1 of every bundled file and of the player's
-// copy, each with what tells the file unchanged without reading it (device, inode, size, change
-// time), as version control keeps one. Any change of a file's bytes changes its change time
-// (touch can set the modification time back, never the change time), so a file whose stamp is
-// the one kept holds the bytes hashed. Not believed: a file changed since the update that wrote
-// the index began (its change time as late as that start or later: changed, maybe, within the
-// same tick as it was hashed), one on a file system of coarse times (any not known to keep them
-// fine, or a change time of no nanoseconds), and the whole index when it is damaged.
+// The index beside the record (IndexName): the SHA-1 of every bundled file, and of the player's
+// copy where its hash is asked for (where the version installed is not the bundled one: a copy
+// the player changed before the bundle did), each with what tells the file unchanged without
+// reading it (device, inode, size, change time), as version control keeps one. Any change of a
+// file's bytes changes its change time (touch can set the modification time back, never the change
+// time), so a file whose stamp is the one kept holds the bytes hashed. Not believed: a file changed
+// since the update that wrote the index began (its change time as late as that start or later:
+// changed, maybe, within the same tick as it was hashed), one on a file system of coarse times (any
+// not known to keep them fine, or a change time of no nanoseconds), and the whole index when it is
+// damaged.
 //
 // Its lines: "zefowin-bundled-index 1 SEC NSEC" (the start of the update that wrote it), then
 // "SIDE DEV INO SIZE CSEC CNSEC SHA1 NAME" a file (side B the bundled file, P the player's copy),
@@ -885,10 +912,14 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
     }
     std::vector<TBundleEntry> entries;
     int err = ReadBundleFolder(dir, fd, prefix, times, entries);
-    std::sort(entries.begin(), entries.end(),
-              [](const TBundleEntry& a, const TBundleEntry& b) { return a.Key < b.Key; });
-    for (size_t i = 0; err == 0 && i < entries.size(); ++i) {
-        TBundleEntry& entry = entries[i];
+    // Put in order by their places, the entries themselves left where they are.
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].Key < entries[b].Key; });
+    for (size_t i = 0; err == 0 && i < order.size(); ++i) {
+        TBundleEntry& entry = entries[order[i]];
         if (!entry.Folder) {
             files.push_back(std::move(entry.File));
             continue;
@@ -1071,7 +1102,7 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
 namespace {
 
 // The player's copy of a bundled file, reached as its write would reach it, and what fstatat
-// said of it.
+// said of it (or only its kind, as its folder's listing told it).
 struct TCopy {
     TWriteFolder Place; // its folder when reached alone (Folder -1 when held in a TCopyFinder)
     int Folder = -1;
@@ -1087,7 +1118,8 @@ struct TCopy {
 // could not be reached so, is reached alone.
 class TCopyFinder {
 public:
-    explicit TCopyFinder(TTimesOfFileSystems& times) : Times(times) {}
+    TCopyFinder(TTimesOfFileSystems& times, const TListings& listings)
+        : Times(times), Listings(listings) {}
     ~TCopyFinder() {
         for (const auto& [name, folder] : Folders)
             if (folder.Fd >= 0) ::close(folder.Fd);
@@ -1096,10 +1128,16 @@ public:
     TCopyFinder& operator=(const TCopyFinder&) = delete;
 
     // 0, ForeignLinkError (Copy.Place.ForeignLink names the link) or the code of the failure.
-    int Find(const std::string& name, TCopy& copy) {
+    // With KindOnly, a plain file or folder that its folder's listing names is not looked at
+    // again: Copy.St tells only its kind.
+    int Find(const std::string& name, TCopy& copy, bool kindOnly) {
         const size_t slash = name.rfind('/');
         const THeld& folder = Held(slash == std::string::npos ? "" : name.substr(0, slash));
         copy.Name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (folder.Fd >= 0 && kindOnly && folder.Kinds && Listed(*folder.Kinds, copy)) {
+            copy.Folder = folder.Fd;
+            return 0;
+        }
         if (folder.Fd >= 0) {
             const int stated =
                 ::fstatat(folder.Fd, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW);
@@ -1128,7 +1166,17 @@ private:
         int Fd = -1; // -1: reached alone, name by name
         dev_t Dev = 0;
         bool Fine = false;
+        const std::unordered_map<std::string, unsigned char>* Kinds = nullptr; // its listing
     };
+    // Whether the listing Kinds tells Copy's kind: missing, a plain file or a folder.
+    static bool Listed(const std::unordered_map<std::string, unsigned char>& kinds, TCopy& copy) {
+        const auto kind = kinds.find(copy.Name);
+        copy.Exists = kind != kinds.end();
+        if (!copy.Exists) return true;
+        if (kind->second != DT_REG && kind->second != DT_DIR) return false;
+        copy.St.st_mode = kind->second == DT_REG ? S_IFREG : S_IFDIR;
+        return true;
+    }
     // The folder Name (relative, "" the player's folder), reached and held once.
     const THeld& Held(const std::string& name) {
         const auto known = Folders.find(name);
@@ -1146,11 +1194,17 @@ private:
         if (folder.Fd >= 0 && ::fstat(folder.Fd, &st) == 0) {
             folder.Dev = st.st_dev;
             folder.Fine = Times.Fine(folder.Fd, st.st_dev);
+            // Listed as this very folder.
+            const auto listed = Listings.find(name);
+            if (listed != Listings.end() && listed->second.Known &&
+                listed->second.Dev == st.st_dev && listed->second.Ino == st.st_ino)
+                folder.Kinds = &listed->second.Kinds;
         }
         return Folders.emplace(name, folder).first->second;
     }
 
     TTimesOfFileSystems& Times;
+    const TListings& Listings;
     std::map<std::string, THeld> Folders;
 };
 
@@ -1169,9 +1223,9 @@ std::string HashOfCopy(int folder, const std::string& name, struct stat& st) {
 class TBringing {
 public:
     TBringing(const std::string& data, const std::string& shown, const TRecord& installed,
-              TTimesOfFileSystems& times, TBundleOutcome& outcome)
+              TTimesOfFileSystems& times, const TListings& listings, TBundleOutcome& outcome)
         : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome),
-          Copies(times) {}
+          Copies(times, listings) {}
 
     // Brings bundled file Name when it is due and records it; false when the update must stop.
     bool Bring(const TBundledFile& file) {
@@ -1183,9 +1237,10 @@ public:
             return true;
         }
         // The player's copy, reached as its write would reach it: one beyond a link of another
-        // user is neither read nor written.
+        // user is neither read nor written. Where the bundled version is the one installed,
+        // only whether the copy is there, and a folder, counts.
         TCopy copy;
-        const int reached = Copies.Find(name, copy);
+        const int reached = Copies.Find(name, copy, was && *was == hash);
         if (reached == ForeignLinkError) {
             Update.NoteForeign(name, copy.Place.ForeignLink);
             KeepRecord(name, was);
@@ -1263,6 +1318,7 @@ private:
             Update.Say(name + " is a folder, not the bundled file");
             return false;
         }
+        if (last == hash) return false; // installed: whatever the player made of it stays
         const std::string now = S_ISREG(copy->St.st_mode) ? CopyHash(name, *copy) : "";
         if (now == hash)
             last = hash;
@@ -1308,8 +1364,9 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
     names.reserve(files.size());
     for (const TBundledFile& file : files)
         names.push_back(file.Name);
-    ClearTemporaries(TOlderStartsCopies{data, installed, names});
-    TBringing bringing(data, player.Path, installed, times, outcome);
+    TListings listings;
+    ClearTemporaries(TOlderStartsCopies{data, installed, names}, listings);
+    TBringing bringing(data, player.Path, installed, times, listings, outcome);
     for (const TBundledFile& file : files)
         if (!bringing.Bring(file)) {
             bringing.Stop();
