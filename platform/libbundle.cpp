@@ -887,14 +887,20 @@ int ReadBundleFolder(DIR* dir, int fd, const std::string& prefix, TTimesOfFileSy
         }
         // A link to a file counts as the file; a name with a line break could not be recorded.
         TBundledFile file{prefix + entry, {}, false};
+        // A plain file is looked at where it is, quicker than following; a link is followed.
         struct stat st;
-        const bool stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        bool plain = type == DT_REG;
+        bool stated = ::fstatat(fd, e->d_name, &st, plain ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+        if (stated && S_ISLNK(st.st_mode)) { // made a link since it was listed
+            plain = false;
+            stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        }
         if (stated) file.St = TStamp(st);
-        if ((stated && !S_ISREG(st.st_mode)) || (!stated && type != DT_REG) ||
+        if ((stated && !S_ISREG(st.st_mode)) || (!stated && !plain) ||
             entry.find('\n') != std::string::npos)
             continue;
-        file.Fine = stated && type == DT_REG && known && st.st_dev == self.st_dev &&
-                    times.Fine(fd, self.st_dev);
+        file.Fine =
+            stated && plain && known && st.st_dev == self.st_dev && times.Fine(fd, self.st_dev);
         entries.push_back({entry, false, std::move(file)});
     }
     return errno;
