@@ -5,18 +5,19 @@
 #include <nettle/sha1.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <pwd.h>
 #include <set>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -131,18 +132,92 @@ bool LooksLikeRecord(const std::string& data) {
     return true;
 }
 
+// Puts Lines in byte order of their names (the member Name), each name once: of the lines of a
+// name, the last counts. Lines in order already are left as they are.
+template <typename T, typename N> void SortKeepingLast(std::vector<T>& lines, N T::*name) {
+    const auto before = [name](const T& a, const T& b) { return a.*name < b.*name; };
+    if (std::adjacent_find(lines.begin(), lines.end(),
+                           [&](const T& a, const T& b) { return !before(a, b); }) == lines.end())
+        return;
+    std::stable_sort(lines.begin(), lines.end(), before);
+    std::vector<T> once;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i + 1 == lines.size() || before(lines[i], lines[i + 1])) once.push_back(lines[i]);
+    lines = std::move(once);
+}
+
+// The record of what was installed, as read from the player's folder (the current one): the
+// SHA-1 of the version installed, by name.
+class TRecord {
+public:
+    TRecord() { Read(); }
+
+    // The SHA-1 recorded for Name, nullptr when it has none. The names are asked for in order,
+    // mostly: the line after the one found last is looked at first.
+    const std::string_view* Find(std::string_view name) const {
+        if (Next >= Lines.size() || Lines[Next].Name != name)
+            Next = static_cast<size_t>(
+                std::lower_bound(Lines.begin(), Lines.end(), name,
+                                 [](const TLine& l, std::string_view n) { return l.Name < n; }) -
+                Lines.begin());
+        return Next < Lines.size() && Lines[Next].Name == name ? &Lines[Next++].Hash : nullptr;
+    }
+    // How many names it records.
+    size_t Size() const { return Lines.size(); }
+
+private:
+    struct TLine {
+        std::string_view Name, Hash; // into Data
+    };
+
+    void Read();
+
+    std::string Data;         // the record as read
+    std::vector<TLine> Lines; // by name, each once
+    mutable size_t Next = 0;  // the line after the one found last
+};
+
+void TRecord::Read() {
+    // Anything but a regular file is no record, a link at its name included (the record is
+    // written in its place, never through it).
+    const int fd = OpenPlainIn(AT_FDCWD, RecordName);
+    if (fd < 0 || ReadAll(fd, Data) != 0) return;
+    // As a shell's "read -r hash name": blanks around both fields dropped.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const std::string_view data = Data;
+    for (size_t at = 0; at < data.size();) {
+        size_t end = std::min(data.find('\n', at), data.size());
+        const size_t next = end + 1;
+        while (end > at && blank(data[end - 1]))
+            --end;
+        while (at < end && blank(data[at]))
+            ++at;
+        size_t hashEnd = at;
+        while (hashEnd < end && !blank(data[hashEnd]))
+            ++hashEnd;
+        size_t nameAt = hashEnd;
+        while (nameAt < end && blank(data[nameAt]))
+            ++nameAt;
+        if (hashEnd > at && nameAt < end)
+            Lines.push_back({data.substr(nameAt, end - nameAt), data.substr(at, hashEnd - at)});
+        at = next;
+    }
+    // Written in another order, or a name twice: the last line of a name counts.
+    SortKeepingLast(Lines, &TLine::Name);
+}
+
 // What tells a copy that a start of the older script left (NAME.new.PID beside a bundled file
 // or the record) from a file of the player's that happens to have such a name: its bytes are
 // the bundled file's, whole or cut short, or the version the record holds for NAME; for the
 // record's own, record lines.
 struct TOlderStartsCopies {
     const std::string& Bundle;
-    const std::map<std::string, std::string>& Installed;
+    const TRecord& Installed;
     const std::vector<std::string>& Bundled; // the bundled names, in byte order
 
     // Whether Name is a bundled or recorded name, or the record's own.
     bool Names(const std::string& name) const {
-        return name == RecordName || Installed.count(name) ||
+        return name == RecordName || Installed.Find(name) ||
                std::binary_search(Bundled.begin(), Bundled.end(), name);
     }
 
@@ -155,13 +230,13 @@ struct TOlderStartsCopies {
         if (ReadWhole(Bundle + "/" + name, bundled) == 0 && data.size() <= bundled.size() &&
             bundled.compare(0, data.size(), data) == 0)
             return true;
-        const auto recorded = Installed.find(name);
-        if (recorded == Installed.end()) return false;
+        const std::string_view* recorded = Installed.Find(name);
+        if (!recorded) return false;
         const int again = OpenPlainIn(folder, entry);
         if (again < 0) return false;
         const std::string hash = Sha1OfFile(again);
         ::close(again);
-        return hash == recorded->second;
+        return hash == *recorded;
     }
 };
 
@@ -210,34 +285,51 @@ struct THeldFolder {
 
 // Removes Entry of Folder when it is a temporary that may go: one of a killed update at once, one
 // of the game's once old. Regular files (or links, with Links) of anyone's, or, with OwnOnly, only
-// regular files of the program's own user.
-void RemoveTemporary(int folder, const std::string& entry, bool links, bool ownOnly) {
+// regular files of the program's own user. Whether it went.
+bool RemoveTemporary(int folder, const std::string& entry, bool links, bool ownOnly) {
     const bool ours = IsTemporaryName(entry, UpdateMark);
-    if (!ours && !IsTemporaryName(entry, TempMark)) return;
+    if (!ours && !IsTemporaryName(entry, TempMark)) return false;
     struct stat st;
-    if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!(S_ISREG(st.st_mode) || (links && !ownOnly && S_ISLNK(st.st_mode)))) return;
-    if (ownOnly && st.st_uid != ::geteuid()) return;
-    if (ours || IsOld(st)) ::unlinkat(folder, entry.c_str(), 0);
+    if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!(S_ISREG(st.st_mode) || (links && !ownOnly && S_ISLNK(st.st_mode)))) return false;
+    if (ownOnly && st.st_uid != ::geteuid()) return false;
+    return (ours || IsOld(st)) && ::unlinkat(folder, entry.c_str(), 0) == 0;
 }
+
+// A folder of the player's as the clearing left it: its identity, and the kind of each entry (a
+// d_type: DT_REG, DT_DIR, DT_LNK...) by name, so that the update need not look at each file
+// again.
+struct TListing {
+    bool Known = false; // listed whole, Dev and Ino its own
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    std::unordered_map<std::string, unsigned char> Kinds;
+};
+// The listings by folder, relative to the player's folder ("" the player's own).
+using TListings = std::map<std::string, TListing>;
 
 // Clears the player's folder (Folder "", its entries Top) or one of its folders, without following
 // any link: the game's old temporaries and a killed update's go (a link among them as a link),
-// and the copies older starts left; the links met are added to Links.
+// and the copies older starts left; the links met are added to Links, and what stays to Listing.
 void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
-                 const TOlderStartsCopies& older, std::vector<std::string>& links) {
+                 const TOlderStartsCopies& older, std::vector<std::string>& links,
+                 TListing& listing) {
     THeldFolder held(folder);
-    if (held.Fd < 0) return;
+    struct stat self;
+    if (held.Fd < 0 || ::fstat(held.Fd, &self) != 0) return;
     const std::string prefix = folder.empty() ? "" : folder + "/";
     std::vector<unsigned char> types;
     const std::vector<std::string> entries = folder.empty() ? top : Entries(held.Fd, ".", &types);
+    listing = {true, self.st_dev, self.st_ino, {}};
+    listing.Kinds.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& entry = entries[i];
         // A plain file or folder that no older start named: only a temporary may go (each
         // file of a large exercise folder looked at by its name alone).
         if (i < types.size() && (types[i] == DT_REG || types[i] == DT_DIR) &&
             entry.find(".new.") == std::string::npos) {
-            RemoveTemporary(held.Fd, entry, true, false);
+            if (!RemoveTemporary(held.Fd, entry, true, false))
+                listing.Kinds.emplace(entry, types[i]);
             continue;
         }
         struct stat st;
@@ -254,17 +346,20 @@ void ClearFolder(const std::string& folder, const std::vector<std::string>& top,
             (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) &&
             older.Names(prefix + entry.substr(0, at)) &&
             (S_ISLNK(st.st_mode) || older.IsCopy(held.Fd, entry, prefix + entry.substr(0, at)))) {
-            ::unlinkat(held.Fd, entry.c_str(), 0);
+            if (::unlinkat(held.Fd, entry.c_str(), 0) != 0)
+                listing.Kinds.emplace(entry, IFTODT(st.st_mode));
             continue;
         }
-        RemoveTemporary(held.Fd, entry, true, false);
+        if (!RemoveTemporary(held.Fd, entry, true, false))
+            listing.Kinds.emplace(entry, IFTODT(st.st_mode));
     }
 }
 
 // Clears what killed games and killed starts left, in the player's folder (the current one), in
 // the folders its own folder links lead to, and beside the ends of the links met there; Older
-// tells the copies that older starts left beside a bundled file or the record.
-void ClearTemporaries(const TOlderStartsCopies& older) {
+// tells the copies that older starts left beside a bundled file or the record. What stays in the
+// player's folder and its folders is told in Listings.
+void ClearTemporaries(const TOlderStartsCopies& older, TListings& listings) {
     std::vector<std::string> links;
     // The player's folder and its folders, one level down.
     const std::vector<std::string> top = Entries(AT_FDCWD, ".");
@@ -288,7 +383,7 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
         }
     }
     for (const std::string& folder : folders)
-        ClearFolder(folder, top, older, links);
+        ClearFolder(folder, top, older, links, listings[folder]);
     // The folders the player's own folder links lead to: only the player's own files go there.
     for (const std::string& link : folderLinks) {
         THeldFolder held(link);
@@ -317,42 +412,6 @@ void ClearTemporaries(const TOlderStartsCopies& older) {
                 RemoveTemporary(place.Folder, entry, false, true);
         }
     }
-}
-
-// The record of what was installed: name -> hash.
-std::map<std::string, std::string> ReadRecord() {
-    std::map<std::string, std::string> record;
-    // Anything but a regular file is no record, a link at its name included (the record is
-    // written in its place, never through it).
-    const int fd = OpenPlainIn(AT_FDCWD, RecordName);
-    FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        return record;
-    }
-    char* line = nullptr;
-    size_t capacity = 0;
-    ssize_t n;
-    // As a shell's "read -r hash name": blanks around both fields dropped.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while ((n = ::getline(&line, &capacity, f)) >= 0) {
-        std::string text(line, static_cast<size_t>(n));
-        while (!text.empty() && (text.back() == '\n' || blank(text.back())))
-            text.pop_back();
-        size_t at = 0;
-        while (at < text.size() && blank(text[at]))
-            ++at;
-        const size_t hashEnd =
-            std::find_if(text.begin() + static_cast<long>(at), text.end(), blank) - text.begin();
-        size_t nameAt = hashEnd;
-        while (nameAt < text.size() && blank(text[nameAt]))
-            ++nameAt;
-        if (hashEnd > at && nameAt < text.size())
-            record[text.substr(nameAt)] = text.substr(at, hashEnd - at);
-    }
-    std::free(line);
-    std::fclose(f);
-    return record;
 }
 
 // Copies the file Source to Name in Folder as the file layer replaces a file, under the
@@ -427,32 +486,31 @@ struct TIndexEntry {
     off_t Size = 0;
     time_t CtimeSec = 0;
     long CtimeNsec = 0;
-    std::string Hash;
-    bool Kept = false; // read, and still true
+    std::array<char, 40> Hash{};
 
     bool SameFile(const TStamp& st) const {
         return Dev == st.Dev && Ino == st.Ino && Size == st.Size && CtimeSec == st.Ctime.tv_sec &&
                CtimeNsec == st.Ctime.tv_nsec;
     }
-    bool operator==(const TIndexEntry& e) const {
-        return Dev == e.Dev && Ino == e.Ino && Size == e.Size && CtimeSec == e.CtimeSec &&
-               CtimeNsec == e.CtimeNsec && Hash == e.Hash;
-    }
+    bool operator==(const TIndexEntry& e) const = default;
 };
 
-// The index beside the record (IndexName): the SHA-1 of every bundled file and of the player's
-// copy, each with what tells the file unchanged without reading it (device, inode, size, change
-// time), as version control keeps one. Any change of a file's bytes changes its change time
-// (touch can set the modification time back, never the change time), so a file whose stamp is
-// the one kept holds the bytes hashed. Not believed: a file changed since the update that wrote
-// the index began (its change time as late as that start or later: changed, maybe, within the
-// same tick as it was hashed), one on a file system of coarse times (any not known to keep them
-// fine, or a change time of no nanoseconds), and the whole index when it is damaged.
+// The index beside the record (IndexName): the SHA-1 of every bundled file, and of the player's
+// copy where its hash is asked for (where the version installed is not the bundled one: a copy
+// the player changed before the bundle did), each with what tells the file unchanged without
+// reading it (device, inode, size, change time), as version control keeps one. Any change of a
+// file's bytes changes its change time (touch can set the modification time back, never the change
+// time), so a file whose stamp is the one kept holds the bytes hashed. Not believed: a file changed
+// since the update that wrote the index began (its change time as late as that start or later:
+// changed, maybe, within the same tick as it was hashed), one on a file system of coarse times (any
+// not known to keep them fine, or a change time of no nanoseconds), and the whole index when it is
+// damaged.
 //
 // Its lines: "zefowin-bundled-index 1 SEC NSEC" (the start of the update that wrote it), then
 // "SIDE DEV INO SIZE CSEC CNSEC SHA1 NAME" a file (side B the bundled file, P the player's copy),
-// then "sha1 SHA1" of all the lines before. It is written, by the same safe replacement as the
-// record, only when what it holds changed; the record stays as it always was.
+// each side's names in byte order, then "sha1 SHA1" of all the lines before. It is written, by
+// the same safe replacement as the record, only when what it holds changed; the record stays as
+// it always was.
 class TIndex {
 public:
     // Reads the index of the player's folder (the current one); the update begins now.
@@ -465,40 +523,46 @@ public:
     // the file must be read; Fine as TTimesOfFileSystems says of its file system.
     std::string Known(char side, const std::string& name, const TStamp& st, bool fine) {
         if (!Vouches(st, fine)) return "";
-        auto& old = Old[Side(side)];
-        const auto entry = old.find(name);
-        if (entry == old.end() || !entry->second.SameFile(st)) return "";
+        TLine* line = Find(Side(side), name);
+        if (!line || !line->Entry.SameFile(st)) return "";
         if (!Before(st.Ctime, Since)) {
-            // As recent as the index: hashed again, and the index written again once it can
-            // vouch for the file.
-            if (Before(st.Ctime, Start)) Racy = true;
+            // As recent as the index: hashed again, and the index written again until it can
+            // vouch for the file (a change time may run ahead of the coarse clock of Start), so
+            // that a start that writes no index had every file vouched for.
+            Racy = true;
             return "";
         }
-        entry->second.Kept = true;
-        return entry->second.Hash;
+        line->Kept = true;
+        return std::string(line->Entry.Hash.data(), line->Entry.Hash.size());
     }
     // Keeps the SHA-1 Hash of the file Name of Side whose stamp, taken before it was read, is St.
     void Note(char side, const std::string& name, const TStamp& st, bool fine,
               const std::string& hash) {
-        if (hash.empty() || !Vouches(st, fine)) return;
-        TIndexEntry entry{st.Dev, st.Ino, st.Size, st.Ctime.tv_sec, st.Ctime.tv_nsec, hash};
-        auto& old = Old[Side(side)];
-        if (const auto same = old.find(name); same != old.end() && same->second == entry)
-            same->second.Kept = true;
+        if (hash.size() != 40 || !Vouches(st, fine)) return;
+        TIndexEntry entry{st.Dev, st.Ino, st.Size, st.Ctime.tv_sec, st.Ctime.tv_nsec, {}};
+        std::copy(hash.begin(), hash.end(), entry.Hash.begin());
+        if (TLine* same = Find(Side(side), name); same && same->Entry == entry)
+            same->Kept = true;
         else
-            Fresh[Side(side)][name] = std::move(entry);
+            Fresh[Side(side)][name] = entry;
     }
     // Forgets the file Name of Side (replaced).
     void Forget(char side, const std::string& name) {
         Fresh[Side(side)].erase(name);
-        if (const auto old = Old[Side(side)].find(name); old != Old[Side(side)].end())
-            old->second.Kept = false;
+        if (TLine* old = Find(Side(side), name)) old->Kept = false;
     }
     // Writes the index when what it holds changed. A failure is let go: the next start reads
     // the files again.
     void WriteIfChanged() const;
 
 private:
+    // A line read: the name points into Data.
+    struct TLine {
+        std::string_view Name;
+        TIndexEntry Entry;
+        bool Kept = false; // still true
+    };
+
     static int Side(char side) { return side == 'B' ? 0 : 1; }
     static bool Before(const timespec& a, const timespec& b) {
         return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
@@ -508,13 +572,29 @@ private:
     static bool Vouches(const TStamp& st, bool fine) {
         return fine && S_ISREG(st.Mode) && st.Ctime.tv_nsec != 0;
     }
+    // The line of Name of Side, nullptr when there is none. The names are asked for in order,
+    // mostly: the line after the one found last is looked at first.
+    TLine* Find(int side, std::string_view name) {
+        std::vector<TLine>& lines = Old[side];
+        size_t& next = Next[side];
+        if (next >= lines.size() || lines[next].Name != name)
+            next = static_cast<size_t>(
+                std::lower_bound(lines.begin(), lines.end(), name,
+                                 [](const TLine& l, std::string_view n) { return l.Name < n; }) -
+                lines.begin());
+        return next < lines.size() && lines[next].Name == name ? &lines[next++] : nullptr;
+    }
     void Read();
-    bool Parse(const std::string& data);
+    bool Parse();
+    bool ParseLine(size_t& at, size_t eol);
+    void AppendSide(int side, std::string& data) const;
 
     timespec Start{};
     timespec Since{}; // the start of the update that wrote the index read
-    // The entries read, by side and name (Kept: still true), and those new or changed.
-    std::unordered_map<std::string, TIndexEntry> Old[2];
+    std::string Data; // the index as read
+    // The lines read, by side, in byte order of their names, and the entries new or changed.
+    std::vector<TLine> Old[2];
+    size_t Next[2] = {0, 0}; // the line after the one found last, by side
     std::map<std::string, TIndexEntry> Fresh[2];
     bool Racy = false;
 };
@@ -533,13 +613,12 @@ std::string Sha1OfBytes(const char* data, size_t size) {
 void TIndex::Read() {
     const int fd = OpenPlainIn(AT_FDCWD, IndexName);
     struct stat st;
-    std::string data;
     if (fd < 0) return;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return;
     }
-    if (ReadAll(fd, data) != 0 || !Parse(data)) {
+    if (ReadAll(fd, Data) != 0 || !Parse()) {
         Old[0].clear();
         Old[1].clear();
         return;
@@ -557,16 +636,17 @@ template <typename T> bool Field(const std::string& data, size_t& at, T& value) 
     return true;
 }
 
-bool TIndex::Parse(const std::string& data) {
+bool TIndex::Parse() {
+    const std::string& data = Data;
     // The last line: the SHA-1 of all the lines before.
     const size_t tail = data.rfind('\n', data.size() >= 2 ? data.size() - 2 : 0);
     const size_t body = tail == std::string::npos ? 0 : tail + 1;
     if (data.empty() || data.back() != '\n' || data.compare(body, 5, "sha1 ") != 0 ||
         data.size() - body != 46 || data.compare(body + 5, 40, Sha1OfBytes(data.data(), body)))
         return false;
-    const size_t lines = static_cast<size_t>(std::count(data.begin(), data.end(), '\n'));
-    Old[0].reserve(lines / 2 + 1);
-    Old[1].reserve(lines / 2 + 1);
+    // Room for every line of a side (about 110 bytes each).
+    Old[0].reserve(body / 220 + 1);
+    Old[1].reserve(body / 220 + 1);
     size_t at = std::strlen(IndexMagic);
     if (data.compare(0, at, IndexMagic) != 0 || !Field(data, at, Since.tv_sec)) return false;
     const char* end = data.data() + body;
@@ -574,47 +654,72 @@ bool TIndex::Parse(const std::string& data) {
     if (ec != std::errc() || ptr == end || *ptr != '\n') return false;
     for (at = static_cast<size_t>(ptr - data.data()) + 1; at < body;) {
         const size_t eol = data.find('\n', at);
-        if (eol >= body || eol < at + 2 || (data[at] != 'B' && data[at] != 'P') ||
-            data[at + 1] != ' ')
-            return false;
-        const char side = data[at];
-        at += 2;
-        TIndexEntry entry;
-        if (!Field(data, at, entry.Dev) || !Field(data, at, entry.Ino) ||
-            !Field(data, at, entry.Size) || !Field(data, at, entry.CtimeSec) ||
-            !Field(data, at, entry.CtimeNsec) || eol < at + 42 || data[at + 40] != ' ')
-            return false;
-        entry.Hash.assign(data, at, 40);
-        if (!std::all_of(entry.Hash.begin(), entry.Hash.end(),
-                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-            return false;
-        Old[Side(side)].insert_or_assign(data.substr(at + 41, eol - at - 41), std::move(entry));
+        if (eol >= body || !ParseLine(at, eol)) return false;
         at = eol + 1;
     }
+    // Written in order, each name once; edited, the last line of a name counts.
+    SortKeepingLast(Old[0], &TLine::Name);
+    SortKeepingLast(Old[1], &TLine::Name);
     return true;
+}
+
+// Reads the file's line from At to Eol into its side; false when it is damaged.
+bool TIndex::ParseLine(size_t& at, size_t eol) {
+    const std::string& data = Data;
+    if (eol < at + 2 || (data[at] != 'B' && data[at] != 'P') || data[at + 1] != ' ') return false;
+    std::vector<TLine>& lines = Old[Side(data[at])];
+    at += 2;
+    TLine line;
+    TIndexEntry& entry = line.Entry;
+    if (!Field(data, at, entry.Dev) || !Field(data, at, entry.Ino) ||
+        !Field(data, at, entry.Size) || !Field(data, at, entry.CtimeSec) ||
+        !Field(data, at, entry.CtimeNsec) || eol < at + 42 || data[at + 40] != ' ')
+        return false;
+    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (!std::all_of(data.begin() + static_cast<long>(at),
+                     data.begin() + static_cast<long>(at) + 40, hex))
+        return false;
+    std::copy_n(data.begin() + static_cast<long>(at), 40, entry.Hash.begin());
+    line.Name = std::string_view(data).substr(at + 41, eol - at - 41);
+    lines.push_back(line);
+    return true;
+}
+
+// Appends the lines of Side: every entry kept or new, in byte order of name.
+void TIndex::AppendSide(int side, std::string& data) const {
+    auto old = Old[side].begin();
+    const auto append = [&](std::string_view name, const TIndexEntry& e) {
+        const auto number = [&](auto n) { data.append(std::to_string(n)).append(" "); };
+        data += side == 0 ? "B " : "P ";
+        number(e.Dev);
+        number(e.Ino);
+        number(e.Size);
+        number(e.CtimeSec);
+        number(e.CtimeNsec);
+        data.append(e.Hash.data(), e.Hash.size()).append(" ").append(name).append("\n");
+    };
+    const auto appendOldBefore = [&](const std::string* name) {
+        for (; old != Old[side].end() && (!name || old->Name < *name); ++old)
+            if (old->Kept) append(old->Name, old->Entry);
+        if (name && old != Old[side].end() && old->Name == *name) ++old; // replaced
+    };
+    for (const auto& [name, entry] : Fresh[side]) {
+        appendOldBefore(&name);
+        append(name, entry);
+    }
+    appendOldBefore(nullptr);
 }
 
 void TIndex::WriteIfChanged() const {
     bool changed = Racy || !Fresh[0].empty() || !Fresh[1].empty();
     for (const auto& side : Old)
-        for (const auto& entry : side)
-            changed = changed || !entry.second.Kept;
+        for (const TLine& line : side)
+            changed = changed || !line.Kept;
     if (!changed) return;
-    // Every entry kept or new, in the order of side and name.
     std::string data =
         IndexMagic + std::to_string(Start.tv_sec) + " " + std::to_string(Start.tv_nsec) + "\n";
-    for (int side = 0; side < 2; ++side) {
-        std::map<std::string, const TIndexEntry*> entries;
-        for (const auto& [name, entry] : Old[side])
-            if (entry.Kept) entries.emplace(name, &entry);
-        for (const auto& [name, entry] : Fresh[side])
-            entries.insert_or_assign(name, &entry);
-        for (const auto& [name, e] : entries)
-            data += std::string(side == 0 ? "B " : "P ") + std::to_string(e->Dev) + " " +
-                    std::to_string(e->Ino) + " " + std::to_string(e->Size) + " " +
-                    std::to_string(e->CtimeSec) + " " + std::to_string(e->CtimeNsec) + " " +
-                    e->Hash + " " + name + "\n";
-    }
+    AppendSide(0, data);
+    AppendSide(1, data);
     data += "sha1 " + Sha1OfBytes(data.data(), data.size()) + "\n";
     TWriteFolder place;
     if (ReachWriteFolder(IndexName, false, place) == 0)
@@ -757,21 +862,23 @@ struct TBundledFile {
     bool Fine = false; // stat'd, a plain file on a file system of fine times
 };
 
-// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, the
-// folders in it one after another; 0 or the code of the failure.
-int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
-                     std::deque<TBundledFile>& files) {
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        const int err = errno;
-        ::close(fd);
-        return err;
-    }
+// An entry of a folder of the bundle, a file or a folder; Key is its name, a folder's followed
+// by a slash, so that the entries sort as the names of the files in them do.
+struct TBundleEntry {
+    std::string Key;
+    bool Folder = false;
+    TBundledFile File;
+};
+
+// Reads the entries of the folder Dir (Fd) of the bundle, Prefix its relative name and a slash,
+// into Entries: its folders, and its regular files and links to them; 0 or the code of the
+// failure.
+int ReadBundleFolder(DIR* dir, int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::vector<TBundleEntry>& entries) {
     struct stat self;
     const bool known = ::fstat(fd, &self) == 0;
-    std::vector<std::string> folders;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
+    // Only readdir's own failure counts: errno cleared before each call.
+    for (errno = 0; const dirent* e = ::readdir(dir); errno = 0) {
         const std::string entry = e->d_name;
         if (entry == "." || entry == "..") continue;
         struct stat link;
@@ -779,27 +886,57 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
         if (type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0)
             type = S_ISDIR(link.st_mode) ? DT_DIR : S_ISLNK(link.st_mode) ? DT_LNK : DT_REG;
         if (type == DT_DIR) {
-            folders.push_back(entry);
+            entries.push_back({entry + "/", true, {}});
             continue;
         }
         // A link to a file counts as the file; a name with a line break could not be recorded.
         TBundledFile file{prefix + entry, {}, false};
+        // A plain file is looked at where it is, quicker than following; a link is followed.
         struct stat st;
-        const bool stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        bool plain = type == DT_REG;
+        bool stated = ::fstatat(fd, e->d_name, &st, plain ? AT_SYMLINK_NOFOLLOW : 0) == 0;
+        if (stated && S_ISLNK(st.st_mode)) { // made a link since it was listed
+            plain = false;
+            stated = ::fstatat(fd, e->d_name, &st, 0) == 0;
+        }
         if (stated) file.St = TStamp(st);
-        if ((stated && !S_ISREG(st.st_mode)) || (!stated && type != DT_REG) ||
+        if ((stated && !S_ISREG(st.st_mode)) || (!stated && !plain) ||
             entry.find('\n') != std::string::npos)
             continue;
-        file.Fine = stated && type == DT_REG && known && st.st_dev == self.st_dev &&
-                    times.Fine(fd, self.st_dev);
-        files.push_back(std::move(file));
-        errno = 0;
+        file.Fine =
+            stated && plain && known && st.st_dev == self.st_dev && times.Fine(fd, self.st_dev);
+        entries.push_back({entry, false, std::move(file)});
     }
-    int err = errno;
-    for (size_t i = 0; err == 0 && i < folders.size(); ++i) {
-        const int sub =
-            ::openat(fd, folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + folders[i] + "/", times, files);
+    return errno;
+}
+
+// Lists the folder Fd of the bundle (Prefix: its relative name and a slash) into Files, in byte
+// order of the names, the files of its folders in their places; 0 or the code of the failure.
+int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& times,
+                     std::vector<TBundledFile>& files) {
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    std::vector<TBundleEntry> entries;
+    int err = ReadBundleFolder(dir, fd, prefix, times, entries);
+    // Put in order by their places, the entries themselves left where they are.
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].Key < entries[b].Key; });
+    for (size_t i = 0; err == 0 && i < order.size(); ++i) {
+        TBundleEntry& entry = entries[order[i]];
+        if (!entry.Folder) {
+            files.push_back(std::move(entry.File));
+            continue;
+        }
+        const std::string name = entry.Key.substr(0, entry.Key.size() - 1);
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        err = sub < 0 ? errno : ListBundleFolder(sub, prefix + entry.Key, times, files);
     }
     ::closedir(dir);
     return err;
@@ -809,20 +946,10 @@ int ListBundleFolder(int fd, const std::string& prefix, TTimesOfFileSystems& tim
 // files; folder links are not followed). A bundle that cannot be read whole sets Error.
 std::vector<TBundledFile> BundledFiles(const std::string& bundle, TTimesOfFileSystems& times,
                                        int& error) {
-    std::deque<TBundledFile> files; // grown without moving what it holds
+    std::vector<TBundledFile> files;
     const int fd = ::open(bundle.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     error = fd < 0 ? errno : ListBundleFolder(fd, "", times, files);
-    // Sorted by name, then moved once each.
-    std::vector<size_t> order(files.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return files[a].Name < files[b].Name; });
-    std::vector<TBundledFile> sorted;
-    sorted.reserve(files.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(files[i]));
-    return sorted;
+    return files;
 }
 
 } // namespace
@@ -1068,7 +1195,7 @@ int LockPlayerFolder(TPlayerFolder& folder, unsigned waitSeconds,
 namespace {
 
 // The player's copy of a bundled file, reached as its write would reach it, and what fstatat
-// said of it.
+// said of it (or only its kind, as its folder's listing told it).
 struct TCopy {
     TWriteFolder Place; // its folder when reached alone (Folder -1 when held in a TCopyFinder)
     int Folder = -1;
@@ -1084,7 +1211,8 @@ struct TCopy {
 // could not be reached so, is reached alone.
 class TCopyFinder {
 public:
-    explicit TCopyFinder(TTimesOfFileSystems& times) : Times(times) {}
+    TCopyFinder(TTimesOfFileSystems& times, const TListings& listings)
+        : Times(times), Listings(listings) {}
     ~TCopyFinder() {
         for (const auto& [name, folder] : Folders)
             if (folder.Fd >= 0) ::close(folder.Fd);
@@ -1093,10 +1221,16 @@ public:
     TCopyFinder& operator=(const TCopyFinder&) = delete;
 
     // 0, ForeignLinkError (Copy.Place.ForeignLink names the link) or the code of the failure.
-    int Find(const std::string& name, TCopy& copy) {
+    // With KindOnly, a plain file or folder that its folder's listing names is not looked at
+    // again: Copy.St tells only its kind.
+    int Find(const std::string& name, TCopy& copy, bool kindOnly) {
         const size_t slash = name.rfind('/');
         const THeld& folder = Held(slash == std::string::npos ? "" : name.substr(0, slash));
         copy.Name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (folder.Fd >= 0 && kindOnly && folder.Kinds && Listed(*folder.Kinds, copy)) {
+            copy.Folder = folder.Fd;
+            return 0;
+        }
         if (folder.Fd >= 0) {
             const int stated =
                 ::fstatat(folder.Fd, copy.Name.c_str(), &copy.St, AT_SYMLINK_NOFOLLOW);
@@ -1125,7 +1259,17 @@ private:
         int Fd = -1; // -1: reached alone, name by name
         dev_t Dev = 0;
         bool Fine = false;
+        const std::unordered_map<std::string, unsigned char>* Kinds = nullptr; // its listing
     };
+    // Whether the listing Kinds tells Copy's kind: missing, a plain file or a folder.
+    static bool Listed(const std::unordered_map<std::string, unsigned char>& kinds, TCopy& copy) {
+        const auto kind = kinds.find(copy.Name);
+        copy.Exists = kind != kinds.end();
+        if (!copy.Exists) return true;
+        if (kind->second != DT_REG && kind->second != DT_DIR) return false;
+        copy.St.st_mode = kind->second == DT_REG ? S_IFREG : S_IFDIR;
+        return true;
+    }
     // The folder Name (relative, "" the player's folder), reached and held once.
     const THeld& Held(const std::string& name) {
         const auto known = Folders.find(name);
@@ -1143,11 +1287,17 @@ private:
         if (folder.Fd >= 0 && ::fstat(folder.Fd, &st) == 0) {
             folder.Dev = st.st_dev;
             folder.Fine = Times.Fine(folder.Fd, st.st_dev);
+            // Listed as this very folder.
+            const auto listed = Listings.find(name);
+            if (listed != Listings.end() && listed->second.Known &&
+                listed->second.Dev == st.st_dev && listed->second.Ino == st.st_ino)
+                folder.Kinds = &listed->second.Kinds;
         }
         return Folders.emplace(name, folder).first->second;
     }
 
     TTimesOfFileSystems& Times;
+    const TListings& Listings;
     std::map<std::string, THeld> Folders;
 };
 
@@ -1165,31 +1315,31 @@ std::string HashOfCopy(int folder, const std::string& name, struct stat& st) {
 // is due, and the record's new lines gathered. What the index vouches for is not read.
 class TBringing {
 public:
-    TBringing(const std::string& data, const std::string& shown,
-              const std::map<std::string, std::string>& installed, TTimesOfFileSystems& times,
-              TBundleOutcome& outcome)
+    TBringing(const std::string& data, const std::string& shown, const TRecord& installed,
+              TTimesOfFileSystems& times, const TListings& listings, TBundleOutcome& outcome)
         : Data(data), Installed(installed), Outcome(outcome), Update(data, shown, outcome),
-          Copies(times) {}
+          Copies(times, listings) {}
 
     // Brings bundled file Name when it is due and records it; false when the update must stop.
     bool Bring(const TBundledFile& file) {
         const std::string& name = file.Name;
-        const auto was = Installed.find(name);
+        const std::string_view* was = Installed.Find(name);
         const std::string hash = BundledHash(file);
         if (hash.empty()) { // unreadable: nothing to bring
             KeepRecord(name, was);
             return true;
         }
         // The player's copy, reached as its write would reach it: one beyond a link of another
-        // user is neither read nor written.
+        // user is neither read nor written. Where the bundled version is the one installed,
+        // only whether the copy is there, and a folder, counts.
         TCopy copy;
-        const int reached = Copies.Find(name, copy);
+        const int reached = Copies.Find(name, copy, was && *was == hash);
         if (reached == ForeignLinkError) {
             Update.NoteForeign(name, copy.Place.ForeignLink);
             KeepRecord(name, was);
             return true;
         }
-        std::string last = was == Installed.end() ? "" : was->second;
+        std::string last(was ? *was : "");
         const bool due = IsDue(name, reached == 0 ? &copy : nullptr, hash, last);
         if (due) {
             bool done = false;
@@ -1200,8 +1350,8 @@ public:
             }
         }
         if (last.empty()) return true; // never installed here: nothing to remember
-        if (was == Installed.end() || was->second != last) Changed = true;
-        Entries += last + " " + name + "\n";
+        if (!was || *was != last) Changed = true;
+        Entries.append(last).append(" ").append(name).append("\n");
         ++Count;
         return true;
     }
@@ -1210,7 +1360,7 @@ public:
     void Finish() {
         Update.SayForeignLinks();
         // Files of the record that the bundle no longer holds are forgotten.
-        if (Changed || Count != Installed.size())
+        if (Changed || Count != Installed.Size())
             if (const int err = WriteRecord(Entries); err != 0) Outcome.Failure = err;
         Index.WriteIfChanged();
     }
@@ -1220,10 +1370,9 @@ public:
 
 private:
     // Left as it was: its record too, so the file is brought once it can be.
-    void KeepRecord(const std::string& name,
-                    std::map<std::string, std::string>::const_iterator was) {
-        if (was == Installed.end()) return;
-        Entries += was->second + " " + name + "\n";
+    void KeepRecord(const std::string& name, const std::string_view* was) {
+        if (!was) return;
+        Entries.append(*was).append(" ").append(name).append("\n");
         ++Count;
     }
 
@@ -1262,6 +1411,7 @@ private:
             Update.Say(name + " is a folder, not the bundled file");
             return false;
         }
+        if (last == hash) return false; // installed: whatever the player made of it stays
         const std::string now = S_ISREG(copy->St.st_mode) ? CopyHash(name, *copy) : "";
         if (now == hash)
             last = hash;
@@ -1271,7 +1421,7 @@ private:
     }
 
     const std::string& Data;
-    const std::map<std::string, std::string>& Installed;
+    const TRecord& Installed;
     TBundleOutcome& Outcome;
     TUpdate Update;
     TCopyFinder Copies;
@@ -1332,13 +1482,14 @@ TBundleOutcome BringFolderUpToDate(const std::string& bundle, const TPlayerFolde
         outcome.BundleUnread = true;
         return outcome;
     }
-    const std::map<std::string, std::string> installed = ReadRecord();
+    const TRecord installed;
     std::vector<std::string> names;
     names.reserve(files.size());
     for (const TBundledFile& file : files)
         names.push_back(file.Name);
-    ClearTemporaries(TOlderStartsCopies{data, installed, names});
-    TBringing bringing(data, player.Path, installed, times, outcome);
+    TListings listings;
+    ClearTemporaries(TOlderStartsCopies{data, installed, names}, listings);
+    TBringing bringing(data, player.Path, installed, times, listings, outcome);
     for (const TBundledFile& file : files)
         if (!bringing.Bring(file)) {
             bringing.Stop();

@@ -20,11 +20,13 @@
 //     written, due or not: one line a link names it.
 // What was installed is recorded in ".bundled", one line "SHA1HEX NAME" a file (hex digits, one
 // blank, the name relative to the bundle), the record the folder has always kept, as older starts
-// still read and write it. Beside it, ".bundled-index" keeps the SHA-1 of every bundled file and
-// of the player's copy with the file's device, inode, size and change time, so that a start with
-// nothing to bring reads no file's bytes: a file is read again when any of these changed (every
-// change of its bytes changes its change time, which touch cannot set back), when it changed as
-// late as the update that wrote the index began, or when its file system keeps coarse times;
+// still read and write it. Beside it, ".bundled-index" keeps the SHA-1 of every bundled file, and
+// of each player's copy that had to be read (where the version installed is not the bundled one),
+// with the file's device, inode, size and change time, so that a start with nothing to bring
+// reads no file's bytes (a copy of the version installed is only looked for in its folder's
+// listing: whatever the player made of it stays): a file is read again when any of these changed
+// (every change of its bytes changes its change time, which touch cannot set back), when it changed
+// as late as the update that wrote the index began, or when its file system keeps coarse times;
 // every file is, when the index is missing or damaged. The index is written only when it changed.
 //
 // The player's folder itself is reached as every write reaches its place (libfile's walk): from

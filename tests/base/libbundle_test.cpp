@@ -163,6 +163,21 @@ TEST_F(BundleTest, TheRecordOfEarlierStartsKeepsATeachersChange) {
               std::string::npos);
 }
 
+// A record in any order counts, and of two lines of a name the last: each file below was left
+// alone by the player (its last line says so), so it takes the bundled version.
+TEST_F(BundleTest, ARecordInAnyOrderCountsTheLastLineOfAName) {
+    const std::string abc = "a9993e364706816aba3e25717850c26c9cd0d89d"; // the SHA-1 of "abc"
+    for (const char* name : {"bold.fon", "config.ini", "zefo.str"}) {
+        Bundle(name, "new");
+        Put(Player + name, "abc");
+    }
+    Put(Player + ".bundled", "0000000000000000000000000000000000000000 config.ini\n" + abc +
+                                 " zefo.str\n" + abc + " config.ini\n" + abc + " bold.fon\n");
+    SyncQuietly();
+    for (const char* name : {"bold.fon", "config.ini", "zefo.str"})
+        EXPECT_EQ(Read(Player + name), "new") << name;
+}
+
 // A start with nothing to bring writes nothing: no file, not the record.
 TEST_F(PulledBundleTest, AStartWithNothingToBringWritesNothing) {
     MakeOld(Player + ".bundled");
@@ -550,6 +565,18 @@ TEST_F(PulledBundleTest, ALinkOfAnotherUserAtABundledNameIsSaidDueOrNot) {
     EXPECT_EQ(Read(Tmp.Path + "/his/config.ini"), "his settings");
     EXPECT_EQ(Read(Tmp.Path + "/his/zefo.str"), "his texts");
     EXPECT_EQ(Read(Player + ".bundled"), record);
+}
+
+// A link in the bundle that leads nowhere is no bundled file: the rest is brought, also when it
+// is the last entry of its folder (here the only one).
+TEST_F(PulledBundleTest, ALinkInTheBundleThatLeadsNowhereIsLeftOut) {
+    fs::create_directories(Data + "music");
+    fs::create_symlink(Tmp.Path + "/nowhere", Data + "music/gone.mid");
+    Bundle("config.ini", "cfg2");
+    SyncQuietly();
+    EXPECT_EQ(Read(Player + "config.ini"), "cfg2");
+    EXPECT_TRUE(Gone(Player + "music/gone.mid"));
+    EXPECT_EQ(Read(Player + ".bundled").find("gone.mid"), std::string::npos);
 }
 
 // A bundled file that cannot be read for a while keeps its record: once it can be read again,
