@@ -6,6 +6,7 @@
 # and the reason without them.
 # Arguments: tools/run.sh and the built update program.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 run_sh=$1
 sync_program=$2
 skip() { echo "exfat lock: skipped: $*" >&2; exit 77; }
@@ -27,14 +28,6 @@ trap cleanup EXIT
 fail() { echo "exfat lock: FAIL: $*" >&2; exit 1; }
 busy_code=$(sed -n "s/^ *PlayerFolderBusy = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../base/liberror.h")
 [ -n "$busy_code" ] || fail "no PlayerFolderBusy in liberror.h"
-await() {
-    local tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -le 600 ] || return 1
-        sleep 0.1
-    done
-}
 useradd -M -N -s /usr/sbin/nologin "$anna"
 uid=$(id -u "$anna")
 chmod 755 "$work"
@@ -81,13 +74,7 @@ lock=$player/.zefo-lock
 echo mark >"$lock"
 
 # Another start holds the lock: a start waits for it (here one second, then says so).
-(
-    exec 8<"$lock"
-    flock 8
-    echo held >"$work/held"
-    exec sleep 600
-) &
-holder=$!
+hold_lock "$lock" "$work/held"
 await test -s "$work/held" || fail "the other start's lock was not taken"
 status=0
 "${as_anna[@]}" "$work/src/build/sync/zefosync" --wait=1 "$work/src/data" "$player" \

@@ -9,6 +9,7 @@
 # said in one line beginning "zefowin: ", and nothing is made or written there.
 # Arguments: tools/run.sh and the built update program.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 run_sh=$1
 sync_program=$2
 work=$(mktemp -d /tmp/zefo-player-XXXXXX)
@@ -20,15 +21,6 @@ foreign_code=$(code_of PlayerFolderForeignLink)
 unusable_code=$(code_of PlayerFolderUnusable)
 busy_code=$(code_of PlayerFolderBusy)
 [ -n "$foreign_code" ] && [ -n "$unusable_code" ] && [ -n "$busy_code" ] || fail "no exit codes in liberror.h"
-# Waits (a minute at most) until the command given succeeds.
-await() {
-    local tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -le 600 ] || return 1
-        sleep 0.1
-    done
-}
 
 # A checkout in miniature: tools/run.sh and a data/ folder, for now without a build.
 mkdir -p "$work/src/tools" "$work/src/data/ESERCIZI" "$work/src/data/voice"
@@ -208,13 +200,7 @@ wait "$holder" 2>/dev/null || true
 # Another start of the same player holds the folder: the start says in one line that it waits,
 # and starts the game once the other is done; with a bounded wait that runs out it says so in a
 # second line and the game does not start.
-(
-    exec 8<"$work/player/.zefo-lock"
-    flock 8
-    echo held >"$work/signals/own"
-    exec sleep 600
-) &
-holder=$!
+hold_lock "$work/player/.zefo-lock" "$work/signals/own"
 await test -s "$work/signals/own" || fail "the other start's lock was not taken"
 rm -f "$work/started"
 status=0

@@ -16,6 +16,7 @@
 # Needs root (accounts, a tmpfs): skipped with code 77 without it.
 # Arguments: tools/run.sh and the built update program.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 run_sh=$1
 sync_program=$2
 [ "$(id -u)" = 0 ] || { echo "player folder: skipped: the test needs root (useradd, mount)" >&2; exit 77; }
@@ -36,14 +37,6 @@ code_of() { sed -n "s/^ *$1 = \([0-9]*\),.*/\1/p" "${run_sh%/*}/../base/liberror
 foreign_code=$(code_of PlayerFolderForeignLink)
 unusable_code=$(code_of PlayerFolderUnusable)
 busy_code=$(code_of PlayerFolderBusy)
-await() {
-    local tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -le 600 ] || return 1
-        sleep 0.1
-    done
-}
 useradd -M -N -s /usr/sbin/nologin "$anna"
 useradd -M -N -s /usr/sbin/nologin "$bob"
 as() { local user=$1; shift; runuser -u "$user" -- "$@"; }
@@ -152,13 +145,7 @@ start "$anna" "$folder" --sync-only
 lock=$folder/.zefo-lock
 chmod 664 "$lock"
 echo mark >"$lock"
-(
-    exec 8<"$lock"
-    flock 8
-    echo held >"$work/held"
-    exec sleep 600
-) &
-holder=$!
+hold_lock "$lock" "$work/held"
 await test -s "$work/held" || fail "the other start's lock was not taken"
 status=0
 as "$anna" "$work/src/build/sync/zefosync" --wait=1 "$work/src/data" "$folder" 2>"$work/signals/stderr" || status=$?
