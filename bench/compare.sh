@@ -65,15 +65,8 @@ for f in "$build/game/zefowin" "$build/sync/zefosync" "$probe" "$watcher" "$buil
     [ -x "$f" ] || [ -f "$f" ] || { echo "compare: missing $f" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/zefo-bench-XXXXXX)
-started=()
-cleanup() {
-    local p
-    for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${started[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/bench/lib.sh"
+bench_workspace zefo-bench
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!

@@ -41,15 +41,8 @@ if [ -n "${BENCH_NO_DISPLAY:-}" ] || ! command -v Xvfb >/dev/null || [ ! -x "$wa
         echo "sync bench: no Xvfb or no $watcher: timing tools/run.sh --sync-only alone" >&2
 fi
 
-work=$(mktemp -d /tmp/zefo-sync-bench-XXXXXX)
-started=()
-cleanup() {
-    local p
-    for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${started[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/bench/lib.sh"
+bench_workspace zefo-sync-bench
 load() { cut -d' ' -f1 /proc/loadavg; }
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 

@@ -923,7 +923,18 @@ TEST_F(ExerciseEditor, TheItemNumberShowsWholeWithTheCaretAfterIt) {
     }
 }
 
-class ExercisesMenu : public ExerciseEditor {};
+class ExercisesMenu : public ExerciseEditor {
+protected:
+    // "Elimina esercizio" on the chosen exercise, answered yes, whose deletion fails: the texts
+    // of the question and of the notice are noted in Shown, then the menu is closed.
+    void DeleteChosenAndNoteTheNotice(std::vector<std::string>& shown) {
+        Script.Char('e');
+        Note(shown).Enter(); // yes
+        Note(shown).Enter(); // the notice
+        Note(shown).Esc();   // back in the exercises menu
+        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+    }
+};
 
 // Text that is no Latin-1 letters (a letter Latin-1 cannot hold, "€", "ő", in UTF-8 or
 // UTF-16; an accent that makes no Latin-1 letter with its own; NULs of UTF-16 saved without
@@ -1073,11 +1084,7 @@ TEST_F(ExercisesMenu, AProtectedFileIsToldAsTheFilesRefusalAndTheFoldersAsTheFol
         {
             ImmutableEntry entry(c.immutable);
             if (!entry.Made()) GTEST_SKIP() << "skipped: no file can be made immutable here";
-            Script.Char('e');
-            Note(shown).Enter(); // yes
-            Note(shown).Enter(); // the notice
-            Note(shown).Esc();   // back in the exercises menu
-            EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+            DeleteChosenAndNoteTheNotice(shown);
         }
         EXPECT_EQ(shown, (std::vector<std::string>{"Elimino prova?", c.notice, ""}));
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
@@ -1114,11 +1121,7 @@ TEST_F(ExercisesMenu, ADeletionThatFailsIsToldAndChangesNothing) {
         else
             pinned = std::make_unique<PinnedFile>(disk.Path + "/prova.pac");
         std::vector<std::string> shown;
-        Script.Char('e');
-        Note(shown).Enter(); // yes
-        Note(shown).Enter(); // the notice
-        Note(shown).Esc();   // back in the exercises menu
-        EXPECT_EQ(RunOverMenu(new TExercisesMenu()), cmClose);
+        DeleteChosenAndNoteTheNotice(shown);
         EXPECT_EQ(shown, (std::vector<std::string>{"Elimino prova?", c.notice, ""}));
         EXPECT_EQ(TempFolder::Read("ESERCIZI/prova.pac"), Sample);
         EXPECT_EQ(ExerciseFilePath("prova", ".PAC"), ShortString("ESERCIZI\\prova.pac"));
